@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/window_system.h"
@@ -40,6 +41,14 @@ struct DesktopSnapshot {
     std::int32_t topmost[MAX_SNAPSHOT] = {};
 };
 
+// A window's title and class name as the rules compare them, read once per
+// window and walk, and only when there is a rule to compare them with.
+struct WindowTexts {
+    bool read = false;
+    std::string title;
+    std::string className;
+};
+
 struct DesktopState {
     std::int32_t currentDesktop = 1;
     // The desktop whose show commands were applied last; 0 before any.
@@ -63,7 +72,18 @@ struct DesktopState {
 
     // The windows collected by the current taskbar walk, in taskbar order.
     WindowHandle foundWindows[MAX_FOUND] = {};
+    WindowTexts foundTexts[MAX_FOUND];
     std::int32_t foundCount = 0;
+
+    // How many engine operations (a switch, a merge, a prune, an apply, the
+    // showing of every window) are under way. Their message boxes run modal
+    // loops in which a new switch request can arrive; the switch entry drops
+    // every request while this is not 0, so an operation never runs inside
+    // itself.
+    std::int32_t operationDepth = 0;
+    // Set as soon as a window limit is reached: the program is ending, and
+    // nothing may switch any more, even while its last message is shown.
+    bool windowLimitReached = false;
 
     // The order in which the taskbar of today's shells lists its tasks: the
     // order of first sight, kept from one walk to the next so that it does not

@@ -2,23 +2,31 @@
 
 #include <cstdlib>
 
-namespace moritelda {
+#include "resources/resource_ids.h"
 
-namespace {
-// "The number of windows has reached the limit; moritelda ends."
-constexpr int TEXT_WINDOW_LIMIT = 104;
-}  // namespace
+namespace moritelda {
 
 DesktopEngine::DesktopEngine(WindowSystem& windows, DesktopState& state, RuleTable& rules, ShellLinks& shell)
     : windows_(windows), state_(state), rules_(rules), shell_(shell) {}
 
 void DesktopEngine::EndAtWindowLimit() {
-    windows_.MessageBox(NO_WINDOW, windows_.LoadText(TEXT_WINDOW_LIMIT).c_str(), "ERROR", BOX_ICONERROR);
+    // From here on nothing may hide a window again: the message below runs a
+    // modal loop in which requests still arrive.
+    state_.windowLimitReached = true;
+    OperationScope operation(state_);
+    windows_.ShowMessageBox(NO_WINDOW, windows_.LoadText(TEXT_WINDOW_LIMIT).c_str(), "ERROR", BOX_ICONERROR);
     ShowAllTasks();
     windows_.ExitProcess(0);
     // Not reached; the compiler cannot see through the interface that
     // ExitProcess never returns.
     std::abort();
+}
+
+void DesktopEngine::ReadWindowTexts(WindowHandle window, WindowTexts& texts) {
+    // For another process's window each text is a cross-process request.
+    texts.title = windows_.WindowTitle(window, RULE_TITLE_BUFFER);
+    texts.className = windows_.ClassName(window, RULE_CLASS_BUFFER);
+    texts.read = true;
 }
 
 }  // namespace moritelda

@@ -32,7 +32,8 @@ public:
     // the table does not know yet.
     void AddFoundTasks();
     void PruneTasks();
-    void InitTaskRecord(TaskRecord& record, WindowHandle window);
+    // texts: the window's texts if the walk read them; read here if needed.
+    void InitTaskRecord(TaskRecord& record, WindowHandle window, WindowTexts& texts);
     std::int32_t WindowShowState(WindowHandle window);
 
     // Task discovery: hands every taskbar task to the callback and sets
@@ -57,7 +58,26 @@ public:
     void HideAllAndApply();
     void ShowAllTasks();
 
+    // True while an engine operation is under way (its message boxes let
+    // other requests in).
+    bool Busy() const { return state_.operationDepth != 0; }
+
 private:
+    // Marks an engine operation as under way for its whole length.
+    class OperationScope {
+    public:
+        explicit OperationScope(DesktopState& state) : state_(state) { ++state_.operationDepth; }
+        ~OperationScope() { --state_.operationDepth; }
+        OperationScope(const OperationScope&) = delete;
+        OperationScope& operator=(const OperationScope&) = delete;
+
+    private:
+        DesktopState& state_;
+    };
+
+    // The title and class name of a window, for the rules.
+    void ReadWindowTexts(WindowHandle window, WindowTexts& texts);
+
     // The end of the program when a window limit is reached: every tracked
     // window is shown again first, so none stays hidden on another desktop.
     [[noreturn]] void EndAtWindowLimit();

@@ -15,6 +15,7 @@ constexpr std::uint32_t RESTORE_FLAGS = POS_NOSIZE | POS_NOMOVE | POS_SHOWWINDOW
 }  // namespace
 
 void DesktopEngine::CaptureSnapshot() {
+    OperationScope operation(state_);
     state_.snapshots[state_.currentDesktop].count = 0;
     for (WindowHandle window : windows_.TopLevelWindows()) CaptureWindow(window, 0);
 }
@@ -41,6 +42,7 @@ std::int32_t DesktopEngine::CaptureWindow(WindowHandle window, std::intptr_t /*u
 }
 
 void DesktopEngine::RestoreSnapshot() {
+    OperationScope operation(state_);
     const DesktopSnapshot& snapshot = state_.snapshots[state_.currentDesktop];
     const std::int32_t n = snapshot.count;
 
@@ -49,12 +51,12 @@ void DesktopEngine::RestoreSnapshot() {
     // A window put below a topmost window becomes topmost itself, and taking
     // that back later would stack the windows in reverse. So a window that was
     // not topmost goes to the top of the ordinary windows where the window
-    // above it is topmost.
+    // above it is topmost now; what that window was at capture does not
+    // matter, since it may have gained or lost the state on another desktop.
     for (std::int32_t i = 0; i < n; ++i) {
         const WindowHandle window = snapshot.windows[i];
         const WindowHandle above = i == 0 ? windows_.TopWindow() : snapshot.windows[i - 1];
-        const bool aboveTopmost =
-            i == 0 ? (windows_.ExtendedStyle(above) & EXSTYLE_TOPMOST) != 0 : snapshot.topmost[i - 1] != 0;
+        const bool aboveTopmost = (windows_.ExtendedStyle(above) & EXSTYLE_TOPMOST) != 0;
         if (snapshot.topmost[i] == 0 && aboveTopmost) {
             const bool topmostNow = (windows_.ExtendedStyle(window) & EXSTYLE_TOPMOST) != 0;
             windows_.SetWindowPos(window, topmostNow ? INSERT_NOTOPMOST : INSERT_TOP, RESTORE_FLAGS);

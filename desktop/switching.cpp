@@ -1,16 +1,13 @@
 // Changing the shown desktop, and applying show commands outside a switch.
 #include "desktop/engine.h"
+#include "resources/resource_ids.h"
 
 namespace moritelda {
 
-namespace {
-// "The desktop cannot be changed while the settings screen is shown."
-constexpr int TEXT_SETTINGS_SHOWN = 141;
-}  // namespace
-
 void DesktopEngine::SwitchDesktop(int desktop) {
+    OperationScope operation(state_);
     if (state_.settingsShown != 0) {
-        windows_.MessageBox(shell_.switcherWindow, windows_.LoadText(TEXT_SETTINGS_SHOWN).c_str(), "information",
+        windows_.ShowMessageBox(shell_.switcherWindow, windows_.LoadText(TEXT_SWITCH_REFUSED).c_str(), "information",
                             BOX_TOPMOST | BOX_SYSTEMMODAL | BOX_ICONINFORMATION);
         return;
     }
@@ -22,6 +19,7 @@ void DesktopEngine::SwitchDesktop(int desktop) {
 }
 
 void DesktopEngine::ApplyShowCommands() {
+    OperationScope operation(state_);
     const std::int32_t current = state_.currentDesktop;
     const std::int32_t previous = state_.previousDesktop;
     for (std::int32_t i = 0; i < state_.taskCount; ++i) {
@@ -39,12 +37,14 @@ void DesktopEngine::ApplyShowCommands() {
 }
 
 void DesktopEngine::HideAllAndApply() {
+    OperationScope operation(state_);
     state_.previousDesktop = 0;
     for (std::int32_t i = 0; i < state_.taskCount; ++i) windows_.ShowWindow(state_.tasks[i]->hwnd, SHOW_HIDE);
     ApplyShowCommands();
 }
 
 void DesktopEngine::ShowAllTasks() {
+    OperationScope operation(state_);
     for (std::int32_t i = 0; i < state_.taskCount; ++i) {
         windows_.ShowWindow(state_.tasks[i]->hwnd, SHOW_HIDE);
         windows_.ShowWindow(state_.tasks[i]->hwnd, SHOW_SHOW);

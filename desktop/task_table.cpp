@@ -12,7 +12,7 @@ std::int32_t DesktopEngine::WindowShowState(WindowHandle window) {
     return SHOW_HIDE;
 }
 
-void DesktopEngine::InitTaskRecord(TaskRecord& record, WindowHandle window) {
+void DesktopEngine::InitTaskRecord(TaskRecord& record, WindowHandle window, WindowTexts& texts) {
     record.hwnd = window;
     for (std::int32_t& show : record.show) show = SHOW_HIDE;
     // A new window always belongs to the desktop on which it is first seen,
@@ -20,7 +20,9 @@ void DesktopEngine::InitTaskRecord(TaskRecord& record, WindowHandle window) {
     const std::int32_t state = WindowShowState(window);
     record.show[state_.currentDesktop] = state;
     record.show[0] = state;
-    const std::int32_t mask = FindRuleMask(rules_, windows_, window);
+    if (!HasRules(rules_)) return;
+    if (!texts.read) ReadWindowTexts(window, texts);
+    const std::int32_t mask = FindRuleMask(rules_, texts.title, texts.className);
     if (mask == NO_RULE) return;
     for (int desktop = 1; desktop < DESKTOP_SLOTS; ++desktop) {
         if (mask & (1 << (desktop - 1))) record.show[desktop] = WindowShowState(window);
@@ -28,6 +30,7 @@ void DesktopEngine::InitTaskRecord(TaskRecord& record, WindowHandle window) {
 }
 
 void DesktopEngine::MergeTaskbarTasks() {
+    OperationScope operation(state_);
     state_.foundCount = 0;
     WalkTaskbar(
         [this](WindowHandle window, std::intptr_t userValue) { return CollectTaskbarWindow(window, userValue); }, 0);
@@ -35,6 +38,7 @@ void DesktopEngine::MergeTaskbarTasks() {
 }
 
 void DesktopEngine::AddFoundTasks() {
+    OperationScope operation(state_);
     // Each found window is compared only with the records that existed before
     // this merge, so a window the walk delivered twice gets two records.
     const std::int32_t old = state_.taskCount;
@@ -46,10 +50,15 @@ void DesktopEngine::AddFoundTasks() {
             known = state_.tasks[k] && state_.tasks[k]->hwnd == window;
         }
         if (known) continue;
+        // The table keeps one entry free; filling it ends the program. The
+        // bound is tested before anything is stored.
+        if (n >= MAX_TASKS) {
+            state_.taskCount = MAX_TASKS;
+            EndAtWindowLimit();
+        }
         state_.tasks[n] = std::make_unique<TaskRecord>();
-        InitTaskRecord(*state_.tasks[n], window);
+        InitTaskRecord(*state_.tasks[n], window, state_.foundTexts[f]);
         ++n;
-        // The table keeps one entry free; filling it ends the program.
         if (n == MAX_TASKS) {
             state_.taskCount = n;
             EndAtWindowLimit();
@@ -59,6 +68,7 @@ void DesktopEngine::AddFoundTasks() {
 }
 
 void DesktopEngine::PruneTasks() {
+    OperationScope operation(state_);
     const std::int32_t current = state_.currentDesktop;
     std::int32_t firstDead = -1;
     for (std::int32_t i = state_.taskCount - 1; i >= 0; --i) {

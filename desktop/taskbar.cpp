@@ -53,9 +53,9 @@ std::vector<WindowHandle> OrderTaskbarTasks(const std::vector<WindowHandle>& pre
 }
 
 void DesktopEngine::WalkTaskbar(const TaskbarCallback& callback, std::intptr_t userValue) {
-    const WindowHandle tray = windows_.FindWindowEx(NO_WINDOW, NO_WINDOW, "Shell_TrayWnd");
+    const WindowHandle tray = windows_.FindChildWindow(NO_WINDOW, NO_WINDOW, "Shell_TrayWnd");
     if (tray == NO_WINDOW) {
-        windows_.MessageBox(NO_WINDOW, "Task Button NOT Found!!", "", BOX_OK);
+        windows_.ShowMessageBox(NO_WINDOW, "Task Button NOT Found!!", "", BOX_OK);
         return;
     }
     // Where the old shells' chain stands under the tray, its own control is
@@ -64,7 +64,7 @@ void DesktopEngine::WalkTaskbar(const TaskbarCallback& callback, std::intptr_t u
     const char* const chain[] = {"ReBarWindow32", "MSTaskSwWClass", buttons ? "ToolbarWindow32" : "SysTabControl32"};
     WindowHandle control = tray;
     for (const char* className : chain) {
-        if (control != NO_WINDOW) control = windows_.FindWindowEx(control, NO_WINDOW, className);
+        if (control != NO_WINDOW) control = windows_.FindChildWindow(control, NO_WINDOW, className);
     }
     if (control == NO_WINDOW) {
         EnumShownTasks(callback, userValue);
@@ -117,11 +117,16 @@ void DesktopEngine::EnumTaskbarButtons(WindowHandle control, const TaskbarCallba
                                        std::intptr_t userValue) {
     ShellMemory shell(windows_, control);
     if (!shell.Usable()) return;
-    const std::intptr_t count = windows_.SendMessage(control, TB_BUTTONCOUNT_MESSAGE, 0, 0);
+    const std::intptr_t count = windows_.SendWindowMessage(control, TB_BUTTONCOUNT_MESSAGE, 0, 0);
     state_.discoveredActive = NO_WINDOW;
     for (std::intptr_t i = 0; i < count; ++i) {
-        windows_.SendMessage(control, TB_GETBUTTON_MESSAGE, static_cast<std::uintptr_t>(i),
-                             static_cast<std::intptr_t>(shell.Buffer()));
+        // A button that went away since the count is not read: the buffer
+        // would still hold the button before it, which would then get a
+        // second record.
+        if (windows_.SendWindowMessage(control, TB_GETBUTTON_MESSAGE, static_cast<std::uintptr_t>(i),
+                                       static_cast<std::intptr_t>(shell.Buffer())) == 0) {
+            continue;
+        }
         std::uint8_t record[REMOTE_BUFFER_SIZE];
         if (!shell.Read(shell.Buffer(), record, ButtonRecordSize(shell.Shell64()))) continue;
         const TaskbarButton button = DecodeButton(record, shell.Shell64());
@@ -141,22 +146,26 @@ void DesktopEngine::EnumTaskbarButtons(WindowHandle control, const TaskbarCallba
 void DesktopEngine::EnumTaskbarTabs(WindowHandle control, const TaskbarCallback& callback, std::intptr_t userValue) {
     ShellMemory shell(windows_, control);
     if (!shell.Usable()) return;
-    const std::intptr_t count = windows_.SendMessage(control, TCM_GETITEMCOUNT_MESSAGE, 0, 0);
+    const std::intptr_t count = windows_.SendWindowMessage(control, TCM_GETITEMCOUNT_MESSAGE, 0, 0);
     state_.discoveredActive = NO_WINDOW;
-    // The highlighted item is the active task, so its state is asked for too.
+    // The active task's tab is the selected one, drawn pressed. A highlighted
+    // tab is one that flashes for attention, not the active one.
+    const std::intptr_t selected = windows_.SendWindowMessage(control, TCM_GETCURSEL_MESSAGE, 0, 0);
     const std::vector<std::uint8_t> request =
-        EncodeTabRequest(shell.Shell64(), TCIF_PARAM_BIT | TCIF_STATE_BIT, TCIS_HIGHLIGHTED_BIT);
+        EncodeTabRequest(shell.Shell64(), TCIF_PARAM_BIT | TCIF_STATE_BIT, TCIS_BUTTONPRESSED_BIT);
     for (std::intptr_t i = 0; i < count; ++i) {
         if (!shell.Write(request)) continue;
-        windows_.SendMessage(control, TCM_GETITEMA_MESSAGE, static_cast<std::uintptr_t>(i),
-                             static_cast<std::intptr_t>(shell.Buffer()));
+        if (windows_.SendWindowMessage(control, TCM_GETITEMA_MESSAGE, static_cast<std::uintptr_t>(i),
+                                       static_cast<std::intptr_t>(shell.Buffer())) == 0) {
+            continue;
+        }
         std::uint8_t record[REMOTE_BUFFER_SIZE];
         if (!shell.Read(shell.Buffer(), record, request.size())) continue;
         const TaskbarTab tab = DecodeTab(record, shell.Shell64());
         const WindowHandle window = static_cast<WindowHandle>(tab.param);
         if (window == NO_WINDOW) continue;
         if (callback(window, userValue) == 0) break;
-        if (tab.state & TCIS_HIGHLIGHTED_BIT) state_.discoveredActive = window;
+        if (i == selected || (tab.state & TCIS_BUTTONPRESSED_BIT)) state_.discoveredActive = window;
     }
     if (state_.discoveredActive == NO_WINDOW) state_.discoveredActive = state_.lastDeactivated;
 }
@@ -187,11 +196,16 @@ void DesktopEngine::EnumShownTasks(const TaskbarCallback& callback, std::intptr_
 }
 
 std::int32_t DesktopEngine::CollectTaskbarWindow(WindowHandle window, std::intptr_t /*userValue*/) {
-    if (window == state_.settingsWindow || window == shell_.switcherWindow ||
-        IsIgnoredWindow(rules_, windows_, window)) {
-        return 1;
+    if (window == state_.settingsWindow || window == shell_.switcherWindow) return 1;
+    // The texts are read once here and kept for the new record's rule; with
+    // no rule at all, nothing is read.
+    WindowTexts texts;
+    if (HasRules(rules_)) {
+        ReadWindowTexts(window, texts);
+        if (IsIgnoredWindow(rules_, texts.title, texts.className)) return 1;
     }
-    if (state_.foundCount == MAX_FOUND) EndAtWindowLimit();
+    if (state_.foundCount >= MAX_FOUND) EndAtWindowLimit();
+    state_.foundTexts[state_.foundCount] = std::move(texts);
     state_.foundWindows[state_.foundCount++] = window;
     return 1;
 }

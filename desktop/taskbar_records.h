@@ -16,6 +16,7 @@ constexpr std::size_t REMOTE_BUFFER_SIZE = 64;
 constexpr std::uint8_t TBSTATE_CHECKED_BIT = 0x01;
 constexpr std::uint32_t TCIF_PARAM_BIT = 0x0008;
 constexpr std::uint32_t TCIF_STATE_BIT = 0x0010;
+constexpr std::uint32_t TCIS_BUTTONPRESSED_BIT = 0x0001;
 constexpr std::uint32_t TCIS_HIGHLIGHTED_BIT = 0x0002;
 
 // Toolbar messages and tab-control messages of the walks.
@@ -23,6 +24,7 @@ constexpr std::uint32_t TB_GETBUTTON_MESSAGE = 0x0417;
 constexpr std::uint32_t TB_BUTTONCOUNT_MESSAGE = 0x0418;
 constexpr std::uint32_t TCM_GETITEMCOUNT_MESSAGE = 0x1304;
 constexpr std::uint32_t TCM_GETITEMA_MESSAGE = 0x1305;
+constexpr std::uint32_t TCM_GETCURSEL_MESSAGE = 0x130B;
 
 struct TaskbarButton {
     std::uint8_t state;  // fsState

@@ -3,10 +3,6 @@
 #include <cstring>
 
 #include <windows.h>
-// The interface's own names, not the ANSI/wide switches of the system headers.
-#undef MessageBox
-#undef FindWindowEx
-#undef SendMessage
 
 namespace moritelda {
 
@@ -76,7 +72,7 @@ bool Win32WindowSystem::IsCloaked(WindowHandle window) {
     return SUCCEEDED(getAttribute(Hwnd(window), ATTRIBUTE_CLOAKED, &cloaked, sizeof cloaked)) && cloaked != 0;
 }
 
-WindowHandle Win32WindowSystem::FindWindowEx(WindowHandle parent, WindowHandle childAfter, const char* className) {
+WindowHandle Win32WindowSystem::FindChildWindow(WindowHandle parent, WindowHandle childAfter, const char* className) {
     return Handle(::FindWindowExA(Hwnd(parent), Hwnd(childAfter), className, nullptr));
 }
 
@@ -116,7 +112,7 @@ void Win32WindowSystem::SwitchToThisWindow(WindowHandle window, bool altTab) {
     ::SwitchToThisWindow(Hwnd(window), altTab ? TRUE : FALSE);
 }
 
-int Win32WindowSystem::MessageBox(WindowHandle owner, const char* text, const char* caption, std::uint32_t style) {
+int Win32WindowSystem::ShowMessageBox(WindowHandle owner, const char* text, const char* caption, std::uint32_t style) {
     return ::MessageBoxA(Hwnd(owner), text, caption, style);
 }
 
@@ -195,7 +191,7 @@ void Win32WindowSystem::FreeRemote(ProcessHandle process, std::uint64_t address)
 
 void Win32WindowSystem::CloseProcess(ProcessHandle process) { CloseHandle(reinterpret_cast<HANDLE>(process)); }
 
-std::intptr_t Win32WindowSystem::SendMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+std::intptr_t Win32WindowSystem::SendWindowMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                                              std::intptr_t lParam) {
     return SendMessageA(Hwnd(window), message, wParam, lParam);
 }

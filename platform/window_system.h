@@ -103,7 +103,7 @@ public:
     virtual bool IsCloaked(WindowHandle window) = 0;
     // FindWindowExA(parent, childAfter, className, any title); parent none
     // searches the top-level windows.
-    virtual WindowHandle FindWindowEx(WindowHandle parent, WindowHandle childAfter, const char* className) = 0;
+    virtual WindowHandle FindChildWindow(WindowHandle parent, WindowHandle childAfter, const char* className) = 0;
 
     virtual bool ShowWindow(WindowHandle window, int showCommand) = 0;
 
@@ -131,11 +131,11 @@ public:
     virtual void FreeRemote(ProcessHandle process, std::uint64_t address) = 0;
     virtual void CloseProcess(ProcessHandle process) = 0;
     // SendMessageA: synchronous, also to another process's window.
-    virtual std::intptr_t SendMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+    virtual std::intptr_t SendWindowMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                                       std::intptr_t lParam) = 0;
 
     // A message box; text or caption may be null (the system's default caption).
-    virtual int MessageBox(WindowHandle owner, const char* text, const char* caption, std::uint32_t style) = 0;
+    virtual int ShowMessageBox(WindowHandle owner, const char* text, const char* caption, std::uint32_t style) = 0;
     // A text of the string table, in the system's ANSI code page.
     virtual std::string LoadText(int id) = 0;
     // Ends the process at once. Never returns.

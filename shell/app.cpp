@@ -83,7 +83,9 @@ int RunMoritelda(HINSTANCE instance) {
     DetectOsKind(*app);
 
     LoadSettings(app->settings.settings);
-    ApplyFirstRunDefaults(app->settings, app->windows);
+    if (ApplyFirstRunDefaults(app->settings)) {
+        MessageBoxA(nullptr, app->LoadText(TEXT_FIRST_RUN), "Message", MB_OK | MB_ICONINFORMATION);
+    }
     LoadRules(app->rules);
 
     for (WindowHandle& active : app->desktop.activeWindow) active = NO_WINDOW;

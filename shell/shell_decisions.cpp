@@ -40,9 +40,9 @@ Direction HotkeyDirection(int hotkeyId) {
 std::uint16_t HotkeyModifiers(std::uint16_t hotkeyCode, std::uint16_t winKey) {
     const std::uint16_t flags = static_cast<std::uint16_t>(hotkeyCode >> 8);
     std::uint16_t modifiers = 0;
-    if (flags & HOTKEYF_ALT) modifiers |= MOD_ALT_BIT;
-    if (flags & HOTKEYF_CONTROL) modifiers |= MOD_CONTROL_BIT;
-    if (flags & HOTKEYF_SHIFT) modifiers |= MOD_SHIFT_BIT;
+    if (flags & HOTKEY_FLAG_ALT) modifiers |= MOD_ALT_BIT;
+    if (flags & HOTKEY_FLAG_CONTROL) modifiers |= MOD_CONTROL_BIT;
+    if (flags & HOTKEY_FLAG_SHIFT) modifiers |= MOD_SHIFT_BIT;
     if (winKey != 0) modifiers |= MOD_WIN_BIT;
     return modifiers;
 }

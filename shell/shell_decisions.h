@@ -38,10 +38,10 @@ constexpr int HOTKEY_ID_PREV = 4643;
 Direction HotkeyDirection(int hotkeyId);
 
 // Hotkey-control flags in the high byte of a hotkey code.
-constexpr std::uint16_t HOTKEYF_SHIFT = 0x01;
-constexpr std::uint16_t HOTKEYF_CONTROL = 0x02;
-constexpr std::uint16_t HOTKEYF_ALT = 0x04;
-constexpr std::uint16_t HOTKEYF_EXT = 0x08;
+constexpr std::uint16_t HOTKEY_FLAG_SHIFT = 0x01;
+constexpr std::uint16_t HOTKEY_FLAG_CONTROL = 0x02;
+constexpr std::uint16_t HOTKEY_FLAG_ALT = 0x04;
+constexpr std::uint16_t HOTKEY_FLAG_EXT = 0x08;
 // Modifier bits of the system's hotkey registration.
 constexpr std::uint16_t MOD_ALT_BIT = 1;
 constexpr std::uint16_t MOD_CONTROL_BIT = 2;

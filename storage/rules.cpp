@@ -9,11 +9,6 @@ namespace moritelda {
 
 namespace {
 
-// Buffer sizes of the window's texts: a longer title is compared as its first
-// 255 bytes, a class name as its first 99.
-constexpr int TITLE_BUFFER = 256;
-constexpr int CLASS_BUFFER = 100;
-
 bool ValidSlot(int slot) { return slot >= 0 && slot < MAX_RULES; }
 
 // One line of the rule file, without its CR LF.
@@ -100,11 +95,14 @@ bool RuleMatches(const WindowRule& rule, const std::string& title, const std::st
     return false;
 }
 
-std::int32_t FindRuleMask(const RuleTable& table, WindowSystem& windows, WindowHandle window) {
-    // Asked once per lookup: for another process's window each is a
-    // cross-process request.
-    const std::string title = windows.WindowTitle(window, TITLE_BUFFER);
-    const std::string className = windows.ClassName(window, CLASS_BUFFER);
+bool HasRules(const RuleTable& table) {
+    for (int slot = 0; slot < table.ruleCount; ++slot) {
+        if (table.slots[slot].inUse) return true;
+    }
+    return false;
+}
+
+std::int32_t FindRuleMask(const RuleTable& table, const std::string& title, const std::string& className) {
     for (int slot = 0; slot < table.ruleCount; ++slot) {
         const WindowRule& rule = table.slots[slot];
         if (rule.inUse && RuleMatches(rule, title, className)) return rule.mask;
@@ -112,9 +110,7 @@ std::int32_t FindRuleMask(const RuleTable& table, WindowSystem& windows, WindowH
     return NO_RULE;
 }
 
-int IsIgnoredWindow(const RuleTable& table, WindowSystem& windows, WindowHandle window) {
-    const std::string title = windows.WindowTitle(window, TITLE_BUFFER);
-    const std::string className = windows.ClassName(window, CLASS_BUFFER);
+int IsIgnoredWindow(const RuleTable& table, const std::string& title, const std::string& className) {
     // An ignore rule wins wherever it stands in the list.
     for (int slot = 0; slot < table.ruleCount; ++slot) {
         const WindowRule& rule = table.slots[slot];

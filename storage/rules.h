@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/window_system.h"
 
 namespace moritelda {
 
@@ -40,8 +39,20 @@ void SwapRules(RuleTable& table, int first, int second);
 // Pure matching of one rule against a window's title and class name.
 bool RuleMatches(const WindowRule& rule, const std::string& title, const std::string& className);
 
-std::int32_t FindRuleMask(const RuleTable& table, WindowSystem& windows, WindowHandle window);
-int IsIgnoredWindow(const RuleTable& table, WindowSystem& windows, WindowHandle window);
+// Buffer sizes in which a window's texts are read for the rules: a longer
+// title is compared as its first 255 bytes, a class name as its first 99.
+constexpr int RULE_TITLE_BUFFER = 256;
+constexpr int RULE_CLASS_BUFFER = 100;
+
+// True when some slot holds a rule; without one, no window's texts need to be
+// read at all.
+bool HasRules(const RuleTable& table);
+
+// The desktop mask of the first in-use rule matching the window's texts, or
+// NO_RULE.
+std::int32_t FindRuleMask(const RuleTable& table, const std::string& title, const std::string& className);
+// 1 when an ignore rule matches the window's texts, wherever it stands.
+int IsIgnoredWindow(const RuleTable& table, const std::string& title, const std::string& className);
 
 // "./wndrule.ini" in the working directory, by default.
 void LoadRules(RuleTable& table, const char* path = "./wndrule.ini");

@@ -9,8 +9,6 @@ namespace moritelda {
 
 namespace {
 
-constexpr int FIRST_RUN_TEXT = 139;
-
 void ReadHotkey(HotkeySetting& hotkey, const char* const* values) {
     hotkey.hotkeyCode = static_cast<std::uint16_t>(ToNumber(values[0]));
     hotkey.winKey = static_cast<std::uint16_t>(ToNumber(values[1]));
@@ -66,16 +64,15 @@ int LoadSettings(Settings& settings, const char* path) {
     return ReadLineRecords(path, SettingsLineHandler, &settings);
 }
 
-void ApplyFirstRunDefaults(SettingsState& state, WindowSystem& windows) {
+bool ApplyFirstRunDefaults(SettingsState& state) {
     Settings& settings = state.settings;
-    if (settings.displayType > 0) return;
+    if (settings.displayType > 0) return false;
     state.firstRun = 1;
     // The spare fields keep what the file had.
     SetHotkey(settings.hkChange, 0, 0, 0);
     SetHotkey(settings.hkNext, 0x0827, 1, 8);  // Windows+Right
     SetHotkey(settings.hkPrev, 0x0825, 1, 8);  // Windows+Left
-    const std::string text = windows.LoadText(FIRST_RUN_TEXT);
-    windows.MessageBox(NO_WINDOW, text.c_str(), "Message", BOX_OK | BOX_ICONINFORMATION);
+    return true;
 }
 
 std::string FormatSettings(const Settings& s) {

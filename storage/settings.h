@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/window_system.h"
+#include "platform/window_system.h"  // PointRecord, RectRecord
 
 namespace moritelda {
 
@@ -38,10 +38,10 @@ struct SettingsState {
 // 1 when the file was read, 0 when it cannot be opened.
 int LoadSettings(Settings& settings, const char* path = "./moritelda.ini");
 
-// When no display type was chosen: sets firstRun, the default hotkeys
-// (Windows+Right next, Windows+Left previous, none for a change) and shows
-// text 139.
-void ApplyFirstRunDefaults(SettingsState& state, WindowSystem& windows);
+// When no display type was chosen: sets firstRun and the default hotkeys
+// (Windows+Right next, Windows+Left previous, none for a change). True when it
+// did, so that the shell shows the first-run notice.
+bool ApplyFirstRunDefaults(SettingsState& state);
 
 // The exact bytes of the settings file for the record.
 std::string FormatSettings(const Settings& settings);

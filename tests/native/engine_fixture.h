@@ -12,7 +12,7 @@
 
 #include "desktop/desktop_state.h"
 #include "desktop/engine.h"
-#include "platform/fake_window_system.h"
+#include "support/fake_window_system.h"
 #include "storage/rules.h"
 
 namespace moritelda {

@@ -1,15 +1,10 @@
-// Helpers for the storage tests: a fresh directory with real files, and a
-// window system that knows only titles, class names, texts and message boxes.
+// Helpers for the storage tests: a fresh directory with real files.
 #pragma once
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <string>
-#include <vector>
-
-#include "platform/fake_window_system.h"
 
 namespace moritelda::storagetest {
 
@@ -40,51 +35,6 @@ public:
 
 private:
     std::string path_;
-};
-
-struct Box {
-    WindowHandle owner;
-    std::string text;
-    std::string caption;
-    std::uint32_t style;
-};
-
-// Answers the text and class questions of rule matching as GetWindowTextA and
-// GetClassNameA would with the given buffer, counts them, and records message
-// boxes; everything else is the simulated window system.
-class StorageWindows : public FakeWindowSystem {
-public:
-    struct Texts {
-        std::string title;
-        std::string className;
-    };
-    std::map<WindowHandle, Texts> windows;
-    std::map<int, std::string> texts;
-    std::vector<Box> boxes;
-    int titleAsks = 0;
-    int classAsks = 0;
-    int lastTitleBuffer = 0;
-    int lastClassBuffer = 0;
-
-    std::string WindowTitle(WindowHandle window, int bufferSize) override {
-        ++titleAsks;
-        lastTitleBuffer = bufferSize;
-        auto found = windows.find(window);
-        return found == windows.end() ? "" : found->second.title.substr(0, bufferSize - 1);
-    }
-    std::string ClassName(WindowHandle window, int bufferSize) override {
-        ++classAsks;
-        lastClassBuffer = bufferSize;
-        auto found = windows.find(window);
-        return found == windows.end() ? "" : found->second.className.substr(0, bufferSize - 1);
-    }
-    int MessageBox(WindowHandle owner, const char* text, const char* caption, std::uint32_t style) override {
-        boxes.push_back(Box{owner, text ? text : "", caption ? caption : "", style});
-        return 1;
-    }
-    std::string LoadText(int id) override { return texts.count(id) ? texts[id] : ""; }
-
-    bool IsWindow(WindowHandle window) override { return windows.count(window) != 0; }
 };
 
 }  // namespace moritelda::storagetest

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake_window_system.h"
+#include "support/fake_window_system.h"
 
 namespace moritelda {
 namespace {
@@ -166,24 +166,24 @@ TEST(FakeWindowSystem, PlacementsRoundTripAndFailWhereAsked) {
     EXPECT_FALSE(fake.SetPlacement(window, placement));
 }
 
-TEST(FakeWindowSystem, FindWindowExSearchesTopLevelWindowsByClass) {
+TEST(FakeWindowSystem, FindChildWindowSearchesTopLevelWindowsByClass) {
     FakeWindowSystem fake;
     FakeWindowOptions tray = Options("");
     tray.className = "Shell_TrayWnd";
     const WindowHandle low = fake.AddWindow(tray);
     const WindowHandle high = fake.AddWindow(tray);
     fake.AddWindow("other");
-    EXPECT_EQ(fake.FindWindowEx(NO_WINDOW, NO_WINDOW, "shell_traywnd"), high);
-    EXPECT_EQ(fake.FindWindowEx(NO_WINDOW, high, "Shell_TrayWnd"), low);
-    EXPECT_EQ(fake.FindWindowEx(NO_WINDOW, low, "Shell_TrayWnd"), NO_WINDOW);
-    EXPECT_EQ(fake.FindWindowEx(high, NO_WINDOW, "Button"), NO_WINDOW);
+    EXPECT_EQ(fake.FindChildWindow(NO_WINDOW, NO_WINDOW, "shell_traywnd"), high);
+    EXPECT_EQ(fake.FindChildWindow(NO_WINDOW, high, "Shell_TrayWnd"), low);
+    EXPECT_EQ(fake.FindChildWindow(NO_WINDOW, low, "Shell_TrayWnd"), NO_WINDOW);
+    EXPECT_EQ(fake.FindChildWindow(high, NO_WINDOW, "Button"), NO_WINDOW);
     EXPECT_GE(low, WindowHandle{0x1000});
 }
 
 TEST(FakeWindowSystem, ExitProcessAndMessageBoxesAreRecorded) {
     FakeWindowSystem fake;
     fake.messageBoxAnswer = 7;
-    EXPECT_EQ(fake.MessageBox(0x1000, nullptr, "ERROR", BOX_ICONERROR), 7);
+    EXPECT_EQ(fake.ShowMessageBox(0x1000, nullptr, "ERROR", BOX_ICONERROR), 7);
     EXPECT_EQ(fake.LoadText(104), "text 104");
     EXPECT_THROW(fake.ExitProcess(0), FakeProcessExit);
     EXPECT_EQ(fake.exitCode, std::optional<unsigned>(0));

@@ -11,7 +11,6 @@
 namespace moritelda {
 namespace {
 
-using storagetest::StorageWindows;
 using storagetest::TempDir;
 
 // The table is large; each test builds a fresh one as at process start.
@@ -94,16 +93,19 @@ TEST(RuleMatching, ModeAndKindDecideWhatIsCompared) {
 
 class RuleLookup : public ::testing::Test {
 protected:
-    static constexpr WindowHandle EDITOR = 0x10;
-    static constexpr WindowHandle OTHER = 0x20;
-    static constexpr WindowHandle GONE = 0x30;
+    struct Texts {
+        std::string title;
+        std::string className;
+    };
+    const Texts EDITOR{"Monthly Report - Editor", "EditorFrame"};
+    const Texts OTHER{"Calculator", "CalcFrame"};
+    // What a window that is gone answers.
+    const Texts GONE{"", ""};
 
-    void SetUp() override {
-        windows.windows[EDITOR] = {"Monthly Report - Editor", "EditorFrame"};
-        windows.windows[OTHER] = {"Calculator", "CalcFrame"};
-    }
+    std::int32_t Mask(const Texts& texts) const { return FindRuleMask(*table, texts.title, texts.className); }
+    int Ignored(const Texts& texts) const { return IsIgnoredWindow(*table, texts.title, texts.className); }
+
     std::unique_ptr<RuleTable> table = FreshTable();
-    StorageWindows windows;
 };
 
 TEST_F(RuleLookup, FirstMatchingRuleGivesTheMaskAndIgnoreRulesWinAnywhere) {
@@ -112,50 +114,37 @@ TEST_F(RuleLookup, FirstMatchingRuleGivesTheMaskAndIgnoreRulesWinAnywhere) {
     AddRule(*table, "Report", 'T', 4, 2);
     AddRule(*table, "Calc", 'T', 0, 2);
 
-    EXPECT_EQ(FindRuleMask(*table, windows, EDITOR), 2);
-    EXPECT_EQ(FindRuleMask(*table, windows, OTHER), 0);  // a mask of 0 is a match all the same
-    EXPECT_EQ(FindRuleMask(*table, windows, GONE), NO_RULE);
-    EXPECT_EQ(IsIgnoredWindow(*table, windows, EDITOR), 0);
+    EXPECT_EQ(Mask(EDITOR), 2);
+    EXPECT_EQ(Mask(OTHER), 0);  // a mask of 0 is a match all the same
+    EXPECT_EQ(Mask(GONE), NO_RULE);
+    EXPECT_EQ(Ignored(EDITOR), 0);
 
     // Fill the table up to its last slot, which holds the ignore rule.
     while (AddRule(*table, "Editor", 'T', 2, 2) && table->ruleCount < MAX_RULES - 1) {
     }
     ASSERT_EQ(table->ruleCount, MAX_RULES - 1);
     ASSERT_TRUE(AddRule(*table, "EditorFrame", 'C', RULE_IGNORE, 1));
-    EXPECT_EQ(IsIgnoredWindow(*table, windows, EDITOR), 1);
-    EXPECT_EQ(IsIgnoredWindow(*table, windows, OTHER), 0);
-    EXPECT_EQ(FindRuleMask(*table, windows, EDITOR), 2);
+    EXPECT_EQ(Ignored(EDITOR), 1);
+    EXPECT_EQ(Ignored(OTHER), 0);
+    EXPECT_EQ(Mask(EDITOR), 2);
 
     DeleteRule(*table, 1);  // the first placing rule goes; an identical one further down takes over
-    EXPECT_EQ(FindRuleMask(*table, windows, EDITOR), 4);
+    EXPECT_EQ(Mask(EDITOR), 4);
 
     for (int slot = 0; slot < MAX_RULES; ++slot) DeleteRule(*table, slot);
     EXPECT_EQ(table->ruleCount, MAX_RULES);
-    EXPECT_EQ(FindRuleMask(*table, windows, EDITOR), NO_RULE);
-    EXPECT_EQ(IsIgnoredWindow(*table, windows, EDITOR), 0);
-}
-
-TEST_F(RuleLookup, AsksForTitleAndClassOnceWithTheSystemBuffers) {
-    for (int i = 0; i < 5; ++i) AddRule(*table, "no match", i % 2 ? 'C' : 'T', RULE_IGNORE, 2);
-
-    for (auto lookup : {+[](RuleTable& t, WindowSystem& w) { FindRuleMask(t, w, EDITOR); },
-                        +[](RuleTable& t, WindowSystem& w) { IsIgnoredWindow(t, w, EDITOR); }}) {
-        windows.titleAsks = windows.classAsks = 0;
-        lookup(*table, windows);
-        EXPECT_EQ(windows.titleAsks, 1);
-        EXPECT_EQ(windows.classAsks, 1);
-        EXPECT_EQ(windows.lastTitleBuffer, 256);
-        EXPECT_EQ(windows.lastClassBuffer, 100);
-    }
+    EXPECT_EQ(Mask(EDITOR), NO_RULE);
+    EXPECT_EQ(Ignored(EDITOR), 0);
 }
 
 TEST_F(RuleLookup, LongTitleIsComparedAsItsFirst255Bytes) {
+    // The engine reads a title into RULE_TITLE_BUFFER bytes.
     const std::string title(300, 't');
-    windows.windows[EDITOR].title = title;
+    const Texts longTitle{title.substr(0, RULE_TITLE_BUFFER - 1), "Frame"};
     AddRule(*table, title.c_str(), 'T', 2, 1);
-    EXPECT_EQ(FindRuleMask(*table, windows, EDITOR), NO_RULE);
+    EXPECT_EQ(Mask(longTitle), NO_RULE);
     AddRule(*table, title.substr(0, 255).c_str(), 'T', 4, 1);
-    EXPECT_EQ(FindRuleMask(*table, windows, EDITOR), 4);
+    EXPECT_EQ(Mask(longTitle), 4);
 }
 
 class RuleFiles : public ::testing::Test {

@@ -10,7 +10,6 @@
 namespace moritelda {
 namespace {
 
-using storagetest::StorageWindows;
 using storagetest::TempDir;
 
 const std::string EXAMPLE_FILE =
@@ -91,30 +90,19 @@ TEST_F(SettingsFiles, FirstRunDefaultsOnlyWithoutADisplayType) {
         std::filesystem::remove(Ini());
         if (c.content != nullptr) dir.Write("moritelda.ini", c.content);
         SettingsState state;
-        StorageWindows windows;
-        windows.texts[139] = "[\x90\xdd\x92\xe8]\x82\xf0\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82\xb3\x82\xa2";
         LoadSettings(state.settings, Ini().c_str());
-        ApplyFirstRunDefaults(state, windows);
+        // True asks the shell for the first-run notice.
+        EXPECT_EQ(ApplyFirstRunDefaults(state), c.firstRun) << c.name;
 
         EXPECT_EQ(state.firstRun, c.firstRun ? 1 : 0) << c.name;
         EXPECT_EQ(Fields(state.settings), Fields(c.expected)) << c.name;
-        if (c.firstRun) {
-            ASSERT_EQ(windows.boxes.size(), 1u) << c.name;
-            EXPECT_EQ(windows.boxes[0].owner, NO_WINDOW);
-            EXPECT_EQ(windows.boxes[0].text, windows.texts[139]);
-            EXPECT_EQ(windows.boxes[0].caption, "Message");
-            EXPECT_EQ(windows.boxes[0].style, BOX_OK | BOX_ICONINFORMATION);
-        } else {
-            EXPECT_TRUE(windows.boxes.empty()) << c.name;
-        }
     }
 }
 
 TEST_F(SettingsFiles, FirstRunThenChosenDisplayTypeWritesTheFiveExampleLines) {
     SettingsState state;
-    StorageWindows windows;
     LoadSettings(state.settings, Ini().c_str());
-    ApplyFirstRunDefaults(state, windows);
+    ApplyFirstRunDefaults(state);
     state.settings.displayType = 2;
     state.settings.skinParam = 0;
     state.settings.startMode = 3;

@@ -63,7 +63,7 @@ protected:
 };
 
 TEST_F(TaskbarTest, WithoutATaskbarNothingIsDelivered) {
-    fake.DestroyWindow(fake.FindWindowEx(NO_WINDOW, NO_WINDOW, "Shell_TrayWnd"));
+    fake.DestroyWindow(fake.FindChildWindow(NO_WINDOW, NO_WINDOW, "Shell_TrayWnd"));
     fake.AddWindow("Editor");
     state.discoveredActive = 0x777;
 

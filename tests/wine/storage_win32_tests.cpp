@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
-#include "platform/fake_window_system.h"
 #include "storage/rules.h"
 #include "storage/settings.h"
 
@@ -27,11 +26,8 @@ struct InCaseDir : ::testing::Test {
 
 TEST_F(InCaseDir, FirstRunThenChosenTypeWritesTheFiveLines) {
     SettingsState state;
-    FakeWindowSystem windows;
     EXPECT_EQ(0, LoadSettings(state.settings));
-    ApplyFirstRunDefaults(state, windows);
-    ASSERT_EQ(1u, windows.messageBoxes.size());
-    EXPECT_EQ("Message", windows.messageBoxes[0].caption);
+    EXPECT_TRUE(ApplyFirstRunDefaults(state));
 
     // What the display page stores when the user picks the floating switcher
     // and no automatic start.

@@ -4,10 +4,14 @@
 // are proven with windows of this process, since Wine cannot read or set
 // another process's placement.
 //
-// The moritelda headers come before <windows.h>, whose MessageBox and
-// FindWindowEx macros would otherwise rename the interface's methods here.
+// The system headers come first on purpose: no moritelda header may depend on
+// its include order, whatever macros <windows.h> and <commctrl.h> define.
+#include <windows.h>
+#include <commctrl.h>
+
 #include "desktop/engine.h"
 #include "platform/win32_window_system.h"
+#include "shell/shell_decisions.h"
 #include "storage/rules.h"
 
 #include <gtest/gtest.h>

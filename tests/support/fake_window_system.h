@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -83,10 +84,13 @@ public:
     void SetForeground(WindowHandle window) { foreground_ = window; }
 
     // Every acting call in order: ShowWindow, SetWindowPos, SetPlacement,
-    // SwitchToThisWindow, MessageBox, ExitProcess.
+    // SwitchToThisWindow, ShowMessageBox, ExitProcess.
     std::vector<std::string> calls;
     std::vector<FakeMessageBox> messageBoxes;
     int messageBoxAnswer = 1;
+    // Runs while a message box is open, as the box's modal loop lets other
+    // messages of the program in.
+    std::function<void()> whileMessageBoxOpen;
     std::optional<unsigned> exitCode;
 
     bool IsWindow(WindowHandle window) override;
@@ -98,7 +102,7 @@ public:
     std::uint32_t ExtendedStyle(WindowHandle window) override;
     WindowHandle Owner(WindowHandle window) override;
     bool IsCloaked(WindowHandle window) override;
-    WindowHandle FindWindowEx(WindowHandle parent, WindowHandle childAfter, const char* className) override;
+    WindowHandle FindChildWindow(WindowHandle parent, WindowHandle childAfter, const char* className) override;
     bool ShowWindow(WindowHandle window, int showCommand) override;
     std::vector<WindowHandle> TopLevelWindows() override;
     WindowHandle TopWindow() override;
@@ -107,7 +111,7 @@ public:
     bool GetPlacement(WindowHandle window, PlacementRecord& placement) override;
     bool SetPlacement(WindowHandle window, const PlacementRecord& placement) override;
     void SwitchToThisWindow(WindowHandle window, bool altTab) override;
-    int MessageBox(WindowHandle owner, const char* text, const char* caption, std::uint32_t style) override;
+    int ShowMessageBox(WindowHandle owner, const char* text, const char* caption, std::uint32_t style) override;
     std::string LoadText(int id) override;
     [[noreturn]] void ExitProcess(unsigned exitCode) override;
 
@@ -118,10 +122,14 @@ public:
     // shell's own layout into the shell's memory. Returns the control.
     struct ShellItem {
         WindowHandle window;
-        bool active;  // checked button, highlighted tab
+        bool active;           // checked button, selected (pressed) tab
+        bool flashing = false;  // a highlighted tab: the task wants attention
     };
     WindowHandle AddOldShellTaskbar(bool tabs, int shellBits);
     std::vector<ShellItem> shellItems;
+    // Runs right after the shell has answered the item count, as if the
+    // shell changed its items between the count and the reads.
+    std::function<void()> afterShellCount;
     bool shellOpenFails = false;
     bool shellAllocFails = false;
     // Open process handles and remote allocations, to check that a walk
@@ -137,7 +145,7 @@ public:
     bool WriteRemote(ProcessHandle process, std::uint64_t address, const void* buffer, std::size_t size) override;
     void FreeRemote(ProcessHandle process, std::uint64_t address) override;
     void CloseProcess(ProcessHandle process) override;
-    std::intptr_t SendMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+    std::intptr_t SendWindowMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                               std::intptr_t lParam) override;
 
 private:
