@@ -6,7 +6,8 @@
 // It keeps one button per visible, unowned, non-tool top-level window, as the
 // real taskbar does. A toolbar button's data points into this process's
 // memory, whose first value is the window handle; a tab's item data is the
-// handle itself. The active window's button is checked, its tab highlighted.
+// handle itself. The active window's button is checked, its tab selected,
+// as on the real taskbar (a highlighted tab is one that flashes).
 // The list is brought up to date each time someone asks for its count, so a
 // reader always sees the windows as they are at that moment.
 //
@@ -73,6 +74,7 @@ void RebuildToolbar(const std::vector<HWND>& tasks, HWND active) {
 
 void RebuildTabs(const std::vector<HWND>& tasks, HWND active) {
     CallWindowProcA(originalControlProc, control, TCM_DELETEALLITEMS, 0, 0);
+    int selected = -1;
     for (std::size_t i = 0; i < tasks.size(); ++i) {
         TCITEMA item = {};
         item.mask = TCIF_PARAM | TCIF_TEXT;
@@ -80,9 +82,12 @@ void RebuildTabs(const std::vector<HWND>& tasks, HWND active) {
         item.pszText = text;
         item.lParam = reinterpret_cast<LPARAM>(tasks[i]);
         CallWindowProcA(originalControlProc, control, TCM_INSERTITEMA, i, reinterpret_cast<LPARAM>(&item));
-        if (tasks[i] == active)
-            CallWindowProcA(originalControlProc, control, TCM_HIGHLIGHTITEM, i, MAKELPARAM(TRUE, 0));
+        if (tasks[i] == active) selected = static_cast<int>(i);
+        // Every other task flashes for attention, so that a reader taking the
+        // highlighted tab for the active one would pick a wrong window.
+        else CallWindowProcA(originalControlProc, control, TCM_HIGHLIGHTITEM, i, MAKELPARAM(TRUE, 0));
     }
+    CallWindowProcA(originalControlProc, control, TCM_SETCURSEL, selected, 0);
 }
 
 LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
