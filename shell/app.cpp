@@ -9,6 +9,14 @@ namespace moritelda {
 
 namespace {
 
+// A text of the string table with its one "%s" replaced by value.
+std::string FormatText(const char* format, const char* value) {
+    std::string text = format;
+    const std::string::size_type place = text.find("%s");
+    if (place != std::string::npos) text.replace(place, 2, value);
+    return text;
+}
+
 std::string ModulePath(HINSTANCE instance) {
     std::vector<char> buffer(MAX_PATH);
     for (;;) {
@@ -32,12 +40,23 @@ void EnterProgramDir(const std::string& programDir) {
     if (length > 0 && length < shortPath.size()) SetCurrentDirectoryA(shortPath.data());
 }
 
+// The rules of this run reach the file only here. A save that fails, or that
+// would replace a file the program could not read whole, is told to the
+// user with the file's full path, so that no rule is lost unnoticed.
+void SaveRulesOnExit(App& app) {
+    if (SaveRulesAtExit(app.rules) != RuleSaveOutcome::Failed) return;
+    const std::string path = app.programDir + "\\wndrule.ini";
+    const std::string text = FormatText(app.LoadText(TEXT_RULES_NOT_SAVED), path.c_str());
+    MessageBoxA(nullptr, text.c_str(), "ERROR", MB_ICONERROR);
+}
+
 }  // namespace
 
 App::App(HINSTANCE moduleInstance)
     : instance(moduleInstance),
       windows(moduleInstance),
-      engine(windows, desktop, rules, links) {}
+      engine(windows, desktop, rules, links),
+      switches(engine, desktop) {}
 
 const char* App::LoadText(UINT id) {
     LoadStringA(instance, id, textBuffer, sizeof textBuffer);
@@ -101,21 +120,23 @@ int RunMoritelda(HINSTANCE instance) {
         UpdateWindow(switcher);
     }
 
-    MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    MSG message = {};
+    int got;
+    while ((got = GetMessageA(&message, nullptr, 0, 0)) > 0) {
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
 
     // Shutdown: the rules are kept, and no window is left hidden on a desktop
-    // that no longer exists once the program is gone.
+    // that no longer exists once the program is gone. A message shown from
+    // here on runs a modal loop, and no request may switch in it.
+    app->switches.BeginEnding();
     app->desktop.currentDesktop = 0;
-    SaveRules(app->rules);
+    SaveRulesOnExit(*app);
     app->engine.ShowAllTasks();
     DestroyWindow(reinterpret_cast<HWND>(app->links.switcherWindow));
 
-    // Every quit request of the program posts 0.
-    return static_cast<int>(message.wParam);
+    return LoopExitCode(got, message.wParam);
 }
 
 }  // namespace moritelda

@@ -11,6 +11,7 @@
 #include "desktop/desktop_state.h"
 #include "desktop/engine.h"
 #include "platform/win32_window_system.h"
+#include "shell/switch_entry.h"
 #include "storage/rules.h"
 #include "storage/settings.h"
 
@@ -36,6 +37,8 @@ struct App {
     DesktopState desktop;
     ShellLinks links;  // switcherWindow and osKind, shared with the engine
     DesktopEngine engine;
+    // Every switch request goes through here.
+    SwitchEntry switches;
 
     HWND changeRequestWindow = nullptr;
     UINT changeMessage = 0;

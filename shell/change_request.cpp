@@ -1,6 +1,6 @@
 #include "shell/app.h"
-
 #include "shell/shell_decisions.h"
+#include "shell/window_attach.h"
 
 namespace moritelda {
 
@@ -8,28 +8,36 @@ namespace {
 
 const char CHANGE_REQUEST_CLASS[] = "moritelda_keycom";
 
-void HandleChangeRequest(App& app, Direction direction) {
-    app.engine.SwitchDesktop(TargetDesktop(app.desktop.currentDesktop, direction));
-    // The switcher shows the outcome, also when the switch was refused.
+// One request from a hotkey or the change message. The switcher shows the
+// outcome also when the switch was refused or dropped.
+void OnChangeRequest(App& app, Direction direction) {
+    app.switches.Request(direction);
     const HWND switcher = reinterpret_cast<HWND>(app.links.switcherWindow);
     if (switcher == nullptr) return;
     InvalidateRect(switcher, nullptr, TRUE);
     SendMessageA(switcher, WM_DESKTOP_CHANGED, 0, app.desktop.currentDesktop);
 }
 
+void OnHotkey(App& app, int hotkeyId) {
+    // Only the program's own three hotkeys ask for a switch.
+    if (const auto direction = HotkeyDirection(hotkeyId)) OnChangeRequest(app, *direction);
+}
+
 LRESULT CALLBACK ChangeRequestProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    App* const app = reinterpret_cast<App*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (app != nullptr) {
-        if (message == app->changeMessage && message != 0) {
-            HandleChangeRequest(*app, ChangeMessageDirection(lParam));
-            return 0;
-        }
-        if (message == WM_HOTKEY) {
-            HandleChangeRequest(*app, HotkeyDirection(static_cast<int>(wParam)));
-            return 0;
-        }
+    App* const app = AppOfWindow(window, message);
+    if (app == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+    // The registered change message first: its number is only known at run time.
+    if (message == app->changeMessage && message != 0) {
+        OnChangeRequest(*app, ChangeMessageDirection(lParam));
+        return 0;
     }
-    return DefWindowProcA(window, message, wParam, lParam);
+    switch (message) {
+    case WM_HOTKEY:
+        OnHotkey(*app, static_cast<int>(wParam));
+        return 0;
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
 }
 
 void RegisterOneHotkey(HWND window, int id, const HotkeySetting& setting) {
@@ -49,9 +57,8 @@ void CreateChangeRequestWindow(App& app) {
     RegisterClassA(&windowClass);
 
     // An ordinary top-level window, never shown: keywatch finds it by class.
-    app.changeRequestWindow = CreateWindowExA(0, CHANGE_REQUEST_CLASS, CHANGE_REQUEST_CLASS, 0, 5, 5, 0, 0,
-                                              nullptr, nullptr, app.instance, nullptr);
-    SetWindowLongPtrA(app.changeRequestWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&app));
+    app.changeRequestWindow = CreateAppWindow(app, 0, CHANGE_REQUEST_CLASS, CHANGE_REQUEST_CLASS, 0, 5, 5, 0, 0,
+                                              nullptr, nullptr);
     app.changeMessage = RegisterWindowMessageA("WM_MORITELDA_CHANGE");
     RegisterHotkeys(app);
 }

@@ -33,8 +33,21 @@ Direction ChangeMessageDirection(std::intptr_t lParam) {
     return Direction::Current;
 }
 
-Direction HotkeyDirection(int hotkeyId) {
-    return hotkeyId == HOTKEY_ID_PREV ? Direction::Previous : Direction::Next;
+std::optional<Direction> HotkeyDirection(int hotkeyId) {
+    switch (hotkeyId) {
+    case HOTKEY_ID_CHANGE:
+    case HOTKEY_ID_NEXT:
+        return Direction::Next;
+    case HOTKEY_ID_PREV:
+        return Direction::Previous;
+    default:
+        return std::nullopt;
+    }
+}
+
+int LoopExitCode(int lastGetMessage, std::uintptr_t quitWParam) {
+    if (lastGetMessage != 0) return 0;
+    return static_cast<int>(quitWParam);
 }
 
 std::uint16_t HotkeyModifiers(std::uint16_t hotkeyCode, std::uint16_t winKey) {

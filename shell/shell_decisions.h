@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "desktop/os_kind.h"
@@ -32,10 +33,16 @@ std::int32_t TargetDesktop(std::int32_t currentDesktop, Direction direction);
 Direction ChangeMessageDirection(std::intptr_t lParam);
 
 // The direction of a hotkey identifier: 4641 and 4642 next, 4643 previous.
+// Any other identifier is none of the program's hotkeys and asks for nothing.
 constexpr int HOTKEY_ID_CHANGE = 4641;
 constexpr int HOTKEY_ID_NEXT = 4642;
 constexpr int HOTKEY_ID_PREV = 4643;
-Direction HotkeyDirection(int hotkeyId);
+std::optional<Direction> HotkeyDirection(int hotkeyId);
+
+// The program's exit code from the last answer of GetMessage and the wParam
+// of the quit message. An answer of -1 (the loop failed) delivered no
+// message at all: the program then ends with 0, as every quit request does.
+int LoopExitCode(int lastGetMessage, std::uintptr_t quitWParam);
 
 // Hotkey-control flags in the high byte of a hotkey code.
 constexpr std::uint16_t HOTKEY_FLAG_SHIFT = 0x01;

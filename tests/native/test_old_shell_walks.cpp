@@ -97,6 +97,35 @@ TEST_P(OldShellWalk, MergeKeepsOutTheProgramsOwnAndIgnoredWindowsButNotTheirActi
     EXPECT_EQ(state.discoveredActive, mail);
 }
 
+TEST_P(OldShellWalk, AnItemGoneBetweenTheCountAndItsReadIsNotDeliveredAgain) {
+    // The last button goes while the reader is between the count and its
+    // read: the shell's answer then fails, and its buffer still holds the
+    // button before it.
+    fake.afterShellCount = [this] { fake.shellItems.pop_back(); };
+    fake.shellItems = {{mail, false}, {editor, false}, {notes, false}};
+    EXPECT_EQ(Walk(), (std::vector<WindowHandle>{mail, editor}));
+    fake.shellItems = {{mail, false}, {editor, false}, {notes, false}};
+    engine.MergeTaskbarTasks();
+    EXPECT_EQ(state.taskCount, 2);
+}
+
+TEST_P(OldShellWalk, TextsAreReadOncePerTaskAndOnlyWhenThereAreRules) {
+    fake.shellItems = {{mail, false}, {editor, false}};
+    engine.MergeTaskbarTasks();
+    EXPECT_TRUE(fake.textReads.empty());
+
+    // A rule: each new task's texts are read once, for both the ignore test
+    // of the walk and the desktops of its new record.
+    AddRule(rules, "Notes", 'T', 2, 1);
+    fake.shellItems = {{notes, false}};
+    engine.MergeTaskbarTasks();
+    using Read = FakeWindowSystem::TextRead;
+    EXPECT_EQ(fake.textReads, (std::vector<Read>{{notes, "title", RULE_TITLE_BUFFER},
+                                                 {notes, "class", RULE_CLASS_BUFFER}}));
+    ASSERT_EQ(state.taskCount, 3);
+    EXPECT_EQ(Show(2), (std::vector<std::int32_t>{4, 4, 4, 0, 0}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, OldShellWalk,
                          ::testing::Values(ShellForm{false, 32}, ShellForm{false, 64}, ShellForm{true, 32},
                                            ShellForm{true, 64}),
@@ -104,6 +133,30 @@ INSTANTIATE_TEST_SUITE_P(Forms, OldShellWalk,
                              return std::string(info.param.tabs ? "Tabs" : "Toolbar") +
                                     std::to_string(info.param.bits);
                          });
+
+TEST_F(EngineTest, TheActiveTabIsTheSelectedOneNotAFlashingOne) {
+    for (int bits : {32, 64}) {
+        SCOPED_TRACE(bits);
+        FakeWindowSystem windows;
+        DesktopState desktop;
+        DesktopEngine walker{windows, desktop, rules, shell};
+        shell.osKind = OsKindOther;
+        windows.AddOldShellTaskbar(/*tabs=*/true, bits);
+        const WindowHandle mail = windows.AddWindow("Mail");
+        const WindowHandle editor = windows.AddWindow("Editor");
+        const WindowHandle notes = windows.AddWindow("Notes");
+        windows.shellItems = {{mail, false, true}, {editor, true, false}, {notes, false, true}};
+        walker.MergeTaskbarTasks();
+        EXPECT_EQ(desktop.discoveredActive, editor);
+
+        // Only flashing tabs: none is active; the window that lost the
+        // activation to the switcher is.
+        windows.shellItems = {{mail, false, true}, {notes, false, true}};
+        desktop.lastDeactivated = editor;
+        walker.MergeTaskbarTasks();
+        EXPECT_EQ(desktop.discoveredActive, editor);
+    }
+}
 
 TEST_F(EngineTest, TheWindowsFamilyChoosesTheControlAndTodaysShellsAreTheFallback) {
     // A toolbar chain: used on XP and Vista; other families look for a tab

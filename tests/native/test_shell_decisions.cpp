@@ -50,6 +50,15 @@ TEST(ChangeRequests, DirectionOfMessageAndHotkeys) {
     EXPECT_EQ(Direction::Next, HotkeyDirection(HOTKEY_ID_CHANGE));
     EXPECT_EQ(Direction::Next, HotkeyDirection(HOTKEY_ID_NEXT));
     EXPECT_EQ(Direction::Previous, HotkeyDirection(HOTKEY_ID_PREV));
+    // A hotkey of another registration on the window asks for nothing.
+    for (int other : {0, 1, 4640, 4644, -1}) EXPECT_FALSE(HotkeyDirection(other).has_value()) << other;
+}
+
+TEST(LoopExitCode, AFailedLoopEndsWithZero) {
+    EXPECT_EQ(0, LoopExitCode(0, 0));
+    EXPECT_EQ(3, LoopExitCode(0, 3));  // whatever the quit message carried
+    // GetMessage failed: the message was never filled, whatever it holds.
+    EXPECT_EQ(0, LoopExitCode(-1, 0xCCCCCCCC));
 }
 
 TEST(HotkeyModifiers, MapsControlFlagsAndWindowsKey) {

@@ -207,3 +207,56 @@ TEST_F(EngineTest, RestoreKeepsTheOrderOfOrdinaryWindowsBelowTopmostOnes) {
 
 }  // namespace
 }  // namespace moritelda
+
+namespace moritelda {
+namespace {
+
+// The window above may have gained or lost topmost on another desktop since
+// the capture; where the next window goes must follow what it is now.
+TEST_F(EngineTest, RestoreFollowsTheTopmostStateThatTheWindowAboveHasNow) {
+    struct Case {
+        const char* name;
+        bool pinnedAtCapture;    // the top window was topmost when captured
+        bool pinnedAtRestore;    // and is topmost now
+    };
+    const Case cases[] = {
+        // B goes right below A, which is an ordinary window now; put on top
+        // of the ordinary windows instead, it would rise above A.
+        {"lost topmost since", true, false},
+        // A goes back among the ordinary windows before B follows it.
+        {"gained topmost since", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeWindowSystem windows;
+        DesktopState desktop;
+        DesktopEngine restorer{windows, desktop, rules, shell};
+        const WindowHandle third = windows.AddWindow("C");
+        const WindowHandle second = windows.AddWindow("B");
+        FakeWindowOptions top;
+        top.title = "A";
+        top.exStyle = c.pinnedAtCapture ? EXSTYLE_TOPMOST : 0;
+        const WindowHandle first = windows.AddWindow(top);
+        restorer.CaptureSnapshot();
+        ASSERT_EQ(desktop.snapshots[1].count, 3);
+        windows.SetWindowPos(first, c.pinnedAtRestore ? INSERT_TOPMOST : INSERT_NOTOPMOST, POS_NOMOVE | POS_NOSIZE);
+        for (WindowHandle window : {third, second}) windows.SetWindowPos(window, INSERT_TOP, POS_NOMOVE | POS_NOSIZE);
+
+        windows.calls.clear();
+        restorer.RestoreSnapshot();
+
+        const std::uint32_t flags = POS_NOSIZE | POS_NOMOVE | POS_SHOWWINDOW | POS_NOACTIVATE;
+        ASSERT_GE(windows.calls.size(), 3u);
+        if (c.pinnedAtRestore) {
+            EXPECT_EQ(windows.calls[0], SetWindowPosCall(first, INSERT_NOTOPMOST, flags));
+        }
+        const std::vector<std::string> below{SetWindowPosCall(second, first, flags),
+                                             SetWindowPosCall(third, second, flags)};
+        EXPECT_EQ(std::vector<std::string>(windows.calls.begin() + 1, windows.calls.begin() + 3), below);
+        EXPECT_EQ(windows.TopLevelWindows(), (std::vector<WindowHandle>{first, second, third}));
+        for (WindowHandle window : {second, third}) EXPECT_EQ(windows.ExtendedStyle(window) & EXSTYLE_TOPMOST, 0u);
+    }
+}
+
+}  // namespace
+}  // namespace moritelda

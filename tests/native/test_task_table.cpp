@@ -154,14 +154,19 @@ TEST_P(MergeLimitTest, TableEndsTheProgramWhenItWouldFill) {
     EXPECT_EQ(state.taskCount, MAX_TASKS);
     // Windows after the one that filled the table got no record.
     const int recorded = MAX_TASKS - c.hiddenRecords;
-    EXPECT_EQ(state.tasks[MAX_TASKS - 1]->hwnd, fresh[recorded - 1]);
+    if (recorded > 0) {
+        EXPECT_EQ(state.tasks[MAX_TASKS - 1]->hwnd, fresh[recorded - 1]);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MergeLimitTest,
                          ::testing::Values(MergeLimitCase{"NewTo127", 0, 127, false},
                                            MergeLimitCase{"NewTo128", 0, 128, true},
                                            MergeLimitCase{"KnownPlusNewTo127", 120, 7, false},
-                                           MergeLimitCase{"KnownPlusNewBeyond128", 120, 10, true}),
+                                           MergeLimitCase{"KnownPlusNewBeyond128", 120, 10, true},
+                                           // Only a merge begun inside another could find the table
+                                           // full; it must end before it stores anything.
+                                           MergeLimitCase{"AlreadyFull", 128, 1, true}),
                          [](const ::testing::TestParamInfo<MergeLimitCase>& info) {
                              return std::string(info.param.name);
                          });

@@ -216,11 +216,13 @@ bool FakeWindowSystem::IsWindowVisible(WindowHandle window) {
 }
 
 std::string FakeWindowSystem::WindowTitle(WindowHandle window, int bufferSize) {
+    textReads.push_back({window, "title", bufferSize});
     const FakeWindow* found = Find(window);
     return found ? Clip(found->title, bufferSize) : "";
 }
 
 std::string FakeWindowSystem::ClassName(WindowHandle window, int bufferSize) {
+    textReads.push_back({window, "class", bufferSize});
     const FakeWindow* found = Find(window);
     return found ? Clip(found->className, bufferSize) : "";
 }

@@ -87,6 +87,17 @@ public:
     // SwitchToThisWindow, ShowMessageBox, ExitProcess.
     std::vector<std::string> calls;
     std::vector<FakeMessageBox> messageBoxes;
+    // Every read of a window's title or class name: for another process's
+    // window each is a cross-process request.
+    struct TextRead {
+        WindowHandle window;
+        std::string what;  // "title" or "class"
+        int bufferSize;
+        bool operator==(const TextRead& other) const {
+            return window == other.window && what == other.what && bufferSize == other.bufferSize;
+        }
+    };
+    std::vector<TextRead> textReads;
     int messageBoxAnswer = 1;
     // Runs while a message box is open, as the box's modal loop lets other
     // messages of the program in.

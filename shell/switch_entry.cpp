@@ -1,0 +1,23 @@
+#include "shell/switch_entry.h"
+
+namespace moritelda {
+
+bool SwitchEntry::Accepting() const {
+    // Once a window limit was reached the program ends with every window
+    // shown; a switch now would hide some of them again.
+    return !ending_ && !state_.windowLimitReached && !engine_.Busy();
+}
+
+bool SwitchEntry::Request(Direction direction) {
+    if (!Accepting()) return false;
+    engine_.SwitchDesktop(TargetDesktop(state_.currentDesktop, direction));
+    return true;
+}
+
+bool SwitchEntry::RequestDesktop(std::int32_t desktop) {
+    if (!Accepting() || desktop < 1 || desktop > 4) return false;
+    engine_.SwitchDesktop(desktop);
+    return true;
+}
+
+}  // namespace moritelda

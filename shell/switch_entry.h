@@ -1,0 +1,43 @@
+// The one door through which every request to change the desktop passes: the
+// hotkeys, the change message, the switcher's cells and its switch message,
+// and the tray menu.
+//
+// Every message box of the engine, every menu and every drag runs a modal
+// loop in which any of the program's window procedures can run again. A
+// request that arrives while a switch, a merge, or the end of the program is
+// under way is dropped here, so the engine never runs inside itself: a switch
+// begun inside another would append to a task table that the outer one is
+// still filling.
+#pragma once
+
+#include <cstdint>
+
+#include "desktop/desktop_state.h"
+#include "desktop/engine.h"
+#include "shell/shell_decisions.h"
+
+namespace moritelda {
+
+class SwitchEntry {
+public:
+    SwitchEntry(DesktopEngine& engine, DesktopState& state) : engine_(engine), state_(state) {}
+
+    // Switches to the desktop in that direction from the one current now.
+    // False when the request was dropped; true when SwitchDesktop ran (which
+    // may still have refused while the settings window is shown).
+    bool Request(Direction direction);
+    // Switches to desktop 1 to 4.
+    bool RequestDesktop(std::int32_t desktop);
+
+    // The program is ending: from now on every request is dropped.
+    void BeginEnding() { ending_ = true; }
+    // True when a request arriving now would be carried out.
+    bool Accepting() const;
+
+private:
+    DesktopEngine& engine_;
+    DesktopState& state_;
+    bool ending_ = false;
+};
+
+}  // namespace moritelda

@@ -1,0 +1,121 @@
+// The one switch entry: a request that arrives inside a message box of the
+// engine (whose modal loop lets other messages in), or after the program
+// began to end, is dropped, so the engine never runs inside itself.
+#include "shell/switch_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "engine_fixture.h"
+
+namespace moritelda {
+namespace {
+
+class SwitchEntryTest : public EngineTest {
+protected:
+    // Makes every message box of the engine try a switch of its own, as a
+    // hotkey pressed while the box is open would.
+    void RequestInsideEveryMessageBox() {
+        fake.whileMessageBoxOpen = [this] {
+            nested.push_back(entry.Request(Direction::Next));
+        };
+    }
+
+    SwitchEntry entry{engine, state};
+    std::vector<bool> nested;
+};
+
+TEST_F(SwitchEntryTest, ARequestInsideTheEnginesMessageBoxesIsDropped) {
+    struct Case {
+        const char* name;
+        const char* text;  // the box that opens
+    };
+    const Case cases[] = {
+        {"no taskbar", "Task Button NOT Found!!"},
+        {"settings window shown", "text 141"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.messageBoxes.clear();
+        nested.clear();
+        const bool noTaskbar = std::string(c.name) == "no taskbar";
+        const WindowHandle tray = fake.FindChildWindow(NO_WINDOW, NO_WINDOW, "Shell_TrayWnd");
+        if (noTaskbar) fake.DestroyWindow(tray);
+        state.settingsShown = noTaskbar ? 0 : 1;
+        const std::int32_t before = state.currentDesktop;
+        RequestInsideEveryMessageBox();
+
+        EXPECT_TRUE(entry.Request(Direction::Next));
+
+        ASSERT_EQ(fake.messageBoxes.size(), 1u);
+        EXPECT_EQ(fake.messageBoxes[0].text, c.text);
+        EXPECT_EQ(nested, std::vector<bool>{false});
+        // The outer request ran as if the inner one had never come.
+        EXPECT_EQ(state.currentDesktop, noTaskbar ? before % 4 + 1 : before);
+        EXPECT_EQ(state.operationDepth, 0);
+        // Once the operation is over, requests are taken again.
+        fake.whileMessageBoxOpen = nullptr;
+        state.settingsShown = 0;
+        if (!noTaskbar) {
+            EXPECT_TRUE(entry.Request(Direction::Previous));
+        }
+    }
+}
+
+// 120 records of windows hidden on other desktops, 8 new windows on this one
+// and a late window that appears while the limit message is open: the merge
+// fills the table to 128 and ends the program. The request that the limit
+// message lets in must not merge again, which would store a 129th record.
+TEST_F(SwitchEntryTest, ARequestWhileTheWindowLimitIsShownCannotGrowTheTable) {
+    for (int i = 0; i < 120; ++i) {
+        FakeWindowOptions hidden;
+        hidden.title = "hidden " + std::to_string(i);
+        hidden.visible = false;
+        AddRecord(fake.AddWindow(hidden), {0, SHOW_NOACTIVATE, 0, 0});
+    }
+    for (int i = 0; i < 8; ++i) fake.AddWindow("new " + std::to_string(i));
+    fake.whileMessageBoxOpen = [this] {
+        fake.AddWindow("late");
+        nested.push_back(entry.Request(Direction::Next));
+    };
+
+    ExpectWindowLimitEnd([this] { entry.Request(Direction::Next); });
+
+    EXPECT_EQ(nested, std::vector<bool>{false});
+    EXPECT_EQ(state.taskCount, MAX_TASKS);
+    EXPECT_TRUE(state.windowLimitReached);
+    // Nothing switches any more, even if the process lived on.
+    fake.whileMessageBoxOpen = nullptr;
+    fake.calls.clear();
+    EXPECT_FALSE(entry.Request(Direction::Next));
+    EXPECT_FALSE(entry.RequestDesktop(2));
+    EXPECT_TRUE(fake.calls.empty());
+}
+
+TEST_F(SwitchEntryTest, NothingSwitchesOnceTheProgramEnds) {
+    const WindowHandle editor = fake.AddWindow("Editor");
+    entry.BeginEnding();
+    EXPECT_FALSE(entry.Request(Direction::Next));
+    EXPECT_FALSE(entry.RequestDesktop(3));
+    EXPECT_EQ(state.currentDesktop, 1);
+    EXPECT_TRUE(fake.IsWindowVisible(editor));
+    EXPECT_TRUE(fake.calls.empty());
+}
+
+TEST_F(SwitchEntryTest, GoesToTheRequestedDesktopOrNowhere) {
+    EXPECT_TRUE(entry.RequestDesktop(3));
+    EXPECT_EQ(state.currentDesktop, 3);
+    EXPECT_TRUE(entry.Request(Direction::Next));
+    EXPECT_EQ(state.currentDesktop, 4);
+    EXPECT_TRUE(entry.Request(Direction::Next));
+    EXPECT_EQ(state.currentDesktop, 1);
+    for (std::int32_t outside : {0, 5, -1}) {
+        EXPECT_FALSE(entry.RequestDesktop(outside)) << outside;
+        EXPECT_EQ(state.currentDesktop, 1);
+    }
+}
+
+}  // namespace
+}  // namespace moritelda
