@@ -1,10 +1,12 @@
 #include "platform/files.h"
 
 #include <cstdio>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -12,17 +14,41 @@
 namespace moritelda {
 
 bool ReadWholeFile(const std::string& path, std::string& content) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    content.clear();
-    char chunk[4096];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) content.append(chunk, got);
-    std::fclose(file);
-    return true;
+    const FileReadOutcome outcome = ReadFileBytes(path, content);
+    return outcome == FileReadOutcome::Read || outcome == FileReadOutcome::ReadFailed;
 }
 
 #ifdef _WIN32
+
+FileReadOutcome ReadFileBytes(const std::string& path, std::string& content) {
+    content.clear();
+    // The same sharing as the C library's fopen gives, so that a file another
+    // program merely has open still reads; one held without sharing does not.
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileReadOutcome::Missing
+                                                                              : FileReadOutcome::CannotOpen;
+    }
+    LARGE_INTEGER size;
+    if (GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart < (1LL << 31)) {
+        content.reserve(static_cast<std::size_t>(size.QuadPart));
+    }
+    std::vector<char> chunk(1 << 16);
+    FileReadOutcome outcome = FileReadOutcome::Read;
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file, chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr)) {
+            outcome = FileReadOutcome::ReadFailed;
+            break;
+        }
+        if (got == 0) break;
+        content.append(chunk.data(), got);
+    }
+    CloseHandle(file);
+    return outcome;
+}
 
 bool ReplaceWholeFile(const std::string& path, const std::string& content) {
     const std::string temporary = path + ".new";
@@ -40,6 +66,26 @@ bool ReplaceWholeFile(const std::string& path, const std::string& content) {
 }
 
 #else
+
+FileReadOutcome ReadFileBytes(const std::string& path, std::string& content) {
+    content.clear();
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) return errno == ENOENT ? FileReadOutcome::Missing : FileReadOutcome::CannotOpen;
+    std::vector<char> chunk(1 << 16);
+    FileReadOutcome outcome = FileReadOutcome::Read;
+    for (;;) {
+        const ssize_t got = ::read(file, chunk.data(), chunk.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            outcome = FileReadOutcome::ReadFailed;
+            break;
+        }
+        if (got == 0) break;
+        content.append(chunk.data(), static_cast<std::size_t>(got));
+    }
+    ::close(file);
+    return outcome;
+}
 
 bool ReplaceWholeFile(const std::string& path, const std::string& content) {
     const std::string temporary = path + ".new";

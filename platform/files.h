@@ -10,7 +10,21 @@
 
 namespace moritelda {
 
-// Reads the whole file into content. False when it cannot be opened.
+// How a read of a whole file ended.
+enum class FileReadOutcome {
+    Read,        // content holds every byte of the file
+    Missing,     // there is no such file
+    CannotOpen,  // the file exists but could not be opened (locked, no access)
+    ReadFailed,  // opened, but a read failed; content holds what came before
+};
+
+// Reads the whole file into content and tells a missing file from one that is
+// there but could not be read, so that a caller never takes a file it did not
+// see for an empty one.
+FileReadOutcome ReadFileBytes(const std::string& path, std::string& content);
+
+// Reads the whole file into content. False when it cannot be opened (missing
+// or not openable); a read that fails part way gives what came before it.
 bool ReadWholeFile(const std::string& path, std::string& content);
 
 // Replaces path with exactly the bytes of content. False when the file could

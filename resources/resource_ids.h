@@ -65,6 +65,7 @@
 #define TEXT_MODE_CONTAINS      172  /* match: contains */
 #define TEXT_MODE_EQUALS        173  /* match: equals */
 #define TEXT_NOT_SHOWN          174  /* shown on no desktop */
+#define TEXT_RULES_NOT_SAVED    175  /* the rule file could not be saved (%s: its full path) */
 
 /* Icons. The program icon has the lowest identifier of all icon groups, so
    the shell shows it for the program file. */

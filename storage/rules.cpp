@@ -22,6 +22,17 @@ std::string FormatRuleLine(char kind, const std::string& pattern, std::int32_t m
     return line;
 }
 
+// A value that the program itself could have written as a mask or a mode:
+// optional blanks, an optional sign, at least one digit, nothing else.
+bool IsNumberText(const std::string& text) {
+    std::size_t at = 0;
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    const std::size_t digits = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+    return at > digits && at == text.size();
+}
+
 int RuleLineHandler(const char* key, const char* const* values, void* context) {
     RuleTable& table = *static_cast<RuleTable*>(context);
     char kind;
@@ -38,9 +49,8 @@ int RuleLineHandler(const char* key, const char* const* values, void* context) {
         mask = ToNumber(values[1]);
         mode = static_cast<std::int8_t>(ToNumber(values[2]));
     } else {
-        // The pattern held commas: mask and mode are the last two values, and
-        // everything before them is the pattern. The last slot keeps its
-        // commas, so rejoining gives back the line's values exactly.
+        // The last slot keeps its commas, so rejoining gives back the line's
+        // values exactly.
         std::string run = values[0];
         for (int i = 1; i < count; ++i) {
             run += ',';
@@ -48,9 +58,21 @@ int RuleLineHandler(const char* key, const char* const* values, void* context) {
         }
         const std::size_t modeComma = run.rfind(',');
         const std::size_t maskComma = run.rfind(',', modeComma - 1);
-        pattern = run.substr(0, maskComma);
-        mask = ToNumber(run.c_str() + maskComma + 1);
-        mode = static_cast<std::int8_t>(ToNumber(run.c_str() + modeComma + 1));
+        const std::string maskText = run.substr(maskComma + 1, modeComma - maskComma - 1);
+        const std::string modeText = run.substr(modeComma + 1);
+        if (IsNumberText(maskText) && IsNumberText(modeText)) {
+            // The pattern held commas, as the program writes a rule whose text
+            // has them: mask and mode are the last two values.
+            pattern = run.substr(0, maskComma);
+            mask = ToNumber(maskText.c_str());
+            mode = static_cast<std::int8_t>(ToNumber(modeText.c_str()));
+        } else {
+            // Not a line the program wrote for such a rule: the further values
+            // are ignored, and no comma run is taken for a pattern.
+            pattern = values[0];
+            mask = ToNumber(values[1]);
+            mode = static_cast<std::int8_t>(ToNumber(values[2]));
+        }
     }
     if (!AddRule(table, pattern.c_str(), kind, mask, mode)) {
         table.overflowLines.push_back(FormatRuleLine(kind, pattern, mask, mode));
@@ -74,17 +96,20 @@ bool AddRule(RuleTable& table, const char* pattern, char kind, std::int32_t mask
     rule.mode = mode;
     rule.inUse = 1;
     if (slot >= table.ruleCount) table.ruleCount = slot + 1;
+    table.changed = true;
     return true;
 }
 
 void DeleteRule(RuleTable& table, int slot) {
     if (!ValidSlot(slot)) return;
+    if (table.slots[slot].inUse) table.changed = true;
     // ruleCount stays: it is the high-water mark, not the number of rules.
     table.slots[slot] = WindowRule{};
 }
 
 void SwapRules(RuleTable& table, int first, int second) {
-    if (!ValidSlot(first) || !ValidSlot(second)) return;
+    if (!ValidSlot(first) || !ValidSlot(second) || first == second) return;
+    if (table.slots[first].inUse || table.slots[second].inUse) table.changed = true;
     std::swap(table.slots[first], table.slots[second]);
 }
 
@@ -120,7 +145,27 @@ int IsIgnoredWindow(const RuleTable& table, const std::string& title, const std:
 }
 
 void LoadRules(RuleTable& table, const char* path) {
-    ReadLineRecords(path, RuleLineHandler, &table);
+    std::string content;
+    switch (ReadFileBytes(path, content)) {
+    case FileReadOutcome::Missing:
+        table.fileState = RuleFileState::Missing;
+        return;
+    case FileReadOutcome::CannotOpen:
+        table.fileState = RuleFileState::Unreadable;
+        return;
+    case FileReadOutcome::ReadFailed:
+        table.fileState = RuleFileState::ReadInPart;
+        break;
+    case FileReadOutcome::Read:
+        // A zero byte ends the records, so whatever follows it is never seen.
+        table.fileState = content.find('\0') == std::string::npos ? RuleFileState::ReadWhole
+                                                                    : RuleFileState::ReadInPart;
+        break;
+    }
+    // The rules read here are what the file already holds, not a change.
+    const bool changedBefore = table.changed;
+    ParseLineRecords(content, RuleLineHandler, &table);
+    table.changed = changedBefore;
 }
 
 std::string FormatRules(const RuleTable& table) {
@@ -142,6 +187,21 @@ std::string FormatRules(const RuleTable& table) {
 
 bool SaveRules(const RuleTable& table, const char* path) {
     return ReplaceWholeFile(path, FormatRules(table));
+}
+
+RuleSaveOutcome SaveRulesAtExit(RuleTable& table, const char* path) {
+    // A file the user left alone in this run stays as it is, whatever it
+    // holds that the program did not understand.
+    if (!table.changed) return RuleSaveOutcome::Unchanged;
+    // A file written back never holds less than it held because the program
+    // could not see all of it.
+    if (table.fileState == RuleFileState::Unreadable || table.fileState == RuleFileState::ReadInPart) {
+        return RuleSaveOutcome::Failed;
+    }
+    if (!SaveRules(table, path)) return RuleSaveOutcome::Failed;
+    table.changed = false;
+    table.fileState = RuleFileState::ReadWhole;
+    return RuleSaveOutcome::Saved;
 }
 
 }  // namespace moritelda

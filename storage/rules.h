@@ -21,6 +21,16 @@ struct WindowRule {
     std::uint8_t inUse = 0;
 };
 
+// What LoadRules found of the rule file. Only a file seen whole (or none at
+// all) may be replaced by what the table holds: the rest of a file read in
+// part, or a file that could not be read, would be lost.
+enum class RuleFileState {
+    Missing,     // no file: saving creates it
+    ReadWhole,   // every byte was read and parsed
+    Unreadable,  // the file is there but could not be opened (locked, no access)
+    ReadInPart,  // a zero byte ended the reading, or a read failed: the rest was never seen
+};
+
 // The process-wide rule table.
 struct RuleTable {
     WindowRule slots[MAX_RULES];
@@ -29,10 +39,16 @@ struct RuleTable {
     // their CR LF; written back after the table's rules by SaveRules, so that
     // no rule of the file is lost.
     std::vector<std::string> overflowLines;
+    // Set by AddRule, DeleteRule and SwapRules when they change the rules;
+    // LoadRules leaves it as it was, since reading the file changes nothing
+    // that the file does not already hold.
+    bool changed = false;
+    RuleFileState fileState = RuleFileState::Missing;
 };
 
 // False when every slot is in use (nothing is added).
 bool AddRule(RuleTable& table, const char* pattern, char kind, std::int32_t mask, std::int8_t mode);
+// Deleting a free slot, or swapping two free slots, changes nothing.
 void DeleteRule(RuleTable& table, int slot);
 void SwapRules(RuleTable& table, int first, int second);
 
@@ -54,11 +70,27 @@ std::int32_t FindRuleMask(const RuleTable& table, const std::string& title, cons
 // 1 when an ignore rule matches the window's texts, wherever it stands.
 int IsIgnoredWindow(const RuleTable& table, const std::string& title, const std::string& className);
 
-// "./wndrule.ini" in the working directory, by default.
+// "./wndrule.ini" in the working directory, by default. Records in
+// table.fileState how much of the file was seen.
+//
+// A line with more than three values whose last two are numbers held commas
+// in its pattern: those two are the mask and the mode, and everything before
+// them, commas included, is the pattern. Any other line reads value 0 as the
+// pattern, value 1 as the mask and value 2 as the mode.
 void LoadRules(RuleTable& table, const char* path = "./wndrule.ini");
 // The exact bytes of the rule file for the table.
 std::string FormatRules(const RuleTable& table);
-// False when the file could not be written.
+// Writes the file unconditionally. False when the file could not be written.
 bool SaveRules(const RuleTable& table, const char* path = "./wndrule.ini");
+
+enum class RuleSaveOutcome { Unchanged, Saved, Failed };
+
+// At exit: writes the file only when the table changed, so that a file the
+// program did not understand stays as the user left it. Failed when the write
+// failed, or was refused because the file on disk was not read whole (it
+// would have been replaced by less than it held); the file then stays byte
+// for byte. After a save the table counts as unchanged and the file as read
+// whole.
+RuleSaveOutcome SaveRulesAtExit(RuleTable& table, const char* path = "./wndrule.ini");
 
 }  // namespace moritelda

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +15,12 @@ namespace moritelda {
 namespace {
 
 using storagetest::TempDir;
+
+// A text literal with the zero bytes inside it, without its terminating one.
+template <std::size_t N>
+std::string WithZeros(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
 
 // The table is large; each test builds a fresh one as at process start.
 std::unique_ptr<RuleTable> FreshTable() { return std::make_unique<RuleTable>(); }
@@ -204,6 +213,22 @@ TEST_F(RuleFiles, ReadsRuleLinesAndWritesThemBack) {
          {{"y", 'T', 3, 1}, {"Z", 'C', 1, 2}}, "AddTitle y,3,1\r\nAddClass Z,1,2\r\n"},
         {"equals and spaces inside a pattern", "AddTitle=A = B,8,1\r\n", {{"A = B", 'T', 8, 1}},
          "AddTitle A = B,8,1\r\n"},
+        // Commas are rejoined into the pattern only when the last two values
+        // are numbers, as the program writes them; otherwise the line is the
+        // plain form and values after the mode are ignored.
+        {"values after the mode are ignored", "AddTitle Foo,1,2,extra\r\n", {{"Foo", 'T', 1, 2}},
+         "AddTitle Foo,1,2\r\n"},
+        {"empty values are no numbers", "AddTitle ,,,,\r\n", {{"", 'T', 0, 0}}, "AddTitle ,0,0\r\n"},
+        {"numbers with blanks and signs rejoin", "AddClass a,b, 3,\t-1\r\nAddClass c,d,+4,2\r\n",
+         {{"a,b", 'C', 3, -1}, {"c,d", 'C', 4, 2}}, "AddClass a,b,3,-1\r\nAddClass c,d,4,2\r\n"},
+        {"a sign alone is no number", "AddTitle a,b,-,2\r\n", {{"a", 'T', 0, 0}}, "AddTitle a,0,0\r\n"},
+        {"a number with text after it is no number", "AddTitle a,b,3x,2\r\n", {{"a", 'T', 0, 3}},
+         "AddTitle a,0,3\r\n"},
+        {"a blank after the digits is no number", "AddTitle a,b,3 ,2\r\n", {{"a", 'T', 0, 3}},
+         "AddTitle a,0,3\r\n"},
+        {"only the mode a number", "AddTitle a,b,x,2\r\n", {{"a", 'T', 0, 0}}, "AddTitle a,0,0\r\n"},
+        {"a zero byte ends the pattern and the file", WithZeros("AddTitle a\0b,1,1\r\nAddTitle c,1,1\r\n"),
+         {{"a", 'T', 0, 0}}, "AddTitle a,0,0\r\n"},
     };
     for (const Case& c : cases) {
         dir.Write("wndrule.ini", c.file);
@@ -278,6 +303,178 @@ TEST_F(RuleFiles, NothingIsLostBeyondTheTableOrBeyondAnyBufferSize) {
         ASSERT_TRUE(SaveRules(*table, Path().c_str())) << c.name;
         EXPECT_EQ(dir.Read("wndrule.ini"), file) << c.name;
     }
+}
+
+// Lines of notes that hold no rule, about size bytes in all.
+std::string TextWithoutRules(std::size_t size) {
+    std::string text;
+    for (int line = 0; text.size() < size; ++line) {
+        text += "; notes of my own, line " + std::to_string(line) + ": Report plan, desktop 2\r\n";
+    }
+    return text;
+}
+
+// Bytes of every value in a fixed pseudo-random order; without zero bytes
+// when asked, so that the reader sees all of them.
+std::string BinaryBytes(std::size_t size, bool withZeros) {
+    std::string bytes(size, '\0');
+    std::uint32_t state = 12345;
+    for (char& byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>(state >> 24);
+        if (!withZeros && byte == '\0') byte = '\x01';
+    }
+    return bytes;
+}
+
+std::string ManyRuleLines(int count, const char* newline) {
+    std::string lines;
+    for (int i = 0; i < count; ++i) lines += "AddTitle r" + std::to_string(i) + ",1,2" + newline;
+    return lines;
+}
+
+TEST_F(RuleFiles, AFileTheUserDidNotChangeInTheRunStaysByteForByte) {
+    struct Case {
+        const char* name;
+        std::string file;
+        RuleFileState state;
+    };
+    const std::vector<Case> cases = {
+        {"a large file without rules", TextWithoutRules(1 << 20), RuleFileState::ReadWhole},
+        {"binary bytes", BinaryBytes(1 << 16, true), RuleFileState::ReadInPart},
+        {"binary bytes without a zero byte", BinaryBytes(1 << 16, false), RuleFileState::ReadWhole},
+        {"a zero byte inside a pattern", WithZeros("AddTitle a\0b,1,1\r\n"), RuleFileState::ReadInPart},
+        {"a zero byte at the very end", WithZeros("AddTitle a,1,1\r\n\0"), RuleFileState::ReadInPart},
+        {"a pattern of commas", "AddTitle ,,,,\r\n", RuleFileState::ReadWhole},
+        {"a pattern with a comma and a blank", "AddTitle a, b,2,2\r\n", RuleFileState::ReadWhole},
+        {"rules among notes, bare LF, no last newline",
+         "; mine\r\naddtitle  x,1,2\nAddTitle Foo,1,2,extra\r\nAddClass Frame,-1,1", RuleFileState::ReadWhole},
+        {"more rules than slots, bare LF", ManyRuleLines(MAX_RULES + 5, "\n"), RuleFileState::ReadWhole},
+        {"an empty file", "", RuleFileState::ReadWhole},
+    };
+    for (const Case& c : cases) {
+        dir.Write("wndrule.ini", c.file);
+        auto table = FreshTable();
+        LoadRules(*table, Path().c_str());
+        EXPECT_EQ(table->fileState, c.state) << c.name;
+        EXPECT_FALSE(table->changed) << c.name;  // reading is no change
+        EXPECT_EQ(SaveRulesAtExit(*table, Path().c_str()), RuleSaveOutcome::Unchanged) << c.name;
+        EXPECT_TRUE(dir.Read("wndrule.ini") == c.file) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(Path() + ".new")) << c.name;
+    }
+
+    // No file, no change: none is created either.
+    std::filesystem::remove(Path());
+    auto table = FreshTable();
+    LoadRules(*table, Path().c_str());
+    EXPECT_EQ(table->fileState, RuleFileState::Missing);
+    EXPECT_EQ(SaveRulesAtExit(*table, Path().c_str()), RuleSaveOutcome::Unchanged);
+    EXPECT_FALSE(std::filesystem::exists(Path()));
+}
+
+TEST_F(RuleFiles, OnlyEditsThatChangeTheRulesMarkTheTableChanged) {
+    const std::string file = "AddTitle A,1,1\r\nAddTitle B,2,2\r\nAddClass C,4,1\r\n";
+    struct Case {
+        const char* name;
+        std::function<void(RuleTable&)> edit;
+        bool changes;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](RuleTable&) {}, false},
+        {"loading the file again", [this](RuleTable& t) { LoadRules(t, Path().c_str()); }, false},
+        {"add", [](RuleTable& t) { AddRule(t, "D", 'T', 8, 2); }, true},
+        {"delete a rule", [](RuleTable& t) { DeleteRule(t, 1); }, true},
+        {"delete a free slot", [](RuleTable& t) { DeleteRule(t, 7); }, false},
+        {"delete beyond the table", [](RuleTable& t) { DeleteRule(t, MAX_RULES); }, false},
+        {"swap two rules", [](RuleTable& t) { SwapRules(t, 0, 2); }, true},
+        {"swap a rule with a free slot", [](RuleTable& t) { SwapRules(t, 2, 5); }, true},
+        {"swap a slot with itself", [](RuleTable& t) { SwapRules(t, 1, 1); }, false},
+        {"swap two free slots", [](RuleTable& t) { SwapRules(t, 5, 6); }, false},
+        {"swap beyond the table", [](RuleTable& t) { SwapRules(t, 0, -1); }, false},
+    };
+    for (const Case& c : cases) {
+        dir.Write("wndrule.ini", file);
+        auto table = FreshTable();
+        LoadRules(*table, Path().c_str());
+        c.edit(*table);
+        EXPECT_EQ(table->changed, c.changes) << c.name;
+        const std::string expected = c.changes ? FormatRules(*table) : file;
+        EXPECT_EQ(SaveRulesAtExit(*table, Path().c_str()),
+                  c.changes ? RuleSaveOutcome::Saved : RuleSaveOutcome::Unchanged)
+            << c.name;
+        EXPECT_EQ(dir.Read("wndrule.ini"), expected) << c.name;
+    }
+
+    // A rule that does not fit a full table is no change either.
+    dir.Write("wndrule.ini", ManyRuleLines(MAX_RULES, "\r\n"));
+    auto table = FreshTable();
+    LoadRules(*table, Path().c_str());
+    EXPECT_FALSE(AddRule(*table, "one too many", 'T', 1, 1));
+    EXPECT_FALSE(table->changed);
+}
+
+TEST_F(RuleFiles, AChangedTableReplacesOnlyAFileThatWasSeenWhole) {
+    const std::string old = "AddTitle old,1,1\r\n";
+    const std::string added = "AddTitle new, too,2,1\r\n";
+    const std::string hidden = WithZeros("AddTitle old,1,1\r\n\0AddTitle hidden,4,2\r\n");
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;  // the rule file as found at load
+        RuleFileState state;
+        RuleSaveOutcome outcome;
+        std::string savedFile;  // after a save; a refused one leaves the file as it was
+    };
+    const std::vector<Case> cases = {
+        {"no file", [] {}, RuleFileState::Missing, RuleSaveOutcome::Saved, added},
+        {"a file read whole", [&] { dir.Write("wndrule.ini", old); }, RuleFileState::ReadWhole,
+         RuleSaveOutcome::Saved, old + added},
+        {"rules behind a zero byte", [&] { dir.Write("wndrule.ini", hidden); }, RuleFileState::ReadInPart,
+         RuleSaveOutcome::Failed, ""},
+        // A name that cannot be opened: the link leads back to itself. (As
+        // root, no permission keeps a file from being read.)
+        {"a file that cannot be opened", [this] { std::filesystem::create_symlink("wndrule.ini", Path()); },
+         RuleFileState::Unreadable, RuleSaveOutcome::Failed, ""},
+    };
+    // What is at the rule file's name: a link's target or the file's bytes.
+    const auto onDisk = [this] {
+        return std::filesystem::is_symlink(Path()) ? "link to " + std::filesystem::read_symlink(Path()).string()
+                                                   : dir.Read("wndrule.ini");
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(Path());
+        c.prepare();
+        const std::string before = onDisk();
+        auto table = FreshTable();
+        LoadRules(*table, Path().c_str());
+        EXPECT_EQ(table->fileState, c.state) << c.name;
+        ASSERT_TRUE(AddRule(*table, "new, too", 'T', 2, 1)) << c.name;
+        EXPECT_EQ(SaveRulesAtExit(*table, Path().c_str()), c.outcome) << c.name;
+        if (c.outcome == RuleSaveOutcome::Failed) {
+            EXPECT_EQ(onDisk(), before) << c.name;
+            EXPECT_TRUE(table->changed) << c.name;  // the rules of this run are still unsaved
+        } else {
+            EXPECT_EQ(onDisk(), c.savedFile) << c.name;
+            // Saved once, the table matches its file again.
+            EXPECT_FALSE(table->changed) << c.name;
+            EXPECT_EQ(SaveRulesAtExit(*table, Path().c_str()), RuleSaveOutcome::Unchanged) << c.name;
+        }
+        EXPECT_FALSE(std::filesystem::exists(Path() + ".new")) << c.name;
+    }
+    std::filesystem::remove(Path());
+
+    // A read that fails part way: a directory opens but gives no bytes.
+    std::filesystem::create_directory(Path());
+    auto table = FreshTable();
+    LoadRules(*table, Path().c_str());
+    EXPECT_EQ(table->fileState, RuleFileState::ReadInPart);
+    std::filesystem::remove(Path());
+
+    // A file that cannot be written.
+    const std::string unwritable = dir.File("no-such-directory/wndrule.ini");
+    table = FreshTable();
+    LoadRules(*table, unwritable.c_str());
+    AddRule(*table, "x", 'T', 1, 1);
+    EXPECT_EQ(SaveRulesAtExit(*table, unwritable.c_str()), RuleSaveOutcome::Failed);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // files it writes, byte for byte, and a write that cannot be done.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "harness.h"
 #include "storage/rules.h"
 #include "storage/settings.h"
@@ -84,6 +87,71 @@ TEST_F(InCaseDir, RulesAndPositionRoundTrip) {
     const PointRecord position = LoadSwitcherPosition();
     EXPECT_EQ(-900, position.x);
     EXPECT_EQ(300, position.y);
+}
+
+// What LoadRules saw of the rule file on the Windows file system, and what a
+// changed table may then do to that file at exit.
+TEST_F(InCaseDir, AChangedTableReplacesOnlyARuleFileThatWasSeenWhole) {
+    const std::string old = "AddTitle old,1,1\r\n";
+    const char hiddenText[] = "AddTitle old,1,1\r\n\0AddTitle hidden,4,2\r\n";
+    const std::string hidden(hiddenText, sizeof hiddenText - 1);
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        RuleFileState state;
+        RuleSaveOutcome outcome;
+        std::string savedFile;  // after a save; a refused one leaves the file as it was
+    };
+    const std::vector<Case> cases = {
+        {"no file", [] {}, RuleFileState::Missing, RuleSaveOutcome::Saved, "AddClass Frame,2,1\r\n"},
+        {"a file read whole", [&] { dir.Write("wndrule.ini", old); }, RuleFileState::ReadWhole,
+         RuleSaveOutcome::Saved, old + "AddClass Frame,2,1\r\n"},
+        {"rules behind a zero byte", [&] { dir.Write("wndrule.ini", hidden); }, RuleFileState::ReadInPart,
+         RuleSaveOutcome::Failed, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteFileA("wndrule.ini");
+        c.prepare();
+        std::string before;
+        const bool existed = dir.Read("wndrule.ini", before);
+        RuleTable rules;
+        LoadRules(rules);
+        EXPECT_EQ(c.state, rules.fileState);
+        ASSERT_TRUE(AddRule(rules, "Frame", 'C', 2, 1));
+        EXPECT_EQ(c.outcome, SaveRulesAtExit(rules));
+        std::string after;
+        EXPECT_TRUE(dir.Read("wndrule.ini", after) || !existed);
+        EXPECT_EQ(c.outcome == RuleSaveOutcome::Failed ? before : c.savedFile, after);
+        EXPECT_FALSE(dir.Exists("wndrule.ini.new"));
+    }
+}
+
+// Another program held the rule file without sharing it while the rules were
+// read, so the program never saw it: its rules would be lost if the exit save
+// replaced it, while it is still held and once it is free again alike.
+TEST_F(InCaseDir, ARuleFileLockedWhenTheRulesWereReadIsNeverReplaced) {
+    const std::string file = "AddTitle Report plan,6,2\r\n; my notes\r\nAddClass ExampleFrame,-1,1\r\n";
+    dir.Write("wndrule.ini", file);
+    const HANDLE lock = CreateFileA(dir.File("wndrule.ini").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, lock);
+    RuleTable rules;
+    LoadRules(rules);
+    EXPECT_EQ(RuleFileState::Unreadable, rules.fileState);
+    EXPECT_EQ(0, rules.ruleCount);
+    // Untouched, the table asks for no save at all.
+    EXPECT_EQ(RuleSaveOutcome::Unchanged, SaveRulesAtExit(rules));
+
+    AddRule(rules, "Editor", 'T', 2, 2);
+    EXPECT_EQ(RuleSaveOutcome::Failed, SaveRulesAtExit(rules));
+    CloseHandle(lock);
+    EXPECT_EQ(RuleSaveOutcome::Failed, SaveRulesAtExit(rules));
+
+    std::string bytes;
+    ASSERT_TRUE(dir.Read("wndrule.ini", bytes));
+    EXPECT_EQ(file, bytes);
+    EXPECT_FALSE(dir.Exists("wndrule.ini.new"));
 }
 
 }  // namespace
