@@ -48,11 +48,9 @@ TEST(Startup, FirstRunShowsTheSettingsNoticeAndRegistersTheDefaultHotkeys) {
     EXPECT_TRUE(NoMessageBoxFor(app.program.ProcessId(), 300));
 
     EXPECT_EQ(0u, app.Quit());
-    // Nothing is written until the user applies a setting.
+    // Nothing is written until the user applies a setting or changes a rule.
     EXPECT_FALSE(dir.Exists(SETTINGS));
-    std::string rules;
-    ASSERT_TRUE(dir.Read("wndrule.ini", rules));
-    EXPECT_EQ("", rules);
+    EXPECT_FALSE(dir.Exists("wndrule.ini"));
 }
 
 TEST(Startup, SecondCopyIsRefusedAndTheFirstGoesOn) {
@@ -104,10 +102,10 @@ TEST(Startup, FindsItsSettingsInADirectoryWithBlanksFromAnUnquotedCommandLine) {
     dir.Write(SETTINGS, "SetSkin 6,0\r\n");
     Running app(dir, /*unquoted=*/true);
     ASSERT_TRUE(app.ReachedLoop());
+    // The settings were found in the program's directory, not where it was
+    // started: a display type was read, so no first-run notice.
     EXPECT_TRUE(NoMessageBoxFor(app.program.ProcessId(), 500));
     EXPECT_EQ(0u, app.Quit());
-    // The rule file lands in the program's directory, not where it was started.
-    EXPECT_TRUE(dir.Exists("wndrule.ini"));
 }
 
 TEST(Startup, FindsItsSettingsWhenItsCommandLineIsLongerThan255Bytes) {
@@ -129,10 +127,10 @@ TEST(Startup, FindsItsSettingsWhenItsCommandLineIsLongerThan255Bytes) {
     }
     Program program(exe);
     ASSERT_TRUE(WaitForWindow(program.ProcessId(), "moritelda_keycom", nullptr, WAIT_MS, false));
+    // The settings were found: no first-run notice.
     EXPECT_TRUE(NoMessageBoxFor(program.ProcessId(), 500));
     ASSERT_TRUE(program.PostQuit());
     EXPECT_EQ(0u, program.WaitForExit());
-    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((path + "\\wndrule.ini").c_str()));
 }
 
 TEST(Startup, AnUnservedDisplayTypeIsNoFirstRun) {

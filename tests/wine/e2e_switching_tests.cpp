@@ -409,6 +409,29 @@ TEST(SwitchingByHotkey, WindowsRightAndWindowsLeftChangeTheDesktop) {
     EXPECT_EQ(0u, app.Quit());
 }
 
+// WM_HOTKEY reaches the change-request window for every hotkey registered on
+// it; only the program's own three identifiers ask for a switch.
+TEST(SwitchingByHotkey, AHotkeyOfAnotherIdentifierChangesNothing) {
+    Moritelda app(QUIET_SETTINGS);
+    ASSERT_TRUE(app.Ready());
+    TaskWindows one({"Hotkey A"});
+    ASSERT_TRUE(one.AllFound());
+    const HWND requests = WaitForWindow(app.Id(), "moritelda_keycom", nullptr, WAIT_MS, false);
+    ASSERT_NE(requests, nullptr);
+
+    for (WPARAM other : {0, 1, 4640, 4644}) {
+        DWORD_PTR ignored = 0;
+        ASSERT_TRUE(SendMessageTimeoutA(requests, WM_HOTKEY, other, 0, SMTO_NORMAL, WAIT_MS, &ignored));
+        EXPECT_TRUE(StateOf(one[0]).visible) << other;
+    }
+    DWORD_PTR ignored = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(requests, WM_HOTKEY, 4642, 0, SMTO_NORMAL, WAIT_MS, &ignored));
+    EXPECT_FALSE(StateOf(one[0]).visible) << "the next-desktop hotkey";
+
+    EXPECT_EQ(0u, app.Quit());
+    EXPECT_TRUE(StateOf(one[0]).visible);
+}
+
 // The three window limits end the program with text 104 and show every
 // tracked window again first.
 class WindowLimits : public OldShellTest {

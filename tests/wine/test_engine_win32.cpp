@@ -271,4 +271,19 @@ TEST_F(EngineOnWine, ReturningRestoresPlacementsChangedOnAnotherDesktop) {
 }
 
 }  // namespace
+// The interface's names and the hotkey flags mean the same in a file that
+// included the system headers first: nothing is renamed by their macros.
+TEST(IncludeOrder, TheInterfaceKeepsItsNamesAfterTheSystemHeaders) {
+    moritelda::Win32WindowSystem windows(GetModuleHandleA(nullptr));
+    const moritelda::WindowHandle tray = windows.FindChildWindow(moritelda::NO_WINDOW, moritelda::NO_WINDOW,
+                                                                 "Shell_TrayWnd");
+    EXPECT_EQ(tray, reinterpret_cast<moritelda::WindowHandle>(FindWindowExA(nullptr, nullptr, "Shell_TrayWnd",
+                                                                            nullptr)));
+    EXPECT_EQ(windows.SendWindowMessage(tray, WM_NULL, 0, 0), 0);
+    EXPECT_EQ(moritelda::HOTKEY_FLAG_SHIFT, HOTKEYF_SHIFT);
+    EXPECT_EQ(moritelda::HOTKEY_FLAG_CONTROL, HOTKEYF_CONTROL);
+    EXPECT_EQ(moritelda::HOTKEY_FLAG_ALT, HOTKEYF_ALT);
+    EXPECT_EQ(moritelda::HOTKEY_FLAG_EXT, HOTKEYF_EXT);
+}
+
 }  // namespace moritelda
