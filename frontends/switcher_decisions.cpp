@@ -1,0 +1,124 @@
+#include "frontends/switcher_decisions.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "resources/resource_ids.h"
+#include "storage/settings.h"  // DEFAULT_POSITION
+
+namespace moritelda {
+
+namespace {
+
+// One hit area; every bound is strict.
+struct HitArea {
+    std::uint32_t left, right, top, bottom;
+    SkinHit hit;
+};
+
+constexpr SkinHit Cell(std::int32_t desktop) { return SkinHit{SkinArea::Desktop, desktop}; }
+
+const HitArea SKIN1_AREAS[] = {
+    {3, 30, 3, 14, Cell(1)},
+    {30, 57, 3, 14, Cell(2)},
+    {3, 30, 14, 26, Cell(3)},
+    {30, 57, 14, 26, Cell(4)},
+};
+
+const HitArea SKIN5_AREAS[] = {
+    {21, 39, 3, 14, Cell(1)},
+    {40, 57, 3, 14, Cell(2)},
+    {21, 39, 14, 26, Cell(3)},
+    {40, 57, 14, 26, Cell(4)},
+    {2, 17, 8, 21, SkinHit{SkinArea::StarButton, 0}},
+};
+
+template <std::size_t N>
+SkinHit FirstHit(const HitArea (&areas)[N], std::uint32_t x, std::uint32_t y) {
+    for (const HitArea& area : areas) {
+        if (area.left < x && x < area.right && area.top < y && y < area.bottom) return area.hit;
+    }
+    return SkinHit{};
+}
+
+// The distance, in each direction, from a point to a rectangle (0 inside).
+std::int64_t DistanceSquared(PointRecord point, const RectRecord& rect) {
+    const std::int64_t dx = point.x < rect.left ? rect.left - point.x : point.x >= rect.right ? point.x - rect.right + 1 : 0;
+    const std::int64_t dy = point.y < rect.top ? rect.top - point.y : point.y >= rect.bottom ? point.y - rect.bottom + 1 : 0;
+    return dx * dx + dy * dy;
+}
+
+bool Contains(const RectRecord& rect, PointRecord point) {
+    return rect.left <= point.x && point.x < rect.right && rect.top <= point.y && point.y < rect.bottom;
+}
+
+// The start of a span of the given length inside [low, high), as near to
+// start as it can be; the low end wins when the span does not fit.
+std::int32_t Clamp(std::int32_t start, std::int32_t length, std::int32_t low, std::int32_t high) {
+    return std::max(low, std::min(start, high - length));
+}
+
+}  // namespace
+
+std::int32_t SkinMarkerOf(std::uintptr_t createParam) {
+    return createParam == static_cast<std::uintptr_t>(SKIN5_MARKER) ? SKIN5_MARKER : 0;
+}
+
+SkinHit HitTestSkin(std::int32_t skinMarker, std::uint32_t x, std::uint32_t y) {
+    return skinMarker == SKIN5_MARKER ? FirstHit(SKIN5_AREAS, x, y) : FirstHit(SKIN1_AREAS, x, y);
+}
+
+UnderStartPlacement PlaceUnderStart(std::int32_t taskbarHeight, std::int32_t buttonHeight,
+                                    std::int32_t buttonRight) {
+    UnderStartPlacement placement;
+    const std::int32_t freeHeight = taskbarHeight - buttonHeight;
+    if (freeHeight < SKIN_HEIGHT) return placement;
+    placement.fits = true;
+    placement.x = buttonRight <= 70 ? 3 : 8;
+    // In a low taskbar the picture is centred in the free height; in a tall
+    // one it stays near the bottom edge.
+    placement.y = freeHeight < 200 ? buttonHeight + (freeHeight - SKIN_HEIGHT) / 2 : taskbarHeight - 50;
+    return placement;
+}
+
+TrayCommand TrayCommandOf(std::int32_t commandId) {
+    switch (commandId) {
+    case CMD_TRAY_QUIT: return TrayCommand{TrayAction::Quit, 0};
+    case CMD_TRAY_SETTINGS: return TrayCommand{TrayAction::OpenSettings, 0};
+    case CMD_TRAY_DESKTOP1: return TrayCommand{TrayAction::SwitchDesktop, 1};
+    case CMD_TRAY_DESKTOP2: return TrayCommand{TrayAction::SwitchDesktop, 2};
+    case CMD_TRAY_DESKTOP3: return TrayCommand{TrayAction::SwitchDesktop, 3};
+    case CMD_TRAY_DESKTOP4: return TrayCommand{TrayAction::SwitchDesktop, 4};
+    default: return TrayCommand{};
+    }
+}
+
+std::int32_t TrayIconOf(std::int32_t desktop) {
+    return desktop >= 1 && desktop <= 4 ? ICON_DESKTOP1 + desktop - 1 : 0;
+}
+
+std::int32_t PictureDesktop(std::int32_t currentDesktop, std::int32_t lastShown) {
+    if (currentDesktop >= 1 && currentDesktop <= 4) return currentDesktop;
+    return lastShown >= 1 && lastShown <= 4 ? lastShown : 1;
+}
+
+PointRecord KeepOnScreen(PointRecord saved, std::int32_t width, std::int32_t height,
+                         const std::vector<MonitorArea>& monitors) {
+    if (saved.x == DEFAULT_POSITION || saved.y == DEFAULT_POSITION || monitors.empty()) return saved;
+    for (const MonitorArea& monitor : monitors) {
+        if (Contains(monitor.monitor, saved)) return saved;
+    }
+    const MonitorArea* nearest = &monitors.front();
+    std::int64_t best = std::numeric_limits<std::int64_t>::max();
+    for (const MonitorArea& monitor : monitors) {
+        const std::int64_t distance = DistanceSquared(saved, monitor.monitor);
+        if (distance < best) {
+            best = distance;
+            nearest = &monitor;
+        }
+    }
+    const RectRecord& work = nearest->work;
+    return PointRecord{Clamp(saved.x, width, work.left, work.right), Clamp(saved.y, height, work.top, work.bottom)};
+}
+
+}  // namespace moritelda
