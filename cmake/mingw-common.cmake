@@ -1,10 +1,8 @@
-# What both Windows cross builds share; the caller sets MINGW_PREFIX and
-# CMAKE_SYSTEM_PROCESSOR first.
+# What both Windows cross builds share; the caller sets MINGW_PREFIX,
+# MINGW_THREADS (posix or win32) and CMAKE_SYSTEM_PROCESSOR first.
 set(CMAKE_SYSTEM_NAME Windows)
-# The -posix compilers: GoogleTest needs their threads, and the whole build
-# uses one runtime.
-set(CMAKE_C_COMPILER ${MINGW_PREFIX}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${MINGW_PREFIX}-g++-posix)
+set(CMAKE_C_COMPILER ${MINGW_PREFIX}-gcc-${MINGW_THREADS})
+set(CMAKE_CXX_COMPILER ${MINGW_PREFIX}-g++-${MINGW_THREADS})
 set(CMAKE_RC_COMPILER ${MINGW_PREFIX}-windres)
 set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

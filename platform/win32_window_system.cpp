@@ -36,7 +36,16 @@ BOOL CALLBACK CollectTopLevelWindow(HWND window, LPARAM windows) {
 Win32WindowSystem::Win32WindowSystem(void* instance) : instance_(instance) {
     // Systems before Windows Vista have no desktop window manager; there no
     // window is cloaked. The library stays loaded for the whole run.
-    if (HMODULE dwm = ::LoadLibraryA("dwmapi.dll")) {
+    //
+    // It is loaded from the system directory by its full path: by a bare name
+    // the program's own directory, which its user can write to, is searched
+    // first, so a DLL of that name planted there would run inside moritelda.
+    static const char LIBRARY_NAME[] = "\\dwmapi.dll";
+    char path[MAX_PATH];
+    const UINT directoryLength = ::GetSystemDirectoryA(path, MAX_PATH);
+    if (directoryLength == 0 || directoryLength + sizeof LIBRARY_NAME > MAX_PATH) return;
+    std::memcpy(path + directoryLength, LIBRARY_NAME, sizeof LIBRARY_NAME);
+    if (HMODULE dwm = ::LoadLibraryA(path)) {
         getWindowAttribute_ = reinterpret_cast<void*>(::GetProcAddress(dwm, "DwmGetWindowAttribute"));
     }
 }

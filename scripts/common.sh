@@ -38,8 +38,17 @@ ensure_packages() {
 configure_and_build() {  # name, extra cmake arguments...
     local name=$1; shift
     log "building $name"
-    cmake -S "$ROOT" -B "$BUILD/$name" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$BUILD/$name.configure.log" 2>&1 \
+    # A tree configures its compilers once and keeps them in its cache; when
+    # its arguments or the toolchain files change (another compiler), it is
+    # configured afresh.
+    local stamp fresh=()
+    stamp=$({ printf '%s\n' "$@"; cat "$ROOT"/cmake/*.cmake; } | cksum)
+    if [ -f "$BUILD/$name/CMakeCache.txt" ] && [ "$(cat "$BUILD/$name/.toolchain-stamp" 2>/dev/null)" != "$stamp" ]; then
+        fresh=(--fresh)
+    fi
+    cmake "${fresh[@]}" -S "$ROOT" -B "$BUILD/$name" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$BUILD/$name.configure.log" 2>&1 \
         || { cat "$BUILD/$name.configure.log"; return 1; }
+    echo "$stamp" >"$BUILD/$name/.toolchain-stamp"
     local targets=()
     [ -n "${BUILD_TARGETS:-}" ] && targets=(--target $BUILD_TARGETS)
     cmake --build "$BUILD/$name" -j "$JOBS" "${targets[@]}" >"$BUILD/$name.build.log" 2>&1 \
@@ -54,29 +63,80 @@ build_windows64() {
 
 WINE_PIDS=()
 XVFB_PID=""
+PREFIX_ROOT=/tmp/moritelda-wine
 
-free_display() {
-    local n
-    for n in $(seq 90 140); do
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { echo ":$n"; return; }
+# The start time of a live process in clock ticks since boot (field 22 of its
+# stat file); empty when there is no such process or it has ended and only
+# awaits its parent (a zombie). With the process id it names one process for
+# good: an id alone may be given to another process later.
+process_start() {  # pid
+    local stat fields
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+    # The fields after the command name, which is in parentheses and may hold
+    # spaces: the state (field 3) first.
+    read -r -a fields <<<"${stat##*") "}"
+    [ "${fields[0]:-Z}" != Z ] || return 0
+    echo "${fields[19]:-}"
+}
+
+# Removes the Wine prefixes of runs that were killed before they could clean
+# up. Each prefix carries its owner, the shell of the run that made it, in its
+# name (PREFIX_ROOT.PID-START.XXXXXX); a prefix whose owner is still running is
+# left alone. The Wine processes of a dead run's prefix are ended through its
+# own wineserver and its Xvfb by the process id it recorded, before the prefix
+# goes.
+remove_stale_prefixes() {
+    local dir pid start xvfb_pid xvfb_start
+    for dir in "$PREFIX_ROOT".*; do
+        [ -d "$dir" ] || continue
+        # A name without an owner was not made by this harness: not ours to judge.
+        [[ ${dir#"$PREFIX_ROOT".} =~ ^([0-9]+)-([0-9]+)\.[^.]+$ ]] || continue
+        pid=${BASH_REMATCH[1]}
+        start=${BASH_REMATCH[2]}
+        [ "$(process_start "$pid")" = "$start" ] && continue
+        log "removing the Wine prefix of a run that ended without cleaning up: $dir"
+        WINEPREFIX=$dir wineserver -k >/dev/null 2>&1 || true
+        if [ -f "$dir/.moritelda-xvfb" ] && read -r xvfb_pid xvfb_start <"$dir/.moritelda-xvfb" \
+            && [ -n "$xvfb_start" ] && [ "$(process_start "$xvfb_pid")" = "$xvfb_start" ]; then
+            kill "$xvfb_pid" 2>/dev/null || true
+        fi
+        rm -rf "$dir"
     done
-    return 1
 }
 
 # Starts a private Xvfb screen unless use_display is given, and a fresh Wine
 # prefix whose programs run inside Wine's virtual desktop with its taskbar.
 start_wine_session() {  # [use_display]
     mkdir -p "$BUILD"
+    remove_stale_prefixes
+    export WINEPREFIX
+    WINEPREFIX=$(mktemp -d "$PREFIX_ROOT.$$-$(process_start $$).XXXXXX")
     if [ -n "${1:-}" ]; then
         export DISPLAY=$1
     else
-        export DISPLAY=$(free_display)
-        Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >"$BUILD/xvfb.log" 2>&1 &
+        # Xvfb picks a display number no other server holds and writes it to
+        # the given descriptor once it accepts connections, so two runs never
+        # race for one display.
+        local display_file
+        display_file=$(mktemp "$WINEPREFIX/.display.XXXXXX")
+        Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$display_file" >"$BUILD/xvfb.log" 2>&1 &
         XVFB_PID=$!
-        for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${DISPLAY#:}" ] && break; sleep 0.1; done
+        echo "$XVFB_PID $(process_start "$XVFB_PID")" >"$WINEPREFIX/.moritelda-xvfb"
+        local number=""
+        for _ in $(seq 100); do
+            number=$(head -n 1 "$display_file")
+            [ -n "$number" ] && break
+            kill -0 "$XVFB_PID" 2>/dev/null || break
+            sleep 0.1
+        done
+        rm -f "$display_file"
+        if [ -z "$number" ]; then
+            log "Xvfb did not start:"
+            cat "$BUILD/xvfb.log" >&2
+            return 1
+        fi
+        export DISPLAY=":$number"
     fi
-    export WINEPREFIX
-    WINEPREFIX=$(mktemp -d /tmp/moritelda-wine.XXXXXX)
     export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
     log "wine session: DISPLAY=$DISPLAY WINEPREFIX=$WINEPREFIX"
     "$WINE" wineboot -i >"$BUILD/wineboot.log" 2>&1
@@ -100,7 +160,7 @@ stop_wine_session() {
     local pid
     for pid in "${WINE_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
-    case "$WINEPREFIX" in /tmp/moritelda-wine.*) rm -rf "$WINEPREFIX" ;; esac
+    case "$WINEPREFIX" in "$PREFIX_ROOT".*) rm -rf "$WINEPREFIX" ;; esac
     WINEPREFIX=""
     return $status
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the native unit tests (under
 # AddressSanitizer and UndefinedBehaviorSanitizer), the Windows-side tests and
-# the end-to-end tests under Wine, and the 32-bit Windows build. Exits non-zero
-# on any failure.
+# the end-to-end tests under Wine, and the 32-bit Windows build, whose programs
+# must import only what Windows 2000 has. Exits non-zero on any failure.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -15,6 +15,8 @@ ctest --test-dir "$BUILD/native" --output-on-failure -j "$JOBS"
 
 build_windows64
 configure_and_build win32 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" -DMORITELDA_TESTS=OFF
+log "imports of the 32-bit programs against Windows 2000"
+bash "$ROOT/scripts/check_imports.sh" "$BUILD/win32/bin/moritelda.exe" "$BUILD/win32/bin/keywatch.exe"
 
 trap stop_wine_session EXIT
 trap "exit 130" INT
