@@ -13,13 +13,21 @@ void DesktopEngine::EndAtWindowLimit() {
     // From here on nothing may hide a window again: the message below runs a
     // modal loop in which requests still arrive.
     state_.windowLimitReached = true;
-    OperationScope operation(state_);
+    OperationScope operation(*this);
     windows_.ShowMessageBox(NO_WINDOW, windows_.LoadText(TEXT_WINDOW_LIMIT).c_str(), "ERROR", BOX_ICONERROR);
     ShowAllTasks();
     windows_.ExitProcess(0);
     // Not reached; the compiler cannot see through the interface that
     // ExitProcess never returns.
     std::abort();
+}
+
+bool DesktopEngine::Responding(WindowHandle window) {
+    const auto known = responding_.find(window);
+    if (known != responding_.end()) return known->second;
+    const bool answers = windows_.IsResponding(window);
+    responding_.emplace(window, answers);
+    return answers;
 }
 
 void DesktopEngine::ReadWindowTexts(WindowHandle window, WindowTexts& texts) {

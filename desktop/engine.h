@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <vector>
 
 #include "desktop/desktop_state.h"
 #include "platform/window_system.h"
@@ -16,6 +18,12 @@ namespace moritelda {
 struct ShellLinks {
     WindowHandle switcherWindow = NO_WINDOW;
     std::int32_t osKind = 1;
+};
+
+// One item of an old shell's taskbar control, as read from the shell.
+struct ShellItemRead {
+    WindowHandle window;
+    bool active;  // checked button, selected tab
 };
 
 // Called once per taskbar task in taskbar order with the walk's user value;
@@ -43,6 +51,10 @@ public:
     // the shell's process: the toolbar (XP, Vista) and the tab control (others).
     void EnumTaskbarButtons(WindowHandle control, const TaskbarCallback& callback, std::intptr_t userValue);
     void EnumTaskbarTabs(WindowHandle control, const TaskbarCallback& callback, std::intptr_t userValue);
+    // Hands the items of a complete read of an old shell's control to the
+    // callback and notes the active one.
+    void DeliverShellItems(const std::vector<ShellItemRead>& items, const TaskbarCallback& callback,
+                           std::intptr_t userValue);
     // Today's shells: the top-level windows their taskbar shows.
     void EnumShownTasks(const TaskbarCallback& callback, std::intptr_t userValue);
     std::int32_t CollectTaskbarWindow(WindowHandle window, std::intptr_t userValue);
@@ -63,18 +75,28 @@ public:
     bool Busy() const { return state_.operationDepth != 0; }
 
 private:
-    // Marks an engine operation as under way for its whole length.
+    // Marks an engine operation as under way for its whole length. The
+    // outermost one starts with no window known to answer or not.
     class OperationScope {
     public:
-        explicit OperationScope(DesktopState& state) : state_(state) { ++state_.operationDepth; }
-        ~OperationScope() { --state_.operationDepth; }
+        explicit OperationScope(DesktopEngine& engine) : engine_(engine) {
+            if (engine_.state_.operationDepth++ == 0) engine_.responding_.clear();
+        }
+        ~OperationScope() { --engine_.state_.operationDepth; }
         OperationScope(const OperationScope&) = delete;
         OperationScope& operator=(const OperationScope&) = delete;
 
     private:
-        DesktopState& state_;
+        DesktopEngine& engine_;
     };
 
+    // True when the window's thread answers, asked once per window and
+    // operation. A window that does not is left as it is until an operation
+    // finds it answering again; it stays in the table all the while.
+    bool Responding(WindowHandle window);
+
+    // True for a tracked window whose show command on the current desktop is 0.
+    bool HiddenOnCurrentDesktop(WindowHandle window) const;
     // The title and class name of a window, for the rules.
     void ReadWindowTexts(WindowHandle window, WindowTexts& texts);
 
@@ -84,6 +106,7 @@ private:
 
     WindowSystem& windows_;
     DesktopState& state_;
+    std::map<WindowHandle, bool> responding_;
     RuleTable& rules_;
     ShellLinks& shell_;
 };

@@ -15,7 +15,7 @@ constexpr std::uint32_t RESTORE_FLAGS = POS_NOSIZE | POS_NOMOVE | POS_SHOWWINDOW
 }  // namespace
 
 void DesktopEngine::CaptureSnapshot() {
-    OperationScope operation(state_);
+    OperationScope operation(*this);
     state_.snapshots[state_.currentDesktop].count = 0;
     for (WindowHandle window : windows_.TopLevelWindows()) CaptureWindow(window, 0);
 }
@@ -41,10 +41,25 @@ std::int32_t DesktopEngine::CaptureWindow(WindowHandle window, std::intptr_t /*u
     return 1;
 }
 
+bool DesktopEngine::HiddenOnCurrentDesktop(WindowHandle window) const {
+    for (std::int32_t i = 0; i < state_.taskCount; ++i) {
+        const TaskRecord& record = *state_.tasks[i];
+        if (record.hwnd == window) return record.show[state_.currentDesktop] == SHOW_HIDE;
+    }
+    return false;
+}
+
 void DesktopEngine::RestoreSnapshot() {
-    OperationScope operation(state_);
+    OperationScope operation(*this);
     const DesktopSnapshot& snapshot = state_.snapshots[state_.currentDesktop];
     const std::int32_t n = snapshot.count;
+    // Every call below shows its window. A tracked window that does not
+    // belong here now (it was taken off this desktop since the capture, or
+    // its program hung while it should have been hidden) stays hidden.
+    std::vector<bool> skip(static_cast<std::size_t>(n));
+    for (std::int32_t i = 0; i < n; ++i) {
+        skip[i] = HiddenOnCurrentDesktop(snapshot.windows[i]) || !Responding(snapshot.windows[i]);
+    }
 
     // Stacking first: the captured top window goes right below the window now
     // on top, and each further window right below the one captured above it.
@@ -53,8 +68,11 @@ void DesktopEngine::RestoreSnapshot() {
     // not topmost goes to the top of the ordinary windows where the window
     // above it is topmost now; what that window was at capture does not
     // matter, since it may have gained or lost the state on another desktop.
+    // A window whose program hangs is left where it is: each call would wait
+    // for its thread.
     for (std::int32_t i = 0; i < n; ++i) {
         const WindowHandle window = snapshot.windows[i];
+        if (skip[i]) continue;
         const WindowHandle above = i == 0 ? windows_.TopWindow() : snapshot.windows[i - 1];
         const bool aboveTopmost = (windows_.ExtendedStyle(above) & EXSTYLE_TOPMOST) != 0;
         if (snapshot.topmost[i] == 0 && aboveTopmost) {
@@ -68,15 +86,19 @@ void DesktopEngine::RestoreSnapshot() {
     }
     // Placements from the bottom up, so that activating a window by its show
     // command leaves the upper windows above it.
-    for (std::int32_t i = n - 1; i >= 0; --i) windows_.SetPlacement(snapshot.windows[i], snapshot.placements[i]);
+    for (std::int32_t i = n - 1; i >= 0; --i) {
+        if (!skip[i]) windows_.SetPlacement(snapshot.windows[i], snapshot.placements[i]);
+    }
     // A window that became topmost on another desktop loses it here; one that
     // lost it keeps it lost.
     for (std::int32_t i = 0; i < n; ++i) {
-        if ((windows_.ExtendedStyle(snapshot.windows[i]) & EXSTYLE_TOPMOST) && snapshot.topmost[i] == 0) {
+        if (!skip[i] && (windows_.ExtendedStyle(snapshot.windows[i]) & EXSTYLE_TOPMOST) &&
+            snapshot.topmost[i] == 0) {
             windows_.SetWindowPos(snapshot.windows[i], INSERT_NOTOPMOST, RESTORE_FLAGS);
         }
     }
-    windows_.SwitchToThisWindow(state_.activeWindow[state_.currentDesktop], true);
+    const WindowHandle active = state_.activeWindow[state_.currentDesktop];
+    if (active == NO_WINDOW || Responding(active)) windows_.SwitchToThisWindow(active, true);
 }
 
 }  // namespace moritelda

@@ -5,7 +5,7 @@
 namespace moritelda {
 
 void DesktopEngine::SwitchDesktop(int desktop) {
-    OperationScope operation(state_);
+    OperationScope operation(*this);
     if (state_.settingsShown != 0) {
         windows_.ShowMessageBox(shell_.switcherWindow, windows_.LoadText(TEXT_SWITCH_REFUSED).c_str(), "information",
                             BOX_TOPMOST | BOX_SYSTEMMODAL | BOX_ICONINFORMATION);
@@ -19,11 +19,14 @@ void DesktopEngine::SwitchDesktop(int desktop) {
 }
 
 void DesktopEngine::ApplyShowCommands() {
-    OperationScope operation(state_);
+    OperationScope operation(*this);
     const std::int32_t current = state_.currentDesktop;
     const std::int32_t previous = state_.previousDesktop;
     for (std::int32_t i = 0; i < state_.taskCount; ++i) {
         const TaskRecord& record = *state_.tasks[i];
+        // A window whose program hangs keeps its state for now; the next
+        // apply that finds it answering puts it right.
+        if (!Responding(record.hwnd)) continue;
         // A window that leaves the screen is minimized before it is hidden, so
         // that it comes back through a restore; one that was already hidden
         // stays as it was.
@@ -37,20 +40,24 @@ void DesktopEngine::ApplyShowCommands() {
 }
 
 void DesktopEngine::HideAllAndApply() {
-    OperationScope operation(state_);
+    OperationScope operation(*this);
     state_.previousDesktop = 0;
-    for (std::int32_t i = 0; i < state_.taskCount; ++i) windows_.ShowWindow(state_.tasks[i]->hwnd, SHOW_HIDE);
+    for (std::int32_t i = 0; i < state_.taskCount; ++i) {
+        if (Responding(state_.tasks[i]->hwnd)) windows_.ShowWindow(state_.tasks[i]->hwnd, SHOW_HIDE);
+    }
     ApplyShowCommands();
 }
 
 void DesktopEngine::ShowAllTasks() {
-    OperationScope operation(state_);
+    OperationScope operation(*this);
     for (std::int32_t i = 0; i < state_.taskCount; ++i) {
-        windows_.ShowWindow(state_.tasks[i]->hwnd, SHOW_HIDE);
-        windows_.ShowWindow(state_.tasks[i]->hwnd, SHOW_SHOW);
+        const WindowHandle window = state_.tasks[i]->hwnd;
+        if (!Responding(window)) continue;
+        windows_.ShowWindow(window, SHOW_HIDE);
+        windows_.ShowWindow(window, SHOW_SHOW);
     }
     const DesktopSnapshot& last = state_.snapshots[state_.previousDesktop];
-    if (last.count != 0) windows_.SwitchToThisWindow(last.windows[0], true);
+    if (last.count != 0 && Responding(last.windows[0])) windows_.SwitchToThisWindow(last.windows[0], true);
 }
 
 }  // namespace moritelda

@@ -30,7 +30,7 @@ void DesktopEngine::InitTaskRecord(TaskRecord& record, WindowHandle window, Wind
 }
 
 void DesktopEngine::MergeTaskbarTasks() {
-    OperationScope operation(state_);
+    OperationScope operation(*this);
     state_.foundCount = 0;
     WalkTaskbar(
         [this](WindowHandle window, std::intptr_t userValue) { return CollectTaskbarWindow(window, userValue); }, 0);
@@ -38,7 +38,7 @@ void DesktopEngine::MergeTaskbarTasks() {
 }
 
 void DesktopEngine::AddFoundTasks() {
-    OperationScope operation(state_);
+    OperationScope operation(*this);
     // Each found window is compared only with the records that existed before
     // this merge, so a window the walk delivered twice gets two records.
     const std::int32_t old = state_.taskCount;
@@ -68,7 +68,7 @@ void DesktopEngine::AddFoundTasks() {
 }
 
 void DesktopEngine::PruneTasks() {
-    OperationScope operation(state_);
+    OperationScope operation(*this);
     const std::int32_t current = state_.currentDesktop;
     std::int32_t firstDead = -1;
     for (std::int32_t i = state_.taskCount - 1; i >= 0; --i) {

@@ -113,20 +113,39 @@ private:
 
 }  // namespace
 
+// The items are read whole before any is delivered: a shell that stops
+// answering in the middle of a walk yields no tasks for it, and the program
+// goes on without waiting for the shell.
+void DesktopEngine::DeliverShellItems(const std::vector<ShellItemRead>& items, const TaskbarCallback& callback,
+                                      std::intptr_t userValue) {
+    state_.discoveredActive = NO_WINDOW;
+    for (const ShellItemRead& item : items) {
+        if (callback(item.window, userValue) == 0) break;
+        // A later active item overrides an earlier one.
+        if (item.active) state_.discoveredActive = item.window;
+    }
+    // A request from the switcher window took the activation: the active task
+    // is the window that lost it.
+    if (state_.discoveredActive == NO_WINDOW) state_.discoveredActive = state_.lastDeactivated;
+}
+
 void DesktopEngine::EnumTaskbarButtons(WindowHandle control, const TaskbarCallback& callback,
                                        std::intptr_t userValue) {
     ShellMemory shell(windows_, control);
     if (!shell.Usable()) return;
-    const std::intptr_t count = windows_.SendWindowMessage(control, TB_BUTTONCOUNT_MESSAGE, 0, 0);
-    state_.discoveredActive = NO_WINDOW;
+    std::intptr_t count = 0;
+    if (!windows_.SendWindowMessage(control, TB_BUTTONCOUNT_MESSAGE, 0, 0, count)) return;
+    std::vector<ShellItemRead> items;
     for (std::intptr_t i = 0; i < count; ++i) {
+        std::intptr_t got = 0;
+        if (!windows_.SendWindowMessage(control, TB_GETBUTTON_MESSAGE, static_cast<std::uintptr_t>(i),
+                                        static_cast<std::intptr_t>(shell.Buffer()), got)) {
+            return;
+        }
         // A button that went away since the count is not read: the buffer
         // would still hold the button before it, which would then get a
         // second record.
-        if (windows_.SendWindowMessage(control, TB_GETBUTTON_MESSAGE, static_cast<std::uintptr_t>(i),
-                                       static_cast<std::intptr_t>(shell.Buffer())) == 0) {
-            continue;
-        }
+        if (got == 0) continue;
         std::uint8_t record[REMOTE_BUFFER_SIZE];
         if (!shell.Read(shell.Buffer(), record, ButtonRecordSize(shell.Shell64()))) continue;
         const TaskbarButton button = DecodeButton(record, shell.Shell64());
@@ -135,39 +154,39 @@ void DesktopEngine::EnumTaskbarButtons(WindowHandle control, const TaskbarCallba
         if (!shell.Read(button.data, handle, handleSize)) continue;
         const WindowHandle window = static_cast<WindowHandle>(DecodeAddress(handle, handleSize));
         if (window == NO_WINDOW) continue;
-        if (callback(window, userValue) == 0) break;
-        if (button.state & TBSTATE_CHECKED_BIT) state_.discoveredActive = window;
+        items.push_back({window, (button.state & TBSTATE_CHECKED_BIT) != 0});
     }
-    // A request from the switcher window took the activation: the active task
-    // is the window that lost it.
-    if (state_.discoveredActive == NO_WINDOW) state_.discoveredActive = state_.lastDeactivated;
+    DeliverShellItems(items, callback, userValue);
 }
 
 void DesktopEngine::EnumTaskbarTabs(WindowHandle control, const TaskbarCallback& callback, std::intptr_t userValue) {
     ShellMemory shell(windows_, control);
     if (!shell.Usable()) return;
-    const std::intptr_t count = windows_.SendWindowMessage(control, TCM_GETITEMCOUNT_MESSAGE, 0, 0);
-    state_.discoveredActive = NO_WINDOW;
+    std::intptr_t count = 0;
+    if (!windows_.SendWindowMessage(control, TCM_GETITEMCOUNT_MESSAGE, 0, 0, count)) return;
     // The active task's tab is the selected one, drawn pressed. A highlighted
     // tab is one that flashes for attention, not the active one.
-    const std::intptr_t selected = windows_.SendWindowMessage(control, TCM_GETCURSEL_MESSAGE, 0, 0);
+    std::intptr_t selected = -1;
+    if (!windows_.SendWindowMessage(control, TCM_GETCURSEL_MESSAGE, 0, 0, selected)) return;
     const std::vector<std::uint8_t> request =
         EncodeTabRequest(shell.Shell64(), TCIF_PARAM_BIT | TCIF_STATE_BIT, TCIS_BUTTONPRESSED_BIT);
+    std::vector<ShellItemRead> items;
     for (std::intptr_t i = 0; i < count; ++i) {
         if (!shell.Write(request)) continue;
-        if (windows_.SendWindowMessage(control, TCM_GETITEMA_MESSAGE, static_cast<std::uintptr_t>(i),
-                                       static_cast<std::intptr_t>(shell.Buffer())) == 0) {
-            continue;
+        std::intptr_t got = 0;
+        if (!windows_.SendWindowMessage(control, TCM_GETITEMA_MESSAGE, static_cast<std::uintptr_t>(i),
+                                        static_cast<std::intptr_t>(shell.Buffer()), got)) {
+            return;
         }
+        if (got == 0) continue;
         std::uint8_t record[REMOTE_BUFFER_SIZE];
         if (!shell.Read(shell.Buffer(), record, request.size())) continue;
         const TaskbarTab tab = DecodeTab(record, shell.Shell64());
         const WindowHandle window = static_cast<WindowHandle>(tab.param);
         if (window == NO_WINDOW) continue;
-        if (callback(window, userValue) == 0) break;
-        if (i == selected || (tab.state & TCIS_BUTTONPRESSED_BIT)) state_.discoveredActive = window;
+        items.push_back({window, i == selected || (tab.state & TCIS_BUTTONPRESSED_BIT) != 0});
     }
-    if (state_.discoveredActive == NO_WINDOW) state_.discoveredActive = state_.lastDeactivated;
+    DeliverShellItems(items, callback, userValue);
 }
 
 void DesktopEngine::EnumShownTasks(const TaskbarCallback& callback, std::intptr_t userValue) {

@@ -200,9 +200,29 @@ void Win32WindowSystem::FreeRemote(ProcessHandle process, std::uint64_t address)
 
 void Win32WindowSystem::CloseProcess(ProcessHandle process) { CloseHandle(reinterpret_cast<HANDLE>(process)); }
 
-std::intptr_t Win32WindowSystem::SendWindowMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
-                                             std::intptr_t lParam) {
-    return SendMessageA(Hwnd(window), message, wParam, lParam);
+namespace {
+// How long a window's thread may take to answer before it counts as hung.
+// SMTO_ABORTIFHUNG returns at once for a thread that the system already
+// knows to be hung.
+constexpr UINT PROBE_WAIT_MS = 100;
+constexpr UINT SHELL_WAIT_MS = 500;
+}  // namespace
+
+bool Win32WindowSystem::SendWindowMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                          std::intptr_t lParam, std::intptr_t& result) {
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutA(Hwnd(window), message, wParam, lParam, SMTO_ABORTIFHUNG | SMTO_NORMAL, SHELL_WAIT_MS,
+                             &answer)) {
+        return false;
+    }
+    result = static_cast<std::intptr_t>(answer);
+    return true;
+}
+
+bool Win32WindowSystem::IsResponding(WindowHandle window) {
+    DWORD_PTR answer = 0;
+    return SendMessageTimeoutA(Hwnd(window), WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_NORMAL, PROBE_WAIT_MS,
+                               &answer) != 0;
 }
 
 }  // namespace moritelda

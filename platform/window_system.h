@@ -130,9 +130,15 @@ public:
     virtual bool WriteRemote(ProcessHandle process, std::uint64_t address, const void* buffer, std::size_t size) = 0;
     virtual void FreeRemote(ProcessHandle process, std::uint64_t address) = 0;
     virtual void CloseProcess(ProcessHandle process) = 0;
-    // SendMessageA: synchronous, also to another process's window.
-    virtual std::intptr_t SendWindowMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
-                                      std::intptr_t lParam) = 0;
+    // A message to another process's window, answered synchronously. False
+    // when that window's thread did not answer within a short wait (it is
+    // hung, or too busy): a hung program must never freeze moritelda.
+    virtual bool SendWindowMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                   std::intptr_t lParam, std::intptr_t& result) = 0;
+    // True when the window's thread answers a message within a short wait.
+    // A window whose thread does not is left alone: every call that acts on
+    // another thread's window waits for that thread.
+    virtual bool IsResponding(WindowHandle window) = 0;
 
     // A message box; text or caption may be null (the system's default caption).
     virtual int ShowMessageBox(WindowHandle owner, const char* text, const char* caption, std::uint32_t style) = 0;

@@ -180,3 +180,30 @@ TEST_F(EngineTest, TheWindowsFamilyChoosesTheControlAndTodaysShellsAreTheFallbac
 
 }  // namespace
 }  // namespace moritelda
+
+namespace moritelda {
+namespace {
+
+// A shell that stops answering, at its first message or in the middle of a
+// walk, yields no tasks for that walk; the table loses nothing for it.
+TEST_P(OldShellWalk, AShellThatStopsAnsweringYieldsNoTasksAndPrunesNothing) {
+    fake.shellItems = {{mail, true}, {editor, false}};
+    engine.MergeTaskbarTasks();
+    engine.PruneTasks();
+    ASSERT_EQ(state.taskCount, 2);
+    for (int answers : {0, 1, 3}) {
+        SCOPED_TRACE(answers);
+        fake.shellItems = {{mail, true}, {editor, false}, {notes, false}};
+        fake.shellHung = true;
+        fake.shellAnswersBeforeHanging = answers;
+        state.discoveredActive = 0x999;
+        EXPECT_TRUE(Walk().empty());
+        EXPECT_EQ(state.discoveredActive, WindowHandle{0x999});
+        engine.MergeTaskbarTasks();
+        engine.PruneTasks();
+        EXPECT_EQ(state.taskCount, 2);
+    }
+}
+
+}  // namespace
+}  // namespace moritelda

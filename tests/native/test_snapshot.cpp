@@ -140,13 +140,13 @@ TEST_F(EngineTest, RestoreDoesNotGiveTopmostBackToWindowsThatLostIt) {
 }
 
 TEST_F(EngineTest, RestoreOfAnEmptySnapshotOnlyActivates) {
-    fake.AddWindow("Editor");
+    const WindowHandle editor = fake.AddWindow("Editor");
     state.currentDesktop = 4;
-    state.activeWindow[4] = 0x4242;
+    state.activeWindow[4] = editor;
 
     engine.RestoreSnapshot();
 
-    EXPECT_EQ(fake.calls, std::vector<std::string>{SwitchCall(0x4242)});
+    EXPECT_EQ(fake.calls, std::vector<std::string>{SwitchCall(editor)});
 }
 
 class SnapshotLimitTest : public EngineTest, public ::testing::WithParamInterface<int> {};
@@ -256,6 +256,36 @@ TEST_F(EngineTest, RestoreFollowsTheTopmostStateThatTheWindowAboveHasNow) {
         EXPECT_EQ(windows.TopLevelWindows(), (std::vector<WindowHandle>{first, second, third}));
         for (WindowHandle window : {second, third}) EXPECT_EQ(windows.ExtendedStyle(window) & EXSTYLE_TOPMOST, 0u);
     }
+}
+
+}  // namespace
+}  // namespace moritelda
+
+namespace moritelda {
+namespace {
+
+// Each call of the restore shows its window; a tracked window taken off this
+// desktop since the capture must not come back with it.
+TEST_F(EngineTest, RestoreLeavesOutTrackedWindowsHiddenOnThisDesktop) {
+    const WindowHandle kept = fake.AddWindow("Kept");
+    const WindowHandle unmarked = fake.AddWindow("Unmarked");
+    AddRecord(kept, {4, 0, 0, 0});
+    AddRecord(unmarked, {0, 4, 0, 0});
+    engine.CaptureSnapshot();
+    ASSERT_EQ(Snapshot(1), (std::vector<WindowHandle>{unmarked, kept}));
+    fake.ShowWindow(unmarked, SHOW_HIDE);
+    fake.calls.clear();
+
+    engine.RestoreSnapshot();
+
+    // No call acts on it: the window acted on is the word after the call's name.
+    const std::string handle = SwitchCall(unmarked).substr(std::string("SwitchToThisWindow ").size());
+    for (const std::string& call : fake.calls) {
+        const std::size_t name = call.find(' ');
+        EXPECT_NE(call.substr(name + 1, call.find(' ', name + 1) - name - 1), handle) << call;
+    }
+    EXPECT_FALSE(fake.IsWindowVisible(unmarked));
+    EXPECT_TRUE(fake.IsWindowVisible(kept));
 }
 
 }  // namespace

@@ -188,3 +188,61 @@ TEST_F(SwitchTest, ShowAllTasksShowsEveryTrackedWindowAndActivatesTheLastDesktop
 
 }  // namespace
 }  // namespace moritelda
+
+namespace moritelda {
+namespace {
+
+// A window whose program hangs: every call that acts on it would wait for
+// its thread for good. The switch, the restore and the showing of every
+// window at the end leave it alone and treat the others as usual; it stays
+// in the table and is put right by the first switch that finds it answering.
+TEST_F(EngineTest, AHungWindowIsLeftAloneUntilItAnswersAgain) {
+    const WindowHandle editor = fake.AddWindow("Editor");
+    const WindowHandle stuck = fake.AddWindow("Stuck");
+    const WindowHandle mail = fake.AddWindow("Mail");
+    engine.MergeTaskbarTasks();
+    engine.PruneTasks();
+    ASSERT_EQ(state.taskCount, 3);
+    fake.Window(stuck).hung = true;
+
+    engine.SwitchDesktop(2);
+
+    EXPECT_TRUE(fake.callsOnHungWindows.empty()) << ::testing::PrintToString(fake.callsOnHungWindows);
+    EXPECT_FALSE(fake.IsWindowVisible(editor));
+    EXPECT_FALSE(fake.IsWindowVisible(mail));
+    EXPECT_TRUE(fake.IsWindowVisible(stuck));
+    EXPECT_EQ(state.taskCount, 3);
+
+    engine.SwitchDesktop(1);
+    EXPECT_TRUE(fake.callsOnHungWindows.empty()) << ::testing::PrintToString(fake.callsOnHungWindows);
+    EXPECT_TRUE(fake.IsWindowVisible(editor));
+    EXPECT_TRUE(fake.IsWindowVisible(mail));
+
+    // It answers again: the next switch hides it like the others.
+    fake.Window(stuck).hung = false;
+    engine.SwitchDesktop(2);
+    EXPECT_FALSE(fake.IsWindowVisible(stuck));
+
+    // Quitting while it hangs shows every window that answers.
+    fake.Window(stuck).hung = true;
+    fake.Window(editor).hung = false;
+    engine.ShowAllTasks();
+    EXPECT_TRUE(fake.callsOnHungWindows.empty()) << ::testing::PrintToString(fake.callsOnHungWindows);
+    EXPECT_TRUE(fake.IsWindowVisible(editor));
+    EXPECT_TRUE(fake.IsWindowVisible(mail));
+}
+
+TEST_F(EngineTest, EachWindowIsAskedOnceASwitchWhetherItAnswers) {
+    for (int i = 0; i < 5; ++i) fake.AddWindow("Window " + std::to_string(i));
+    engine.MergeTaskbarTasks();
+    engine.PruneTasks();
+    fake.probes = 0;
+    engine.SwitchDesktop(2);
+    engine.SwitchDesktop(1);
+    // Five windows, two switches: each window once per switch, though the
+    // apply, the stacking, the placements and the activation all act on it.
+    EXPECT_EQ(fake.probes, 2 * 5);
+}
+
+}  // namespace
+}  // namespace moritelda

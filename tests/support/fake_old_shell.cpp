@@ -170,10 +170,17 @@ std::intptr_t FakeWindowSystem::AnswerShellRequest(std::uint32_t message, std::u
     return 0;
 }
 
-std::intptr_t FakeWindowSystem::SendWindowMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
-                                            std::intptr_t lParam) {
-    if (window != NO_WINDOW && window == shellControl_) return AnswerShellRequest(message, wParam, lParam);
-    return 0;
+bool FakeWindowSystem::SendWindowMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                         std::intptr_t lParam, std::intptr_t& result) {
+    if (window == NO_WINDOW || window != shellControl_) {
+        result = 0;
+        return true;
+    }
+    // A hung shell answers nothing, from the first message or from the one
+    // after the first shellAnswersBeforeHanging.
+    if (shellHung && shellAnswersBeforeHanging-- <= 0) return false;
+    result = AnswerShellRequest(message, wParam, lParam);
+    return true;
 }
 
 }  // namespace moritelda

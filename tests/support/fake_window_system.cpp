@@ -266,6 +266,7 @@ WindowHandle FakeWindowSystem::FindChildWindow(WindowHandle parent, WindowHandle
 
 bool FakeWindowSystem::ShowWindow(WindowHandle window, int showCommand) {
     calls.push_back(ShowWindowCall(window, showCommand));
+    NoteCallOnHungWindow(window);
     FakeWindow* found = Find(window);
     return found && ApplyShow(*found, showCommand);
 }
@@ -278,6 +279,7 @@ WindowHandle FakeWindowSystem::ForegroundWindow() { return foreground_; }
 
 bool FakeWindowSystem::SetWindowPos(WindowHandle window, WindowHandle insertAfter, std::uint32_t flags) {
     calls.push_back(SetWindowPosCall(window, insertAfter, flags));
+    NoteCallOnHungWindow(window);
     FakeWindow* moved = Find(window);
     if (!moved) return false;
     if (!(flags & POS_NOZORDER) && insertAfter != window) {
@@ -331,6 +333,7 @@ bool FakeWindowSystem::GetPlacement(WindowHandle window, PlacementRecord& placem
 
 bool FakeWindowSystem::SetPlacement(WindowHandle window, const PlacementRecord& placement) {
     calls.push_back(SetPlacementCall(window, placement.showCmd));
+    NoteCallOnHungWindow(window);
     FakeWindow* found = Find(window);
     if (!found || placement.length != PLACEMENT_LENGTH) return false;
     found->minPosition = placement.minPosition;
@@ -343,6 +346,7 @@ bool FakeWindowSystem::SetPlacement(WindowHandle window, const PlacementRecord& 
 
 void FakeWindowSystem::SwitchToThisWindow(WindowHandle window, bool /*altTab*/) {
     calls.push_back(SwitchCall(window));
+    NoteCallOnHungWindow(window);
     FakeWindow* found = Find(window);
     if (!found) return;
     Restore(*found);
@@ -354,6 +358,17 @@ int FakeWindowSystem::ShowMessageBox(WindowHandle owner, const char* text, const
     messageBoxes.push_back({owner, text ? text : "", caption ? caption : "", style});
     if (whileMessageBoxOpen) whileMessageBoxOpen();
     return messageBoxAnswer;
+}
+
+bool FakeWindowSystem::IsResponding(WindowHandle window) {
+    ++probes;
+    const FakeWindow* found = Find(window);
+    return found != nullptr && !found->hung;
+}
+
+void FakeWindowSystem::NoteCallOnHungWindow(WindowHandle window) {
+    const FakeWindow* found = Find(window);
+    if (found != nullptr && found->hung) callsOnHungWindows.push_back(calls.back());
 }
 
 std::string FakeWindowSystem::LoadText(int id) { return "text " + std::to_string(id); }

@@ -56,6 +56,9 @@ struct FakeWindow {
     PointRecord maxPosition{-1, -1};
     bool cloaked = false;
     bool placementFails = false;
+    // The window's thread does not answer: every call that acts on the window
+    // would wait for it for good.
+    bool hung = false;
 };
 
 struct FakeMessageBox {
@@ -156,10 +159,19 @@ public:
     bool WriteRemote(ProcessHandle process, std::uint64_t address, const void* buffer, std::size_t size) override;
     void FreeRemote(ProcessHandle process, std::uint64_t address) override;
     void CloseProcess(ProcessHandle process) override;
-    std::intptr_t SendWindowMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
-                              std::intptr_t lParam) override;
+    bool SendWindowMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam,
+                           std::intptr_t& result) override;
+    bool IsResponding(WindowHandle window) override;
+    // The shell stops answering, at once or after that many answers.
+    bool shellHung = false;
+    int shellAnswersBeforeHanging = 0;
+    // Responsiveness probes made, and every acting call made on a hung
+    // window (each would have frozen the program).
+    int probes = 0;
+    std::vector<std::string> callsOnHungWindows;
 
 private:
+    void NoteCallOnHungWindow(WindowHandle window);
     WindowHandle AddChildWindow(WindowHandle parent, const char* className);
     // The shell's bytes at [address, address + size), or null.
     std::uint8_t* RemoteBytes(std::uint64_t address, std::size_t size);

@@ -279,7 +279,9 @@ TEST(IncludeOrder, TheInterfaceKeepsItsNamesAfterTheSystemHeaders) {
                                                                  "Shell_TrayWnd");
     EXPECT_EQ(tray, reinterpret_cast<moritelda::WindowHandle>(FindWindowExA(nullptr, nullptr, "Shell_TrayWnd",
                                                                             nullptr)));
-    EXPECT_EQ(windows.SendWindowMessage(tray, WM_NULL, 0, 0), 0);
+    std::intptr_t answer = -1;
+    EXPECT_TRUE(windows.SendWindowMessage(tray, WM_NULL, 0, 0, answer));
+    EXPECT_EQ(answer, 0);
     EXPECT_EQ(moritelda::HOTKEY_FLAG_SHIFT, HOTKEYF_SHIFT);
     EXPECT_EQ(moritelda::HOTKEY_FLAG_CONTROL, HOTKEYF_CONTROL);
     EXPECT_EQ(moritelda::HOTKEY_FLAG_ALT, HOTKEYF_ALT);
