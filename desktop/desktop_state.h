@@ -30,6 +30,11 @@ struct TaskRecord {
     // Entries 1 to 4: the show command on that desktop, 0 when the window is
     // not on it. Entry 0: the state the window had when it was first seen.
     std::int32_t show[DESKTOP_SLOTS] = {};
+    // Who the window is, for the journal of hidden windows: its process and
+    // class, read once, the first time the window is hidden.
+    bool identityKnown = false;
+    std::uint32_t processId = 0;
+    std::string className;
 };
 
 // A desktop's arrangement as last captured; entry i of each array belongs to

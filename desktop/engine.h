@@ -10,6 +10,7 @@
 
 #include "desktop/desktop_state.h"
 #include "platform/window_system.h"
+#include "storage/hidden_journal.h"
 #include "storage/rules.h"
 
 namespace moritelda {
@@ -64,6 +65,9 @@ public:
     std::int32_t CaptureWindow(WindowHandle window, std::intptr_t userValue);
     void RestoreSnapshot();
 
+    // Where the windows about to be hidden are recorded first; none by default.
+    void SetJournal(HiddenJournal* journal) { journal_ = journal; }
+
     // Switching.
     void SwitchDesktop(int desktop);
     void ApplyShowCommands();
@@ -97,6 +101,9 @@ private:
 
     // True for a tracked window whose show command on the current desktop is 0.
     bool HiddenOnCurrentDesktop(WindowHandle window) const;
+    // Records in the journal every tracked window for which hidden is true.
+    template <typename Predicate>
+    void JournalWindows(Predicate hidden);
     // The title and class name of a window, for the rules.
     void ReadWindowTexts(WindowHandle window, WindowTexts& texts);
 
@@ -107,6 +114,7 @@ private:
     WindowSystem& windows_;
     DesktopState& state_;
     std::map<WindowHandle, bool> responding_;
+    HiddenJournal* journal_ = nullptr;
     RuleTable& rules_;
     ShellLinks& shell_;
 };

@@ -2,7 +2,29 @@
 #include "desktop/engine.h"
 #include "resources/resource_ids.h"
 
+namespace {
+// GetClassNameA's buffer for the journal; a class name has at most 256 bytes.
+constexpr int CLASS_NAME_BUFFER = 257;
+}  // namespace
+
 namespace moritelda {
+
+template <typename Predicate>
+void DesktopEngine::JournalWindows(Predicate hidden) {
+    if (journal_ == nullptr) return;
+    std::vector<HiddenWindowEntry> entries;
+    for (std::int32_t i = 0; i < state_.taskCount; ++i) {
+        TaskRecord& record = *state_.tasks[i];
+        if (!hidden(record)) continue;
+        if (!record.identityKnown) {
+            record.processId = windows_.WindowProcessId(record.hwnd);
+            record.className = windows_.ClassName(record.hwnd, CLASS_NAME_BUFFER);
+            record.identityKnown = true;
+        }
+        entries.push_back({record.hwnd, record.processId, record.className});
+    }
+    journal_->Record(entries);
+}
 
 void DesktopEngine::SwitchDesktop(int desktop) {
     OperationScope operation(*this);
@@ -13,8 +35,15 @@ void DesktopEngine::SwitchDesktop(int desktop) {
     }
     MergeTaskbarTasks();
     PruneTasks();
+    const std::int32_t previous = state_.previousDesktop;
     state_.currentDesktop = desktop;
+    // The journal names every window that is hidden now or about to be,
+    // before the first one is hidden; then only those that stay hidden.
+    JournalWindows([&](const TaskRecord& record) {
+        return record.show[desktop] == SHOW_HIDE || (previous != 0 && record.show[previous] == SHOW_HIDE);
+    });
     ApplyShowCommands();
+    JournalWindows([&](const TaskRecord& record) { return record.show[desktop] == SHOW_HIDE; });
     RestoreSnapshot();
 }
 
@@ -42,10 +71,13 @@ void DesktopEngine::ApplyShowCommands() {
 void DesktopEngine::HideAllAndApply() {
     OperationScope operation(*this);
     state_.previousDesktop = 0;
+    JournalWindows([](const TaskRecord&) { return true; });
     for (std::int32_t i = 0; i < state_.taskCount; ++i) {
         if (Responding(state_.tasks[i]->hwnd)) windows_.ShowWindow(state_.tasks[i]->hwnd, SHOW_HIDE);
     }
     ApplyShowCommands();
+    const std::int32_t current = state_.currentDesktop;
+    JournalWindows([current](const TaskRecord& record) { return record.show[current] == SHOW_HIDE; });
 }
 
 void DesktopEngine::ShowAllTasks() {
@@ -56,6 +88,10 @@ void DesktopEngine::ShowAllTasks() {
         windows_.ShowWindow(window, SHOW_HIDE);
         windows_.ShowWindow(window, SHOW_SHOW);
     }
+    // Every window is on screen again but those whose program hangs; the
+    // journal keeps them, so that the next start shows them if they are
+    // still hidden then.
+    JournalWindows([this](const TaskRecord& record) { return !Responding(record.hwnd); });
     const DesktopSnapshot& last = state_.snapshots[state_.previousDesktop];
     if (last.count != 0 && Responding(last.windows[0])) windows_.SwitchToThisWindow(last.windows[0], true);
 }

@@ -50,7 +50,7 @@ FileReadOutcome ReadFileBytes(const std::string& path, std::string& content) {
     return outcome;
 }
 
-bool ReplaceWholeFile(const std::string& path, const std::string& content) {
+bool ReplaceWholeFile(const std::string& path, const std::string& content, bool flush) {
     const std::string temporary = path + ".new";
     HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -58,11 +58,18 @@ bool ReplaceWholeFile(const std::string& path, const std::string& content) {
     DWORD written = 0;
     bool ok = WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
               written == content.size();
-    ok = FlushFileBuffers(file) && ok;
+    if (flush) ok = FlushFileBuffers(file) && ok;
     CloseHandle(file);
-    if (ok) ok = MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (ok) {
+        ok = MoveFileExA(temporary.c_str(), path.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | (flush ? MOVEFILE_WRITE_THROUGH : 0));
+    }
     if (!ok) DeleteFileA(temporary.c_str());
     return ok;
+}
+
+bool RemoveWholeFile(const std::string& path) {
+    return DeleteFileA(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
 #else
@@ -87,7 +94,7 @@ FileReadOutcome ReadFileBytes(const std::string& path, std::string& content) {
     return outcome;
 }
 
-bool ReplaceWholeFile(const std::string& path, const std::string& content) {
+bool ReplaceWholeFile(const std::string& path, const std::string& content, bool flush) {
     const std::string temporary = path + ".new";
     int file = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (file < 0) return false;
@@ -98,12 +105,14 @@ bool ReplaceWholeFile(const std::string& path, const std::string& content) {
         if (wrote <= 0) ok = false;
         else done += static_cast<std::size_t>(wrote);
     }
-    ok = (::fsync(file) == 0) && ok;
+    if (flush) ok = (::fsync(file) == 0) && ok;
     ok = (::close(file) == 0) && ok;
     if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
     if (!ok) std::remove(temporary.c_str());
     return ok;
 }
+
+bool RemoveWholeFile(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
 
 #endif
 

@@ -29,7 +29,11 @@ bool ReadWholeFile(const std::string& path, std::string& content);
 
 // Replaces path with exactly the bytes of content. False when the file could
 // not be written (read-only directory, locked file, full disk); the old file,
-// if any, is then left as it was.
-bool ReplaceWholeFile(const std::string& path, const std::string& content);
+// if any, is then left as it was. flush: wait until the bytes are on the disk
+// before the old file is replaced, for files that must survive a power loss.
+bool ReplaceWholeFile(const std::string& path, const std::string& content, bool flush = true);
+
+// Deletes the file. True when it is gone, also when there was none.
+bool RemoveWholeFile(const std::string& path);
 
 }  // namespace moritelda

@@ -12,7 +12,6 @@ namespace {
 
 constexpr std::uint32_t SHELL_PROCESS_ID = 0x5E11;
 constexpr ProcessHandle SHELL_PROCESS = 0x7001;
-constexpr std::uint32_t OWN_PROCESS_ID = 1;
 constexpr std::uint32_t TB_GETBUTTON = 0x0417;
 constexpr std::uint32_t TB_BUTTONCOUNT = 0x0418;
 constexpr std::uint32_t TCM_GETITEMCOUNT = 0x1304;
@@ -60,8 +59,9 @@ WindowHandle FakeWindowSystem::AddOldShellTaskbar(bool tabs, int shellBits) {
 }
 
 std::uint32_t FakeWindowSystem::WindowProcessId(WindowHandle window) {
-    if (!Find(window)) return 0;
-    return window == shellControl_ ? SHELL_PROCESS_ID : OWN_PROCESS_ID;
+    const FakeWindow* found = Find(window);
+    if (!found) return 0;
+    return window == shellControl_ ? SHELL_PROCESS_ID : found->processId;
 }
 
 ProcessHandle FakeWindowSystem::OpenProcess(std::uint32_t processId) {

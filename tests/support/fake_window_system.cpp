@@ -83,6 +83,7 @@ WindowHandle FakeWindowSystem::AddWindow(const FakeWindowOptions& options) {
     window.restoreMaximized = options.maximized && options.minimized;
     window.normalPosition = options.normalPosition;
     window.cloaked = options.cloaked;
+    window.processId = options.processId;
     windows_.push_back(window);
     StackAtBandTop(windows_.back());
     return window.handle;

@@ -33,6 +33,7 @@ struct FakeWindowOptions {
     bool maximized = false;
     RectRecord normalPosition{0, 0, 640, 480};
     bool cloaked = false;
+    std::uint32_t processId = 1;  // the program that owns the window
 };
 
 // One simulated window. Tests may change any field except the topmost bit of
@@ -59,6 +60,7 @@ struct FakeWindow {
     // The window's thread does not answer: every call that acts on the window
     // would wait for it for good.
     bool hung = false;
+    std::uint32_t processId = 1;
 };
 
 struct FakeMessageBox {

@@ -1,0 +1,90 @@
+#include "storage/hidden_journal.h"
+
+#include <cstdlib>
+
+#include "platform/files.h"
+#include "storage/line_records.h"
+
+namespace moritelda {
+
+namespace {
+
+// Digits only, so that a damaged line is skipped rather than misread.
+bool ParseDecimal(const char* text, std::uint64_t& value) {
+    if (*text == '\0') return false;
+    value = 0;
+    for (; *text != '\0'; ++text) {
+        if (*text < '0' || *text > '9') return false;
+        const std::uint64_t digit = static_cast<std::uint64_t>(*text - '0');
+        if (value > (UINT64_MAX - digit) / 10) return false;
+        value = value * 10 + digit;
+    }
+    return true;
+}
+
+int JournalLineHandler(const char* key, const char* const* values, void* context) {
+    if (MatchKeyword(key, "Hidden") != 1) return 0;
+    const int count = CountLineValues(values);
+    HiddenWindowEntry entry;
+    std::uint64_t processId = 0;
+    if (count < 3 || !ParseDecimal(values[0], entry.handle) || !ParseDecimal(values[1], processId) ||
+        processId > UINT32_MAX || entry.handle == 0) {
+        return 0;
+    }
+    entry.processId = static_cast<std::uint32_t>(processId);
+    // A class name may hold commas of its own.
+    entry.className = values[2];
+    for (int i = 3; i < count; ++i) {
+        entry.className += ',';
+        entry.className += values[i];
+    }
+    static_cast<std::vector<HiddenWindowEntry>*>(context)->push_back(entry);
+    return 1;
+}
+
+}  // namespace
+
+std::string FormatJournal(const std::vector<HiddenWindowEntry>& entries) {
+    std::string text;
+    for (const HiddenWindowEntry& entry : entries) {
+        text += "Hidden=" + std::to_string(entry.handle) + "," + std::to_string(entry.processId) + "," +
+                entry.className + "\r\n";
+    }
+    return text;
+}
+
+std::vector<HiddenWindowEntry> ParseJournal(const std::string& content) {
+    std::vector<HiddenWindowEntry> entries;
+    ParseLineRecords(content, JournalLineHandler, &entries);
+    return entries;
+}
+
+void JournalFile::Record(const std::vector<HiddenWindowEntry>& entries) {
+    if (entries.empty()) {
+        Remove();
+        return;
+    }
+    if (fileExists_ && entries == written_) return;
+    // No flush to the disk: the journal guards against the end of this
+    // program, not of the system, and it is written at every switch.
+    if (ReplaceWholeFile(path_, FormatJournal(entries), /*flush=*/false)) {
+        written_ = entries;
+        fileExists_ = true;
+    }
+}
+
+std::vector<HiddenWindowEntry> JournalFile::ReadLeftover() const {
+    std::string content;
+    if (!ReadWholeFile(path_, content)) return {};
+    return ParseJournal(content);
+}
+
+void JournalFile::Remove() {
+    if (!fileExists_) return;
+    if (RemoveWholeFile(path_)) {
+        fileExists_ = false;
+        written_.clear();
+    }
+}
+
+}  // namespace moritelda

@@ -1,0 +1,60 @@
+// The journal of hidden windows: which windows moritelda has hidden, kept in
+// a small file in its directory while any is hidden. If the program ends
+// without showing them (it was killed, or the system lost it), the next start
+// shows them again, so that no window stays hidden for good.
+//
+// The file holds one line per window: "Hidden=" then its handle, its process
+// id and its class name, separated by commas. A handle alone is not enough:
+// once a window is gone, the system may give its handle to a new window of
+// another program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace moritelda {
+
+struct HiddenWindowEntry {
+    std::uint64_t handle = 0;
+    std::uint32_t processId = 0;
+    std::string className;
+
+    bool operator==(const HiddenWindowEntry& other) const {
+        return handle == other.handle && processId == other.processId && className == other.className;
+    }
+};
+
+constexpr const char* JOURNAL_PATH = "./hiddenwnd.dat";
+
+// The exact bytes of the journal file.
+std::string FormatJournal(const std::vector<HiddenWindowEntry>& entries);
+// The entries of a journal file; lines it does not understand are skipped.
+std::vector<HiddenWindowEntry> ParseJournal(const std::string& content);
+
+// Where the engine records the windows it is about to hide. An empty list
+// means none is hidden any more.
+class HiddenJournal {
+public:
+    virtual ~HiddenJournal() = default;
+    virtual void Record(const std::vector<HiddenWindowEntry>& entries) = 0;
+};
+
+// The journal in its file. Each change replaces the file whole; an empty
+// list removes it. Nothing is written when the list did not change.
+class JournalFile : public HiddenJournal {
+public:
+    explicit JournalFile(std::string path = JOURNAL_PATH) : path_(std::move(path)) {}
+    void Record(const std::vector<HiddenWindowEntry>& entries) override;
+    // The entries that an earlier run left behind.
+    std::vector<HiddenWindowEntry> ReadLeftover() const;
+    // Forgets the file, after its windows were shown again.
+    void Remove();
+
+private:
+    std::string path_;
+    std::vector<HiddenWindowEntry> written_;
+    bool fileExists_ = true;  // unknown at first: the first empty record removes it
+};
+
+}  // namespace moritelda

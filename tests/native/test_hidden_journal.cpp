@@ -1,0 +1,162 @@
+// The journal of hidden windows: its file format, which windows it names and
+// when, and which leftover windows a new run shows again.
+#include "storage/hidden_journal.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "desktop/leftovers.h"
+#include "engine_fixture.h"
+#include "storage_test_support.h"
+
+namespace moritelda {
+namespace {
+
+TEST(JournalFormat, ReadsBackWhatItWritesAndSkipsWhatItCannotRead) {
+    const std::vector<HiddenWindowEntry> entries{
+        {0x1000, 42, "Notepad"},
+        {0xFFFFFFFFFFFFull, 4294967295u, "Class, with commas,"},
+        {7, 1, ""},
+    };
+    const std::string text = FormatJournal(entries);
+    EXPECT_EQ(text.substr(0, 22), "Hidden=4096,42,Notepad");
+    EXPECT_EQ(ParseJournal(text), entries);
+
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<HiddenWindowEntry> expected;
+    };
+    const Case cases[] = {
+        {"empty", "", {}},
+        {"no class value", "Hidden=5,6\r\n", {}},
+        {"handle 0", "Hidden=0,6,C\r\n", {}},
+        {"not a number", "Hidden=5x,6,C\r\nHidden=5,-6,C\r\n", {}},
+        {"process id beyond 32 bits", "Hidden=5,4294967296,C\r\n", {}},
+        {"handle beyond 64 bits", "Hidden=18446744073709551616,1,C\r\n", {}},
+        {"another key", "Shown=5,6,C\r\nhidden=5,6,C\r\n", {}},
+        {"last line without its end", "Hidden=5,6,C", {{5, 6, "C"}}},
+        {"a good line among damaged ones", "junk\r\nHidden=,,\r\nHidden=9,8,K\r\n\x01\x02", {{9, 8, "K"}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ParseJournal(c.text), c.expected) << c.name;
+}
+
+TEST(JournalFile, WritesOnlyChangesAndRemovesItselfWhenNothingIsHidden) {
+    storagetest::TempDir dir;
+    ASSERT_TRUE(dir.Ok());
+    const std::string path = dir.File("hiddenwnd.dat");
+    JournalFile journal(path);
+    journal.Record({});
+    EXPECT_FALSE(std::ifstream(path).good());
+
+    journal.Record({{1, 2, "A"}});
+    EXPECT_EQ(dir.Read("hiddenwnd.dat"), "Hidden=1,2,A\r\n");
+    // The same list again leaves the file alone, even if someone touched it.
+    dir.Write("hiddenwnd.dat", "touched");
+    journal.Record({{1, 2, "A"}});
+    EXPECT_EQ(dir.Read("hiddenwnd.dat"), "touched");
+    journal.Record({{1, 2, "A"}, {3, 4, "B"}});
+    EXPECT_EQ(JournalFile(path).ReadLeftover(), (std::vector<HiddenWindowEntry>{{1, 2, "A"}, {3, 4, "B"}}));
+
+    journal.Record({});
+    EXPECT_FALSE(std::ifstream(path).good());
+    EXPECT_TRUE(JournalFile(path).ReadLeftover().empty());
+}
+
+// Remembers every list recorded, with the number of window calls made before.
+class RecordingJournal : public HiddenJournal {
+public:
+    explicit RecordingJournal(FakeWindowSystem& windows) : windows_(windows) {}
+    void Record(const std::vector<HiddenWindowEntry>& entries) override {
+        std::set<WindowHandle> handles;
+        for (const HiddenWindowEntry& entry : entries) handles.insert(static_cast<WindowHandle>(entry.handle));
+        records.push_back({windows_.calls.size(), handles});
+        last = entries;
+    }
+    struct Entry {
+        std::size_t callsBefore;
+        std::set<WindowHandle> handles;
+    };
+    std::vector<Entry> records;
+    std::vector<HiddenWindowEntry> last;
+
+private:
+    FakeWindowSystem& windows_;
+};
+
+TEST_F(EngineTest, EveryWindowIsJournaledBeforeItIsHiddenAndTheJournalEmptiesAtTheEnd) {
+    RecordingJournal journal(fake);
+    engine.SetJournal(&journal);
+    FakeWindowOptions editorOptions;
+    editorOptions.title = "Editor";
+    editorOptions.className = "EditorFrame";
+    editorOptions.processId = 77;
+    const WindowHandle editor = fake.AddWindow(editorOptions);
+    const WindowHandle mail = fake.AddWindow("Mail");
+    engine.MergeTaskbarTasks();
+    engine.PruneTasks();
+
+    const auto hidingCalls = [&] {
+        std::vector<std::pair<std::size_t, WindowHandle>> hides;
+        for (std::size_t i = 0; i < fake.calls.size(); ++i) {
+            for (WindowHandle window : {editor, mail}) {
+                if (fake.calls[i] == ShowWindowCall(window, SHOW_HIDE)) hides.push_back({i, window});
+            }
+        }
+        return hides;
+    };
+    const auto journaledBefore = [&](std::size_t call, WindowHandle window) {
+        for (const RecordingJournal::Entry& entry : journal.records) {
+            if (entry.callsBefore <= call && entry.handles.count(window)) return true;
+        }
+        return false;
+    };
+
+    engine.SwitchDesktop(2);  // both leave
+    state.tasks[1]->show[3] = SHOW_NOACTIVATE;
+    engine.SwitchDesktop(3);  // mail comes back, the editor stays hidden
+    engine.SwitchDesktop(1);
+    for (const auto& [call, window] : hidingCalls()) EXPECT_TRUE(journaledBefore(call, window)) << fake.calls[call];
+
+    // Who a window is: its handle, its process and its class.
+    engine.SwitchDesktop(4);
+    EXPECT_EQ(journal.last, (std::vector<HiddenWindowEntry>{{editor, 77, "EditorFrame"}, {mail, 1, "FakeWindow"}}));
+
+    engine.ShowAllTasks();
+    EXPECT_TRUE(journal.last.empty());
+}
+
+TEST(LeftoverWindows, OnlyTheSameHiddenWindowIsShownAgain) {
+    FakeWindowSystem windows;
+    const auto add = [&](const char* title, std::uint32_t process, const char* className, bool visible) {
+        FakeWindowOptions options;
+        options.title = title;
+        options.processId = process;
+        options.className = className;
+        options.visible = visible;
+        return windows.AddWindow(options);
+    };
+    const WindowHandle same = add("same", 10, "Frame", false);
+    const WindowHandle otherProcess = add("handle given to another program", 11, "Frame", false);
+    const WindowHandle otherClass = add("handle given to another window", 10, "Dialog", false);
+    const WindowHandle shownSince = add("shown since", 10, "Frame", true);
+    const WindowHandle hung = add("hung", 10, "Frame", false);
+    windows.Window(hung).hung = true;
+    const WindowHandle gone = add("gone", 10, "Frame", false);
+    windows.DestroyWindow(gone);
+
+    const std::vector<HiddenWindowEntry> journal{
+        {same, 10, "Frame"},  {otherProcess, 10, "Frame"}, {otherClass, 10, "Frame"},
+        {shownSince, 10, "Frame"}, {hung, 10, "Frame"}, {gone, 10, "Frame"}, {0, 10, "Frame"},
+    };
+    EXPECT_EQ(ShowLeftoverWindows(windows, journal), 1);
+    EXPECT_EQ(windows.calls, std::vector<std::string>{ShowWindowCall(same, SHOW_SHOW)});
+    EXPECT_TRUE(windows.callsOnHungWindows.empty());
+}
+
+}  // namespace
+}  // namespace moritelda
