@@ -56,7 +56,8 @@ App::App(HINSTANCE moduleInstance)
     : instance(moduleInstance),
       windows(moduleInstance),
       engine(windows, desktop, rules, links),
-      switches(engine, desktop) {}
+      switches(engine, desktop),
+      taskbarCreatedMsg(RegisterWindowMessageA("TaskbarCreated")) {}
 
 const char* App::LoadText(UINT id) {
     LoadStringA(instance, id, textBuffer, sizeof textBuffer);

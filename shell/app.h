@@ -10,6 +10,7 @@
 
 #include "desktop/desktop_state.h"
 #include "desktop/engine.h"
+#include "frontends/frontend_state.h"
 #include "platform/win32_window_system.h"
 #include "shell/switch_entry.h"
 #include "storage/rules.h"
@@ -42,6 +43,12 @@ struct App {
 
     HWND changeRequestWindow = nullptr;
     UINT changeMessage = 0;
+    // The message the shell sends every top-level window when it has made a
+    // new taskbar; registered before any window of the program exists.
+    UINT taskbarCreatedMsg = 0;
+
+    // The switcher window's and the tray window's records.
+    FrontendState frontends;
 
     // A text of the string table in textBuffer, valid until the next load.
     const char* LoadText(UINT id);

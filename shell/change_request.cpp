@@ -1,3 +1,4 @@
+#include "frontends/skin_switcher.h"
 #include "shell/app.h"
 #include "shell/shell_decisions.h"
 #include "shell/window_attach.h"
@@ -30,6 +31,10 @@ LRESULT CALLBACK ChangeRequestProc(HWND window, UINT message, WPARAM wParam, LPA
     if (message == app->changeMessage && message != 0) {
         OnChangeRequest(*app, ChangeMessageDirection(lParam));
         return 0;
+    }
+    if (message == app->taskbarCreatedMsg && message != 0) {
+        RecreateSwitcherInNewTaskbar(*app);
+        return DefWindowProcA(window, message, wParam, lParam);
     }
     switch (message) {
     case WM_HOTKEY:

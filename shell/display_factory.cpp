@@ -1,25 +1,26 @@
+#include "frontends/skin_switcher.h"
+#include "frontends/switcher_decisions.h"
+#include "frontends/tray_window.h"
+#include "settingsui/settings_window.h"
 #include "shell/app.h"
 
 namespace moritelda {
 
-// Which switcher serves each display type. The skin switcher (types 1, 2, 4
-// and 5) and the notification icon (type 3) are front-ends of their own; until
-// a type's front-end is built here, the factory reports that it made no
-// window, and the program runs on without one.
+// Which switcher serves each display type. Each creator reports its own
+// failures; the program runs on without a switcher when it made none.
 HWND CreateSwitcherWindow(App& app, DisplayType displayType, std::int32_t creationValue) {
     switch (displayType) {
-    case 1:  // under the Start button, child of the taskbar
-    case 2:  // floating, half-transparent
-    case 3:  // notification icon
-    case 4:  // in place of the Start button; creationValue 555 picks the star skin
-    case 5:  // as 4, always with the star skin
-        (void)creationValue;
-        return nullptr;
+    case 1: return CreateUnderStartSwitcher(app);
+    case 2: return CreateLayeredSwitcher(app);
+    case 3: return CreateTrayWindow(app);
+    case 4: return CreateStartPlaceSwitcher(app, creationValue);
+    case 5: return CreateStartPlaceSwitcher(app, SKIN5_MARKER);
     default:
-        // No display type chosen yet: the task table is filled and the
-        // settings window, once it exists, is where the user picks one.
+        // No display type chosen yet: the settings window, filled with the
+        // tasks as they are, is where the user picks one.
         app.engine.MergeTaskbarTasks();
         app.engine.PruneTasks();
+        OpenSettingsWindow(app);
         return nullptr;
     }
 }

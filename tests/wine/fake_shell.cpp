@@ -11,6 +11,9 @@
 // The list is brought up to date each time someone asks for its count, so a
 // reader always sees the windows as they are at that moment.
 //
+// Its Start button is 22 pixels tall in a taskbar of 60. When it has made its
+// taskbar, it tells every top-level window with "TaskbarCreated".
+//
 // Wine's own taskbar is pushed to the bottom and this one is topmost, so that
 // a search for "Shell_TrayWnd" finds this one first.
 #include <windows.h>
@@ -132,7 +135,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
     const int height = GetSystemMetrics(SM_CYSCREEN);
     tray = MakeContainer("Shell_TrayWnd", nullptr, WS_EX_TOPMOST | WS_EX_TOOLWINDOW, WS_POPUP | WS_VISIBLE, 0,
                          height - 60, width, 60);
-    CreateWindowExA(0, "Button", "start", WS_CHILD | WS_VISIBLE, 2, 4, 58, 20, tray, nullptr,
+    CreateWindowExA(0, "Button", "start", WS_CHILD | WS_VISIBLE, 2, 4, 58, 22, tray, nullptr,
                     GetModuleHandleA(nullptr), nullptr);
     const HWND rebar = CreateWindowExA(0, REBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | CCS_NORESIZE, 64, 0,
                                        width - 64, 60, tray, nullptr, GetModuleHandleA(nullptr), nullptr);
@@ -143,6 +146,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
     if (!tabMode) SendMessageA(control, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     originalControlProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ControlProc)));
+
+    // As a shell does when its taskbar is new: every top-level window hears
+    // of it, so programs can put their icons and windows back.
+    PostMessageA(HWND_BROADCAST, RegisterWindowMessageA("TaskbarCreated"), 0, 0);
 
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {

@@ -1,0 +1,69 @@
+// Small owners of the window system's objects that the front-ends create:
+// each frees its object when it goes, so no path leaves one behind.
+#pragma once
+
+#include <windows.h>
+
+namespace moritelda {
+
+// A bitmap (or any GDI object that is deleted with DeleteObject).
+class OwnedBitmap {
+public:
+    OwnedBitmap() = default;
+    explicit OwnedBitmap(HBITMAP bitmap) : bitmap_(bitmap) {}
+    ~OwnedBitmap() { Reset(); }
+    OwnedBitmap(const OwnedBitmap&) = delete;
+    OwnedBitmap& operator=(const OwnedBitmap&) = delete;
+
+    HBITMAP Get() const { return bitmap_; }
+    void Reset(HBITMAP bitmap = nullptr) {
+        if (bitmap_ != nullptr) DeleteObject(bitmap_);
+        bitmap_ = bitmap;
+    }
+
+private:
+    HBITMAP bitmap_ = nullptr;
+};
+
+// A memory device context compatible with another one, holding one object
+// for the whole of its life: the object it had at first is selected back
+// before the context is deleted.
+class MemoryDC {
+public:
+    MemoryDC(HDC compatibleWith, HGDIOBJ selected) : dc_(CreateCompatibleDC(compatibleWith)) {
+        if (dc_ != nullptr && selected != nullptr) old_ = SelectObject(dc_, selected);
+    }
+    ~MemoryDC() {
+        if (dc_ == nullptr) return;
+        if (old_ != nullptr) SelectObject(dc_, old_);
+        DeleteDC(dc_);
+    }
+    MemoryDC(const MemoryDC&) = delete;
+    MemoryDC& operator=(const MemoryDC&) = delete;
+
+    HDC Get() const { return dc_; }
+
+private:
+    HDC dc_;
+    HGDIOBJ old_ = nullptr;
+};
+
+// A menu loaded from the resources.
+class LoadedMenu {
+public:
+    LoadedMenu(HINSTANCE instance, int id) : menu_(LoadMenuA(instance, MAKEINTRESOURCEA(id))) {}
+    ~LoadedMenu() { Destroy(); }
+    LoadedMenu(const LoadedMenu&) = delete;
+    LoadedMenu& operator=(const LoadedMenu&) = delete;
+
+    HMENU Get() const { return menu_; }
+    void Destroy() {
+        if (menu_ != nullptr) DestroyMenu(menu_);
+        menu_ = nullptr;
+    }
+
+private:
+    HMENU menu_;
+};
+
+}  // namespace moritelda

@@ -1,0 +1,469 @@
+// moritelda.exe under Wine, seen as its user sees it: the skin switcher in
+// the taskbar, under the Start button and floating, clicked with the real
+// mouse; the notification icon with its menu; and the switcher coming back
+// when the shell makes a new taskbar.
+//
+// Wine's own taskbar is 20 pixels tall and shows its Start button again each
+// time it lays out its task buttons, so the switchers that live in a taskbar
+// are tried in the stand-in taskbar (fake_shell.exe, 60 pixels tall), which
+// leaves its Start button as the program sets it. Wine does not draw a
+// child window into the taskbar of another process, so the pictures are read
+// from the screen only on the floating switcher, which is the program's own.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+using namespace harness;
+
+namespace {
+
+constexpr int SKIN_WIDTH = 60;
+constexpr int SKIN_HEIGHT = 30;
+constexpr COLORREF DARK_GREY = RGB(128, 128, 128);
+constexpr COLORREF LIGHT_GREY = RGB(192, 192, 192);
+constexpr COLORREF WHITE = RGB(255, 255, 255);
+constexpr COLORREF BLACK = RGB(0, 0, 0);
+
+// The pixels of a screen area as the user sees them, read in one copy.
+class ScreenPixels {
+public:
+    ScreenPixels(int left, int top, int width, int height) : left_(left), top_(top), width_(width), height_(height) {
+        pixels_.resize(static_cast<std::size_t>(width) * height);
+        const HDC screen = GetDC(nullptr);
+        const HDC memory = CreateCompatibleDC(screen);
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        const HGDIOBJ old = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, width, height, screen, left, top, SRCCOPY);
+        GdiFlush();
+        const DWORD* source = static_cast<const DWORD*>(bits);
+        for (std::size_t i = 0; i < pixels_.size(); ++i) {
+            const DWORD p = source[i];
+            pixels_[i] = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+        }
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+        ReleaseDC(nullptr, screen);
+    }
+    // At (x, y) relative to the area's top-left corner.
+    COLORREF At(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
+    int Count(int x0, int y0, int x1, int y1, COLORREF colour) const {
+        int count = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) count += At(x, y) == colour;
+        return count;
+    }
+
+private:
+    int left_, top_, width_, height_;
+    std::vector<COLORREF> pixels_;
+};
+
+// The cells of a skin in picture coordinates, corners included.
+struct CellBox { int x0, y0, x1, y1; };
+struct SkinLayout {
+    int frameLeft, middleX;
+    CellBox cells[4];
+};
+const SkinLayout SKIN1 = {2, 30, {{3, 3, 29, 13}, {31, 3, 56, 13}, {3, 15, 29, 25}, {31, 15, 56, 25}}};
+const SkinLayout SKIN5 = {21, 39, {{22, 3, 38, 13}, {40, 3, 56, 13}, {22, 15, 38, 25}, {40, 15, 56, 25}}};
+
+// Reads the switcher's picture on the screen: the frame and dividing lines,
+// the marked cell dark with a white digit, the others light with black
+// digits, and for skin 5 the star button. The marked cell, or 0 when the
+// picture is not right.
+int MarkedCell(HWND switcher, const SkinLayout& skin, bool star) {
+    POINT origin = {0, 0};
+    ClientToScreen(switcher, &origin);
+    const ScreenPixels picture(origin.x, origin.y, SKIN_WIDTH, SKIN_HEIGHT);
+    const bool lines = picture.At(skin.frameLeft, 2) == DARK_GREY && picture.At(57, 26) == DARK_GREY &&
+                       picture.At(skin.middleX, 8) == DARK_GREY && picture.At(skin.frameLeft + 5, 14) == DARK_GREY &&
+                       picture.At(0, 0) == LIGHT_GREY;
+    if (!lines) return 0;
+    if (star && picture.Count(4, 9, 16, 19, BLACK) < 10) return 0;
+    int marked = 0;
+    for (int n = 1; n <= 4; ++n) {
+        const CellBox& c = skin.cells[n - 1];
+        const int area = (c.x1 - c.x0 + 1) * (c.y1 - c.y0 + 1);
+        const int dark = picture.Count(c.x0, c.y0, c.x1, c.y1, DARK_GREY);
+        const int white = picture.Count(c.x0, c.y0, c.x1, c.y1, WHITE);
+        const int light = picture.Count(c.x0, c.y0, c.x1, c.y1, LIGHT_GREY);
+        const int black = picture.Count(c.x0, c.y0, c.x1, c.y1, BLACK);
+        if (white > 0 && dark + white == area && marked == 0) marked = n;
+        else if (!(black > 0 && light + black == area)) return 0;
+    }
+    return marked;
+}
+
+bool HostCommand(const std::string& command) { return RunHostCommand(command); }
+
+// A real press and release of the left button at a point of the screen.
+bool ClickAt(int x, int y) {
+    char command[128];
+    std::snprintf(command, sizeof command, "xdotool mousemove %d %d click 1", x, y);
+    return HostCommand(command);
+}
+
+bool ClickInWindow(HWND window, int x, int y) {
+    POINT point = {x, y};
+    ClientToScreen(window, &point);
+    return ClickAt(point.x, point.y);
+}
+
+// The point of a cell to click, in the switcher's client coordinates.
+POINT CellCentre(const SkinLayout& skin, int n) {
+    const CellBox& c = skin.cells[n - 1];
+    return POINT{(c.x0 + c.x1) / 2, (c.y0 + c.y1) / 2};
+}
+
+// moritelda.exe from a fresh directory.
+class Moritelda {
+public:
+    explicit Moritelda(const std::string& settings) : dir_("frontend") {
+        dir_.AddProgram("moritelda.exe");
+        dir_.Write("moritelda.ini", settings);
+    }
+    void Start() { program_ = std::make_unique<Program>(dir_.File("moritelda.exe")); }
+    bool Ready() { return WaitForWindow(Id(), "moritelda_keycom", nullptr, WAIT_MS, false) != nullptr; }
+    DWORD Quit() {
+        EXPECT_TRUE(program_->PostQuit());
+        return program_->WaitForExit();
+    }
+    DWORD Id() const { return program_->ProcessId(); }
+    Program& Process() { return *program_; }
+    CaseDir& Dir() { return dir_; }
+
+private:
+    CaseDir dir_;
+    std::unique_ptr<Program> program_;
+};
+
+HWND FindTray() { return FindWindowA("Shell_TrayWnd", ""); }
+
+HWND SwitcherIn(HWND tray, DWORD timeoutMs = WAIT_MS) {
+    HWND found = nullptr;
+    WaitUntil([&] { return (found = FindWindowExA(tray, nullptr, "moritelda", nullptr)) != nullptr; }, timeoutMs);
+    return found;
+}
+
+POINT PositionInParent(HWND window) {
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    POINT point = {rect.left, rect.top};
+    ScreenToClient(GetParent(window), &point);
+    return point;
+}
+
+// The stand-in taskbar of fake_shell.exe, found first by class.
+class StandInShell {
+public:
+    StandInShell() : program_(BuildDir() + "\\fake_shell.exe") {}
+    // True once its taskbar is the one a search by class finds.
+    bool Ready() {
+        return WaitUntil([&] {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(FindTray(), &owner);
+            return owner == program_.ProcessId();
+        });
+    }
+    HWND Tray() const { return FindTray(); }
+    HWND StartButton() const { return FindWindowExA(FindTray(), nullptr, "Button", nullptr); }
+    Program& Process() { return program_; }
+
+private:
+    Program program_;
+};
+
+// A window of another program on the first desktop, to see the switches.
+class Witness {
+public:
+    Witness() : windows_({"frontend witness"}) { EXPECT_TRUE(windows_.AllFound()); }
+    bool Shown() const { return IsWindowVisible(windows_[0]) != FALSE; }
+    bool BecomesShown(bool shown) const {
+        return WaitUntil([&] { return Shown() == shown; }, 5000);
+    }
+
+private:
+    TaskWindows windows_;
+};
+
+struct StartPlaceCase {
+    const char* settings;
+    const SkinLayout* skin;
+    bool star;
+};
+
+TEST(SkinSwitcher, InPlaceOfTheStartButtonSwitchesByClicksOnEachCell) {
+    const StartPlaceCase cases[] = {
+        {"SetSkin 4,0\r\n", &SKIN1, false},
+        {"SetSkin 4,555\r\n", &SKIN5, true},
+        {"SetSkin 5,0\r\n", &SKIN5, true},
+    };
+    for (const StartPlaceCase& c : cases) {
+        SCOPED_TRACE(c.settings);
+        StandInShell shell;
+        ASSERT_TRUE(shell.Ready());
+        const HWND startButton = shell.StartButton();
+        ASSERT_TRUE(IsWindowVisible(startButton));
+        Witness witness;
+
+        Moritelda app(c.settings);
+        app.Start();
+        ASSERT_TRUE(app.Ready());
+        const HWND switcher = SwitcherIn(shell.Tray());
+        ASSERT_NE(nullptr, switcher);
+        EXPECT_EQ("moritelda", WindowTextA(switcher));
+        const POINT at = PositionInParent(switcher);
+        EXPECT_EQ(5, at.x);
+        EXPECT_EQ(5, at.y);
+        EXPECT_FALSE(IsWindowVisible(startButton));
+
+        // Each cell in turn; the witness lives on desktop 1 only.
+        for (int n : {2, 3, 4, 1}) {
+            const POINT cell = CellCentre(*c.skin, n);
+            ASSERT_TRUE(ClickInWindow(switcher, cell.x, cell.y));
+            EXPECT_TRUE(witness.BecomesShown(n == 1)) << "desktop " << n;
+        }
+
+        EXPECT_EQ(0u, app.Quit());
+        EXPECT_TRUE(IsWindowVisible(startButton));
+    }
+}
+
+TEST(SkinSwitcher, UnderTheStartButtonOfATallTaskbar) {
+    StandInShell shell;
+    ASSERT_TRUE(shell.Ready());
+    Witness witness;
+    Moritelda app("SetSkin 1,0\r\n");
+    app.Start();
+    ASSERT_TRUE(app.Ready());
+    const HWND switcher = SwitcherIn(shell.Tray());
+    ASSERT_NE(nullptr, switcher);
+    // A 60-pixel taskbar with a 22-pixel button whose right edge is at 60.
+    const POINT at = PositionInParent(switcher);
+    EXPECT_EQ(3, at.x);
+    EXPECT_EQ(26, at.y);
+    EXPECT_TRUE(IsWindowVisible(shell.StartButton()));
+    const POINT cell = CellCentre(SKIN1, 3);
+    ASSERT_TRUE(ClickInWindow(switcher, cell.x, cell.y));
+    EXPECT_TRUE(witness.BecomesShown(false));
+    // On a dividing line nothing happens.
+    ASSERT_TRUE(ClickInWindow(switcher, 30, 8));
+    EXPECT_FALSE(witness.BecomesShown(true));
+    EXPECT_EQ(0u, app.Quit());
+}
+
+TEST(SkinSwitcher, UnderTheStartButtonRefusesWinesLowTaskbar) {
+    Moritelda app("SetSkin 1,0\r\n");
+    app.Start();
+    MessageBoxView box;
+    ASSERT_TRUE(WaitForMessageBox(app.Id(), box));
+    EXPECT_EQ("ERROR", box.caption);
+    EXPECT_EQ(Cp932("タスクバーの高さが足りないので表示できません。スキンを変えてください。"), box.text);
+    AnswerMessageBox(box);
+    ASSERT_TRUE(app.Ready());
+    EXPECT_EQ(nullptr, FindWindowExA(FindTray(), nullptr, "moritelda", nullptr));
+    EXPECT_EQ(0u, app.Quit());
+}
+
+RECT WindowRect(HWND window) {
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+TEST(SkinSwitcher, FloatingComesBackWhereItWasDraggedAndOntoTheScreen) {
+    Moritelda app("SetSkin 2,0\r\n");
+    app.Start();
+    ASSERT_TRUE(app.Ready());
+    HWND switcher = WaitForWindow(app.Id(), "moritelda");
+    ASSERT_NE(nullptr, switcher);
+    const LONG exStyle = GetWindowLongA(switcher, GWL_EXSTYLE);
+    EXPECT_EQ(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
+              exStyle & (WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST));
+    const RECT first = WindowRect(switcher);
+    EXPECT_EQ(70, first.right - first.left);
+    EXPECT_EQ(60, first.bottom - first.top);
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    typedef BOOL(WINAPI * GetLayered)(HWND, COLORREF*, BYTE*, DWORD*);
+    const GetLayered getLayered =
+        reinterpret_cast<GetLayered>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleA("user32.dll"), "GetLayeredWindowAttributes")));
+    ASSERT_NE(nullptr, getLayered);
+    ASSERT_TRUE(getLayered(switcher, nullptr, &alpha, &flags));
+    EXPECT_EQ(200, alpha);
+    EXPECT_EQ(static_cast<DWORD>(LWA_ALPHA), flags & LWA_ALPHA);
+    EXPECT_TRUE(WaitUntil([&] { return MarkedCell(switcher, SKIN1, false) == 1; }, 3000));
+    // A keyed switch repaints it with the new desktop marked.
+    ASSERT_TRUE(SendChange(app.Id(), -1));
+    EXPECT_TRUE(WaitUntil([&] { return MarkedCell(switcher, SKIN1, false) == 2; }, 3000));
+
+    // Dragged by its caption, 7 pixels below the window's top.
+    char drag[200];
+    const int grabX = first.left + 35, grabY = first.top + 7;
+    std::snprintf(drag, sizeof drag,
+                  "xdotool mousemove %d %d mousedown 1 sleep 0.2 mousemove %d %d sleep 0.2 mousemove %d %d "
+                  "sleep 0.2 mouseup 1",
+                  grabX, grabY, grabX + 100, grabY + 80, grabX + 200, grabY + 150);
+    ASSERT_TRUE(HostCommand(drag));
+    ASSERT_TRUE(WaitUntil([&] { return WindowRect(switcher).left == first.left + 200; }, 3000));
+    const RECT moved = WindowRect(switcher);
+    EXPECT_EQ(first.top + 150, moved.top);
+    EXPECT_EQ(0u, app.Quit());
+
+    std::string saved;
+    ASSERT_TRUE(app.Dir().Read("defskin2.set", saved));
+    EXPECT_EQ(16u, saved.size());
+
+    app.Start();
+    ASSERT_TRUE(app.Ready());
+    switcher = WaitForWindow(app.Id(), "moritelda");
+    ASSERT_NE(nullptr, switcher);
+    const RECT again = WindowRect(switcher);
+    EXPECT_EQ(moved.left, again.left);
+    EXPECT_EQ(moved.top, again.top);
+    EXPECT_EQ(0u, app.Quit());
+
+    // Saved on a monitor that is not there any more: back in the work area.
+    const LONG farAway[4] = {4000, 3000, 4070, 3060};
+    app.Dir().Write("defskin2.set", std::string(reinterpret_cast<const char*>(farAway), sizeof farAway));
+    app.Start();
+    ASSERT_TRUE(app.Ready());
+    switcher = WaitForWindow(app.Id(), "moritelda");
+    ASSERT_NE(nullptr, switcher);
+    RECT work = {};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    const RECT back = WindowRect(switcher);
+    EXPECT_EQ(work.right - 70, back.left);
+    EXPECT_EQ(work.bottom - 60, back.top);
+    EXPECT_EQ(0u, app.Quit());
+}
+
+TEST(SkinSwitcher, ComesBackInTheTaskbarOfARestartedShell) {
+    auto shell = std::make_unique<StandInShell>();
+    ASSERT_TRUE(shell->Ready());
+    Moritelda app("SetSkin 5,0\r\n");
+    app.Start();
+    ASSERT_TRUE(app.Ready());
+    const HWND first = SwitcherIn(shell->Tray());
+    ASSERT_NE(nullptr, first);
+
+    // The shell goes, taking its taskbar and the switcher in it.
+    PostMessageA(shell->Tray(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(0u, shell->Process().WaitForExit());
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(first); }));
+    shell.reset();
+
+    StandInShell again;
+    ASSERT_TRUE(again.Ready());
+    const HWND second = SwitcherIn(again.Tray());
+    ASSERT_NE(nullptr, second);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(again.StartButton()); }));
+    EXPECT_TRUE(app.Process().Running());
+    EXPECT_EQ(0u, app.Quit());
+    EXPECT_TRUE(IsWindowVisible(again.StartButton()));
+}
+
+// --- the notification icon ---------------------------------------------------
+
+// The icon of the tray window exists when the shell accepts a change to it.
+bool IconPresent(HWND trayWindow) {
+    NOTIFYICONDATAA data = {};
+    data.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    data.hWnd = trayWindow;
+    data.uID = 1;
+    return Shell_NotifyIconA(NIM_MODIFY, &data) != FALSE;
+}
+
+// Wine puts notification icons at the right end of its taskbar.
+POINT IconPoint() {
+    return POINT{GetSystemMetrics(SM_CXSCREEN) - 10, GetSystemMetrics(SM_CYSCREEN) - 10};
+}
+
+// The desktop the icon shows, by the colour of its digit.
+int IconDesktop() {
+    const POINT p = IconPoint();
+    const ScreenPixels icon(p.x - 14, p.y - 14, 24, 24);
+    struct Digit { COLORREF colour; int desktop; };
+    const Digit digits[] = {{RGB(255, 0, 0), 1}, {RGB(0, 255, 0), 2}, {RGB(128, 0, 128), 3}, {RGB(255, 255, 0), 4}};
+    int found = 0;
+    for (const Digit& d : digits) {
+        if (icon.Count(0, 0, 23, 23, d.colour) > 0) {
+            if (found != 0) return -1;
+            found = d.desktop;
+        }
+    }
+    return found;
+}
+
+// A popup menu is open; closed menus may stay as hidden windows.
+HWND ShownMenu() {
+    for (HWND menu = FindWindowExA(nullptr, nullptr, "#32768", nullptr); menu != nullptr;
+         menu = FindWindowExA(nullptr, menu, "#32768", nullptr)) {
+        if (IsWindowVisible(menu)) return menu;
+    }
+    return nullptr;
+}
+
+bool ChooseFromMenu(const char* keys) {
+    // From elsewhere, so that the icon sees the pointer arrive.
+    if (!HostCommand("xdotool mousemove 640 400 sleep 0.2 mousemove " + std::to_string(IconPoint().x) + " " + std::to_string(IconPoint().y) +
+                     " click 3"))
+        return false;
+    if (!WaitUntil([] { return ShownMenu() != nullptr; }, 5000)) return false;
+    return HostCommand(std::string("xdotool key ") + keys);
+}
+
+TEST(TrayIcon, ShowsTheDesktopAndSwitchesFromItsMenu) {
+    Witness witness;
+    Moritelda app("SetSkin 3,0\r\n");
+    app.Start();
+    ASSERT_TRUE(app.Ready());
+    const HWND trayWindow = WaitForWindow(app.Id(), "DumyWnd", "Dummy!!", WAIT_MS, false);
+    ASSERT_NE(nullptr, trayWindow);
+    EXPECT_TRUE(WaitUntil([&] { return IconPresent(trayWindow); }));
+    EXPECT_TRUE(WaitUntil([] { return IconDesktop() == 1; }, 3000));
+
+    // From the bottom of the menu: "1", then "2".
+    ASSERT_TRUE(ChooseFromMenu("Up Up Return"));
+    EXPECT_TRUE(witness.BecomesShown(false));
+    EXPECT_TRUE(WaitUntil([] { return IconDesktop() == 2; }, 3000));
+
+    // Change requests from elsewhere move the icon too.
+    ASSERT_TRUE(SendChange(app.Id(), -1));
+    EXPECT_TRUE(WaitUntil([] { return IconDesktop() == 3; }, 3000));
+    ASSERT_TRUE(SendChange(app.Id(), -2));
+    ASSERT_TRUE(SendChange(app.Id(), -2));
+    EXPECT_TRUE(witness.BecomesShown(true));
+    EXPECT_TRUE(WaitUntil([] { return IconDesktop() == 1; }, 3000));
+    ASSERT_TRUE(SendChange(app.Id(), -2));
+    EXPECT_TRUE(WaitUntil([] { return IconDesktop() == 4; }, 3000));
+    EXPECT_TRUE(witness.BecomesShown(false));
+
+    // The first item ends the program, with every window shown again.
+    ASSERT_TRUE(ChooseFromMenu("Down"));
+    RECT menu = {};
+    GetWindowRect(ShownMenu(), &menu);
+    ASSERT_TRUE(ClickAt(menu.left + 20, menu.top + 10));
+    EXPECT_EQ(0u, app.Process().WaitForExit());
+    EXPECT_TRUE(witness.Shown());
+    EXPECT_FALSE(IconPresent(trayWindow));
+}
+
+}  // namespace
