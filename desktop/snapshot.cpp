@@ -97,8 +97,11 @@ void DesktopEngine::RestoreSnapshot() {
             windows_.SetWindowPos(snapshot.windows[i], INSERT_NOTOPMOST, RESTORE_FLAGS);
         }
     }
+    // Activation shows its window too.
     const WindowHandle active = state_.activeWindow[state_.currentDesktop];
-    if (active == NO_WINDOW || Responding(active)) windows_.SwitchToThisWindow(active, true);
+    if (active == NO_WINDOW || (Responding(active) && !HiddenOnCurrentDesktop(active))) {
+        windows_.SwitchToThisWindow(active, true);
+    }
 }
 
 }  // namespace moritelda

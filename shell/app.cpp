@@ -3,19 +3,12 @@
 #include <vector>
 
 #include "resources/resource_ids.h"
+#include "shell/run_end.h"
 #include "shell/shell_decisions.h"
 
 namespace moritelda {
 
 namespace {
-
-// A text of the string table with its one "%s" replaced by value.
-std::string FormatText(const char* format, const char* value) {
-    std::string text = format;
-    const std::string::size_type place = text.find("%s");
-    if (place != std::string::npos) text.replace(place, 2, value);
-    return text;
-}
 
 std::string ModulePath(HINSTANCE instance) {
     std::vector<char> buffer(MAX_PATH);
@@ -38,16 +31,6 @@ void EnterProgramDir(const std::string& programDir) {
     const DWORD length = GetShortPathNameA(withSeparator.c_str(), shortPath.data(),
                                            static_cast<DWORD>(shortPath.size()));
     if (length > 0 && length < shortPath.size()) SetCurrentDirectoryA(shortPath.data());
-}
-
-// The rules of this run reach the file only here. A save that fails, or that
-// would replace a file the program could not read whole, is told to the
-// user with the file's full path, so that no rule is lost unnoticed.
-void SaveRulesOnExit(App& app) {
-    if (SaveRulesAtExit(app.rules) != RuleSaveOutcome::Failed) return;
-    const std::string path = app.programDir + "\\wndrule.ini";
-    const std::string text = FormatText(app.LoadText(TEXT_RULES_NOT_SAVED), path.c_str());
-    MessageBoxA(nullptr, text.c_str(), "ERROR", MB_ICONERROR);
 }
 
 }  // namespace
@@ -100,6 +83,11 @@ int RunMoritelda(HINSTANCE instance) {
         return 0;
     }
 
+    // Before anything else touches windows: those that a killed run left
+    // hidden come back, and from now on every window hidden is journaled.
+    ShowWindowsLeftHidden(*app);
+    InstallCrashGuard(*app);
+
     DetectOsKind(*app);
 
     LoadSettings(app->settings.settings);
@@ -129,12 +117,8 @@ int RunMoritelda(HINSTANCE instance) {
     }
 
     // Shutdown: the rules are kept, and no window is left hidden on a desktop
-    // that no longer exists once the program is gone. A message shown from
-    // here on runs a modal loop, and no request may switch in it.
-    app->switches.BeginEnding();
-    app->desktop.currentDesktop = 0;
-    SaveRulesOnExit(*app);
-    app->engine.ShowAllTasks();
+    // that no longer exists once the program is gone.
+    EndTheRun(*app);
     DestroyWindow(reinterpret_cast<HWND>(app->links.switcherWindow));
 
     return LoopExitCode(got, message.wParam);

@@ -13,6 +13,7 @@
 #include "frontends/frontend_state.h"
 #include "platform/win32_window_system.h"
 #include "shell/switch_entry.h"
+#include "storage/hidden_journal.h"
 #include "storage/rules.h"
 #include "storage/settings.h"
 
@@ -40,6 +41,11 @@ struct App {
     DesktopEngine engine;
     // Every switch request goes through here.
     SwitchEntry switches;
+    // The windows this run has hidden, so that a run that is killed leaves
+    // none hidden for good.
+    JournalFile journal;
+    // The shutdown steps ran (at the quit, or when the session ended).
+    bool runEnded = false;
 
     HWND changeRequestWindow = nullptr;
     UINT changeMessage = 0;

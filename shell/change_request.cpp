@@ -1,5 +1,6 @@
 #include "frontends/skin_switcher.h"
 #include "shell/app.h"
+#include "shell/run_end.h"
 #include "shell/shell_decisions.h"
 #include "shell/window_attach.h"
 
@@ -36,6 +37,12 @@ LRESULT CALLBACK ChangeRequestProc(HWND window, UINT message, WPARAM wParam, LPA
         RecreateSwitcherInNewTaskbar(*app);
         return DefWindowProcA(window, message, wParam, lParam);
     }
+#ifdef MORITELDA_TEST_HOOKS
+    static const UINT crashMessage = RegisterWindowMessageA(TEST_CRASH_MESSAGE);
+    if (message == crashMessage) CrashForTest();
+#endif
+    LRESULT result = 0;
+    if (HandleSessionEnd(*app, message, wParam, result)) return result;
     switch (message) {
     case WM_HOTKEY:
         OnHotkey(*app, static_cast<int>(wParam));

@@ -212,6 +212,8 @@ TEST_F(EngineTest, AHungWindowIsLeftAloneUntilItAnswersAgain) {
     EXPECT_FALSE(fake.IsWindowVisible(mail));
     EXPECT_TRUE(fake.IsWindowVisible(stuck));
     EXPECT_EQ(state.taskCount, 3);
+    // Alone on the screen of desktop 2, it is the window the user works in.
+    fake.SetForeground(stuck);
 
     engine.SwitchDesktop(1);
     EXPECT_TRUE(fake.callsOnHungWindows.empty()) << ::testing::PrintToString(fake.callsOnHungWindows);

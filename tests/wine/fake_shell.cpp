@@ -11,6 +11,9 @@
 // The list is brought up to date each time someone asks for its count, so a
 // reader always sees the windows as they are at that moment.
 //
+// The registered message "MoriteldaTaskHang" posted to its control makes its
+// thread sleep for wParam milliseconds, as a hung shell's does.
+//
 // Its Start button is 22 pixels tall in a taskbar of 60. When it has made its
 // taskbar, it tells every top-level window with "TaskbarCreated".
 //
@@ -94,6 +97,12 @@ void RebuildTabs(const std::vector<HWND>& tasks, HWND active) {
 }
 
 LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // A hung shell: its thread sleeps for wParam milliseconds.
+    static const UINT hangMessage = RegisterWindowMessageA("MoriteldaTaskHang");
+    if (message == hangMessage) {
+        Sleep(static_cast<DWORD>(wParam));
+        return 0;
+    }
     if (message == TB_BUTTONCOUNT || message == TCM_GETITEMCOUNT) {
         const std::vector<HWND> tasks = CurrentTasks();
         const HWND active = GetForegroundWindow();

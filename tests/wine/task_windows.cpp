@@ -12,6 +12,10 @@
 // process is told, e.g. "seen as 5.0": a copy of this program under another
 // name shows what Wine reports to that name. Tests find the windows by
 // process and title. The program runs until it is ended.
+//
+// The registered message "MoriteldaTaskHang" posted to any of its windows
+// makes its one thread sleep for wParam milliseconds: all of its windows then
+// stop answering, as those of a hung program do.
 #include <windows.h>
 
 #include <cstdio>
@@ -28,12 +32,21 @@ bool TakePrefix(const char*& title, const char* prefix) {
     return true;
 }
 
+LRESULT CALLBACK TaskWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    static const UINT hangMessage = RegisterWindowMessageA("MoriteldaTaskHang");
+    if (message == hangMessage) {
+        Sleep(static_cast<DWORD>(wParam));
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const HINSTANCE instance = GetModuleHandleA(nullptr);
     WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpfnWndProc = TaskWindowProc;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);

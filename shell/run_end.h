@@ -1,0 +1,37 @@
+// How a run of moritelda ends without leaving a window hidden: the normal
+// quit, the end of the user's session (log-off, shutdown), a crash, and, for
+// a run that was killed, the next start.
+#pragma once
+
+#include <windows.h>
+
+namespace moritelda {
+
+struct App;
+
+// At start-up, before anything else touches windows: shows again the windows
+// that a run which did not end (killed, or lost with the system) left hidden,
+// and from now on keeps the journal of the windows this run hides.
+void ShowWindowsLeftHidden(App& app);
+
+// An exception that nothing handles shows every tracked window before the
+// process ends.
+void InstallCrashGuard(App& app);
+
+// The shutdown steps: no switch any more, the rules saved, every window
+// shown. Runs once; later calls do nothing.
+void EndTheRun(App& app);
+
+// WM_QUERYENDSESSION and WM_ENDSESSION for a top-level window of the program:
+// the session ends as a quit does. True when the message was one of them,
+// with its result.
+bool HandleSessionEnd(App& app, UINT message, WPARAM wParam, LRESULT& result);
+
+#ifdef MORITELDA_TEST_HOOKS
+// Test builds only: the registered message that makes the program crash, so
+// that a test can see the crash guard at work.
+constexpr const char* TEST_CRASH_MESSAGE = "MORITELDA_TEST_CRASH";
+[[noreturn]] void CrashForTest();
+#endif
+
+}  // namespace moritelda

@@ -1,0 +1,213 @@
+// No window is ever lost, and no window can freeze moritelda: the windows a
+// killed or crashed run had hidden come back, the end of the session shows
+// them as a quit does, and a program or a shell that hangs neither freezes a
+// switch nor keeps the other windows from switching.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+using namespace harness;
+
+namespace {
+
+constexpr LPARAM NEXT = -1;
+constexpr LPARAM PREVIOUS = -2;
+const char QUIET_SETTINGS[] = "SetSkin 6,0\r\n";
+const char JOURNAL[] = "hiddenwnd.dat";
+
+bool AllVisible(const std::vector<HWND>& windows) {
+    for (HWND window : windows)
+        if (!StateOf(window).visible) return false;
+    return true;
+}
+
+bool NoneVisible(const std::vector<HWND>& windows) {
+    for (HWND window : windows)
+        if (StateOf(window).visible) return false;
+    return true;
+}
+
+// A change request and how long moritelda took to answer it.
+struct Timed {
+    bool answered;
+    DWORD ms;
+};
+Timed TimedChange(DWORD processId, LPARAM lParam) {
+    const DWORD start = GetTickCount();
+    const bool answered = SendChange(processId, lParam);
+    return {answered, GetTickCount() - start};
+}
+
+// Makes the thread of a task window (or of the stand-in shell) sleep.
+void Hang(HWND window, DWORD ms) {
+    PostMessageA(window, RegisterWindowMessageA("MoriteldaTaskHang"), ms, 0);
+    // Wait until it really sleeps: a probe of our own no longer answers.
+    DWORD_PTR ignored = 0;
+    WaitUntil([&] { return !SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 50, &ignored); }, 2000);
+}
+
+bool Answers(HWND window) {
+    DWORD_PTR ignored = 0;
+    return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 100, &ignored) != 0;
+}
+
+class NoWindowLost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_.AddProgram("moritelda.exe");
+        dir_.Write("moritelda.ini", QUIET_SETTINGS);
+    }
+    Program& Start() {
+        app_ = std::make_unique<Program>(dir_.File("moritelda.exe"));
+        EXPECT_TRUE(WaitForWindow(app_->ProcessId(), "moritelda_keycom", nullptr, WAIT_MS, false) != nullptr);
+        return *app_;
+    }
+    HWND RequestWindow() const {
+        return WaitForWindow(app_->ProcessId(), "moritelda_keycom", nullptr, WAIT_MS, false);
+    }
+
+    CaseDir dir_{"no window lost"};
+    std::unique_ptr<Program> app_;
+};
+
+TEST_F(NoWindowLost, WindowsOfAKilledRunComeBackAtTheNextStart) {
+    Start();
+    TaskWindows tasks({"Kill 1", "Kill 2", "Kill 3", "Kill 4", "Kill 5", "Kill 6"});
+    ASSERT_TRUE(tasks.AllFound());
+    ASSERT_TRUE(SendChange(app_->ProcessId(), NEXT));
+    ASSERT_TRUE(NoneVisible(tasks.All())) << Titles(tasks.All());
+    EXPECT_TRUE(dir_.Exists(JOURNAL));
+
+    app_->Kill();
+    EXPECT_TRUE(NoneVisible(tasks.All()));
+
+    Start();
+    EXPECT_TRUE(WaitUntil([&] { return AllVisible(tasks.All()); })) << Titles(tasks.All());
+    EXPECT_FALSE(dir_.Exists(JOURNAL));
+    // The new run starts afresh: the windows are its desktop 1's tasks.
+    ASSERT_TRUE(SendChange(app_->ProcessId(), NEXT));
+    EXPECT_TRUE(NoneVisible(tasks.All()));
+    ASSERT_TRUE(app_->PostQuit());
+    EXPECT_EQ(0u, app_->WaitForExit());
+    EXPECT_TRUE(AllVisible(tasks.All()));
+    EXPECT_FALSE(dir_.Exists(JOURNAL));
+}
+
+TEST_F(NoWindowLost, ACrashShowsEveryWindowAtOnce) {
+    Start();
+    TaskWindows tasks({"Crash 1", "Crash 2"});
+    ASSERT_TRUE(tasks.AllFound());
+    ASSERT_TRUE(SendChange(app_->ProcessId(), NEXT));
+    ASSERT_TRUE(NoneVisible(tasks.All()));
+
+    PostMessageA(RequestWindow(), RegisterWindowMessageA("MORITELDA_TEST_CRASH"), 0, 0);
+    EXPECT_NE(STILL_ACTIVE, app_->WaitForExit());
+    EXPECT_TRUE(AllVisible(tasks.All())) << Titles(tasks.All());
+    EXPECT_FALSE(dir_.Exists(JOURNAL));
+}
+
+TEST_F(NoWindowLost, TheEndOfTheSessionShowsEveryWindowAndKeepsTheRules) {
+    const std::string rules = "AddTitle Session 2,2,1\r\n";
+    dir_.Write("wndrule.ini", rules);
+    Start();
+    TaskWindows tasks({"Session 1", "Session 2"});
+    ASSERT_TRUE(tasks.AllFound());
+    ASSERT_TRUE(SendChange(app_->ProcessId(), NEXT));
+    ASSERT_TRUE(StateOf(tasks[1]).visible) << "the rule puts it on desktop 2";
+    ASSERT_FALSE(StateOf(tasks[0]).visible);
+
+    const HWND requests = RequestWindow();
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(requests, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, WAIT_MS,
+                                    &answer));
+    EXPECT_EQ(TRUE, static_cast<BOOL>(answer));
+    ASSERT_TRUE(SendMessageTimeoutA(requests, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, WAIT_MS, &answer));
+    // Everything the quit does is done when the message returns: the system
+    // may end the process right after it.
+    EXPECT_TRUE(AllVisible(tasks.All())) << Titles(tasks.All());
+    EXPECT_FALSE(dir_.Exists(JOURNAL));
+    std::string kept;
+    ASSERT_TRUE(dir_.Read("wndrule.ini", kept));
+    EXPECT_EQ(rules, kept);
+    EXPECT_EQ(0u, app_->WaitForExit());
+}
+
+TEST_F(NoWindowLost, AHungWindowNeitherFreezesASwitchNorKeepsTheOthersFromIt) {
+    Start();
+    TaskWindows live({"Live 1", "Live 2"});
+    TaskWindows stuck({"Stuck"});
+    ASSERT_TRUE(live.AllFound());
+    ASSERT_TRUE(stuck.AllFound());
+    // A first switch there and back, so that both desktops are known.
+    ASSERT_TRUE(SendChange(app_->ProcessId(), NEXT));
+    const Timed normal = TimedChange(app_->ProcessId(), PREVIOUS);
+    ASSERT_TRUE(normal.answered);
+    ASSERT_TRUE(AllVisible(live.All()) && AllVisible(stuck.All()));
+
+    Hang(stuck[0], 4000);
+    const Timed hung = TimedChange(app_->ProcessId(), NEXT);
+    ASSERT_TRUE(hung.answered);
+    EXPECT_LT(hung.ms, normal.ms + 1000) << "normal switch " << normal.ms << " ms";
+    EXPECT_TRUE(NoneVisible(live.All())) << Titles(live.All());
+    EXPECT_TRUE(StateOf(stuck[0]).visible) << "left as it was while it hangs";
+
+    // Once it answers again, the next switches treat it as any other.
+    ASSERT_TRUE(WaitUntil([&] { return Answers(stuck[0]); }, 10000));
+    ASSERT_TRUE(SendChange(app_->ProcessId(), PREVIOUS));
+    EXPECT_TRUE(AllVisible(live.All()));
+    EXPECT_TRUE(StateOf(stuck[0]).visible);
+    ASSERT_TRUE(SendChange(app_->ProcessId(), NEXT));
+    EXPECT_TRUE(NoneVisible(live.All()));
+    EXPECT_FALSE(StateOf(stuck[0]).visible) << "put right by the first switch after it recovered";
+
+    // Quitting while it hangs: the program still ends at once and shows every
+    // window that answers.
+    ASSERT_TRUE(SendChange(app_->ProcessId(), PREVIOUS));
+    ASSERT_TRUE(SendChange(app_->ProcessId(), NEXT));
+    Hang(stuck[0], 3000);
+    ASSERT_TRUE(app_->PostQuit());
+    EXPECT_EQ(0u, app_->WaitForExit(2500));
+    EXPECT_TRUE(AllVisible(live.All())) << Titles(live.All());
+}
+
+TEST_F(NoWindowLost, AHungShellDoesNotFreezeASwitch) {
+    Program shell(BuildDir() + "\\fake_shell.exe");
+    ASSERT_TRUE(shell.Started());
+    HWND control = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        const HWND tray = FindWindowA("Shell_TrayWnd", nullptr);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(tray, &owner);
+        if (owner != shell.ProcessId()) return false;
+        const HWND rebar = FindWindowExA(tray, nullptr, "ReBarWindow32", nullptr);
+        const HWND tasks = FindWindowExA(rebar, nullptr, "MSTaskSwWClass", nullptr);
+        control = FindWindowExA(tasks, nullptr, nullptr, nullptr);
+        return control != nullptr;
+    }));
+    Start();
+    TaskWindows tasks({"Shell 1", "Shell 2"});
+    ASSERT_TRUE(tasks.AllFound());
+    const Timed normal = TimedChange(app_->ProcessId(), NEXT);
+    ASSERT_TRUE(normal.answered);
+    ASSERT_TRUE(NoneVisible(tasks.All()));
+    ASSERT_TRUE(SendChange(app_->ProcessId(), PREVIOUS));
+    ASSERT_TRUE(AllVisible(tasks.All()));
+
+    Hang(control, 4000);
+    const Timed hung = TimedChange(app_->ProcessId(), NEXT);
+    ASSERT_TRUE(hung.answered);
+    EXPECT_LT(hung.ms, normal.ms + 1500) << "normal switch " << normal.ms << " ms";
+    // The windows it knew switch all the same; none is lost.
+    EXPECT_TRUE(NoneVisible(tasks.All())) << Titles(tasks.All());
+    ASSERT_TRUE(WaitUntil([&] { return Answers(control); }, 10000));
+    ASSERT_TRUE(SendChange(app_->ProcessId(), PREVIOUS));
+    EXPECT_TRUE(AllVisible(tasks.All()));
+    ASSERT_TRUE(app_->PostQuit());
+    EXPECT_EQ(0u, app_->WaitForExit());
+}
+
+}  // namespace
