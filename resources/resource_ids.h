@@ -66,6 +66,13 @@
 #define TEXT_MODE_EQUALS        173  /* match: equals */
 #define TEXT_NOT_SHOWN          174  /* shown on no desktop */
 #define TEXT_RULES_NOT_SAVED    175  /* the rule file could not be saved (%s: its full path) */
+#define TEXT_SETTINGS_NOT_SAVED      176  /* the settings file could not be saved */
+#define TEXT_RUN_MACHINE_NOT_WRITTEN 177  /* autostart for all users could not be set */
+#define TEXT_RUN_USER_NOT_WRITTEN    178  /* autostart for this user could not be set */
+#define TEXT_RUN_MACHINE_NOT_DELETED 179  /* autostart for all users could not be removed */
+#define TEXT_RUN_USER_NOT_DELETED    180  /* autostart for this user could not be removed */
+#define TEXT_APPLY_INCOMPLETE        181  /* heading: part of the changes was not applied */
+#define TEXT_SETUP_NOT_CREATED       182  /* the settings window could not be made */
 
 /* Icons. The program icon has the lowest identifier of all icon groups, so
    the shell shows it for the program file. */

@@ -3,12 +3,11 @@
 #include <vector>
 
 #include "resources/resource_ids.h"
+#include "settingsui/settings_window.h"
 #include "shell/run_end.h"
 #include "shell/shell_decisions.h"
 
 namespace moritelda {
-
-namespace {
 
 std::string ModulePath(HINSTANCE instance) {
     std::vector<char> buffer(MAX_PATH);
@@ -19,6 +18,8 @@ std::string ModulePath(HINSTANCE instance) {
         buffer.resize(buffer.size() * 2);
     }
 }
+
+namespace {
 
 // The data files are opened by relative paths, so the working directory must
 // be the program's own directory. A drive root needs its backslash ("C:"
@@ -112,6 +113,9 @@ int RunMoritelda(HINSTANCE instance) {
     MSG message = {};
     int got;
     while ((got = GetMessageA(&message, nullptr, 0, 0)) > 0) {
+        // Tab and Shift+Tab move between the controls of the settings page
+        // shown.
+        if (IsSettingsDialogMessage(*app, message)) continue;
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
@@ -120,6 +124,7 @@ int RunMoritelda(HINSTANCE instance) {
     // that no longer exists once the program is gone.
     EndTheRun(*app);
     DestroyWindow(reinterpret_cast<HWND>(app->links.switcherWindow));
+    ReleaseSettingsWindow(*app);
 
     return LoopExitCode(got, message.wParam);
 }

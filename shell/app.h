@@ -12,6 +12,7 @@
 #include "desktop/engine.h"
 #include "frontends/frontend_state.h"
 #include "platform/win32_window_system.h"
+#include "settingsui/settings_state.h"
 #include "shell/switch_entry.h"
 #include "storage/hidden_journal.h"
 #include "storage/rules.h"
@@ -55,6 +56,8 @@ struct App {
 
     // The switcher window's and the tray window's records.
     FrontendState frontends;
+    // The settings window's frame and pages.
+    SettingsWindowState settingsUi;
 
     // A text of the string table in textBuffer, valid until the next load.
     const char* LoadText(UINT id);
@@ -66,6 +69,9 @@ struct App {
 int RunMoritelda(HINSTANCE instance);
 
 void DetectOsKind(App& app);
+
+// The full path of the program's own module, however long.
+std::string ModulePath(HINSTANCE instance);
 
 // The display factory: the switcher window of the display type, or none.
 HWND CreateSwitcherWindow(App& app, DisplayType displayType, std::int32_t creationValue);

@@ -173,12 +173,17 @@ POINT PositionInParent(HWND window) {
 class StandInShell {
 public:
     StandInShell() : program_(BuildDir() + "\\fake_shell.exe") {}
-    // True once its taskbar is the one a search by class finds.
+    // True once its taskbar is the one a search by class finds, with its
+    // Start button and its button control: the taskbar window is made first.
     bool Ready() {
         return WaitUntil([&] {
             DWORD owner = 0;
-            GetWindowThreadProcessId(FindTray(), &owner);
-            return owner == program_.ProcessId();
+            const HWND tray = FindTray();
+            GetWindowThreadProcessId(tray, &owner);
+            if (owner != program_.ProcessId() || StartButton() == nullptr) return false;
+            const HWND rebar = FindWindowExA(tray, nullptr, "ReBarWindow32", nullptr);
+            const HWND tasks = FindWindowExA(rebar, nullptr, "MSTaskSwWClass", nullptr);
+            return FindWindowExA(tasks, nullptr, nullptr, nullptr) != nullptr;
         });
     }
     HWND Tray() const { return FindTray(); }

@@ -16,7 +16,8 @@ namespace {
 
 constexpr LPARAM NEXT = -1;
 constexpr LPARAM PREVIOUS = -2;
-const char QUIET_SETTINGS[] = "SetSkin 6,0\r\n";
+// The tray icon: a switcher that takes no room and needs no taskbar.
+const char QUIET_SETTINGS[] = "SetSkin 3,0\r\n";
 const char JOURNAL[] = "hiddenwnd.dat";
 
 bool AllVisible(const std::vector<HWND>& windows) {
@@ -188,6 +189,9 @@ TEST_F(NoWindowLost, AHungShellDoesNotFreezeASwitch) {
         control = FindWindowExA(tasks, nullptr, nullptr, nullptr);
         return control != nullptr;
     }));
+    // The floating switcher: the tray icon's own calls wait on the shell,
+    // as every program's icon does.
+    dir_.Write("moritelda.ini", "SetSkin 2,0\r\n");
     Start();
     TaskWindows tasks({"Shell 1", "Shell 2"});
     ASSERT_TRUE(tasks.AllFound());

@@ -92,17 +92,22 @@ bool BecomesForeground(HWND window) {
     return WaitUntil([&] { return GetForegroundWindow() == window; }, 2000);
 }
 
-// Visible titled top-level windows besides the given ones: they would count
-// in a desktop's snapshot too.
-int OtherTitledWindows(const std::vector<HWND>& known) {
+// Visible titled top-level windows besides the given ones and moritelda's
+// own (its switcher and settings windows never enter a snapshot): they would
+// count in a desktop's snapshot too.
+int OtherTitledWindows(const std::vector<HWND>& known, DWORD moriteldaId) {
     struct Count {
         const std::vector<HWND>* known;
+        DWORD moriteldaId;
         int others;
-    } count{&known, 0};
+    } count{&known, moriteldaId, 0};
     EnumWindows(
         [](HWND window, LPARAM context) -> BOOL {
             Count& c = *reinterpret_cast<Count*>(context);
             if (!IsWindowVisible(window)) return TRUE;
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == c.moriteldaId) return TRUE;
             const std::string title = WindowTextA(window);
             if (title.empty() || lstrcmpiA(title.c_str(), "Program Manager") == 0) return TRUE;
             for (HWND k : *c.known)
@@ -479,7 +484,7 @@ TEST_F(WindowLimits, TheSnapshotsHundredTwentyNinthWindow) {
     for (const std::string& title : Numbered("tool:Snapshot tool ", 4)) crowd.push_back(title);
     for (const std::string& title : Numbered("Snapshot ignored ", 4)) crowd.push_back(title);
     const std::vector<HWND> many = StartTasks(crowd);
-    ASSERT_EQ(0, OtherTitledWindows(Joined({&home, &many}))) << "others would count in the arrangement";
+    ASSERT_EQ(0, OtherTitledWindows(Joined({&home, &many}), app.Id())) << "others would count in the arrangement";
     // 128 windows in the arrangement of desktop 2, taken again in place: the
     // program goes on.
     ASSERT_TRUE(app.Change(0));

@@ -1,0 +1,61 @@
+// The settings window's own records: the frame's windows, the task page's
+// list with the windows its rows stand for, and the display page's lists.
+// settingsWindow and settingsShown live in the desktop state, which the
+// engine reads.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <vector>
+
+#include "platform/window_system.h"
+
+namespace moritelda {
+
+// The task page's row icons. Each fill makes a new list; the last one goes at
+// the end of the run.
+class OwnedImageList {
+public:
+    OwnedImageList() = default;
+    ~OwnedImageList() { Reset(); }
+    OwnedImageList(const OwnedImageList&) = delete;
+    OwnedImageList& operator=(const OwnedImageList&) = delete;
+
+    HIMAGELIST Get() const { return list_; }
+    void Reset(HIMAGELIST list = nullptr) {
+        if (list_ != nullptr) ImageList_Destroy(list_);
+        list_ = list;
+    }
+
+private:
+    HIMAGELIST list_ = nullptr;
+};
+
+constexpr int SETTINGS_PAGES = 5;
+
+struct SettingsWindowState {
+    HWND framePanel = nullptr;
+    HWND tabControl = nullptr;
+    // In tab order: tasks, assignment, settings, hotkeys, About.
+    HWND pages[SETTINGS_PAGES] = {};
+    // The STATIC class's own procedure, to which every page passes its
+    // messages on.
+    WNDPROC staticProc = nullptr;
+    int firstLayoutPending = 1;
+
+    // Task page.
+    HWND taskList = nullptr;
+    WNDPROC listViewProc = nullptr;
+    OwnedImageList taskImages;
+    // The window each row stands for, parallel to the rows: every fill sets
+    // it from the task table and every row exchange exchanges two entries.
+    std::vector<WindowHandle> rowWindows;
+
+    // Display and startup page.
+    HWND typeList = nullptr;
+    HWND description = nullptr;
+    HWND startList = nullptr;
+};
+
+}  // namespace moritelda
