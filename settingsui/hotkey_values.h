@@ -1,0 +1,73 @@
+// The hotkey page's decisions: which controls show which hotkey of the
+// settings, the values that go into the controls and back, and what the user
+// is told after a save. No platform types, so that they are tested natively.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "storage/settings.h"
+
+namespace moritelda {
+
+// Control identifiers of the hotkey page.
+constexpr int ID_HOTKEY_NEXT = 222;
+constexpr int ID_HOTKEY_PREV = 223;
+constexpr int ID_HOTKEY_CHANGE = 224;
+constexpr int ID_HOTKEY_SAVE = 225;
+constexpr int ID_WINKEY_CHANGE = 226;
+constexpr int ID_WINKEY_NEXT = 227;
+constexpr int ID_WINKEY_PREV = 228;
+
+constexpr int HOTKEY_ROW_COUNT = 3;
+
+// One row of the page. Row i holds the hotkey registered with identifier
+// HOTKEY_ID_CHANGE + i, so bit i of RegisterHotkeys' failures belongs to it.
+struct HotkeyRow {
+    unsigned labelText;  // string-table id of the row's label
+    int hotkeyControl;
+    int winKeyBox;
+    HotkeySetting Settings::*setting;
+};
+extern const HotkeyRow HOTKEY_ROWS[HOTKEY_ROW_COUNT];
+
+// What a row's controls are given: the hotkey control's value and the check
+// box's state, each zero-extended from its 16 bits.
+struct HotkeyControlValues {
+    std::uintptr_t hotkey = 0;
+    std::uintptr_t winKeyCheck = 0;
+};
+HotkeyControlValues ControlValuesOf(const HotkeySetting& setting);
+
+// The row's setting from the answers of its hotkey control and its check box
+// (their low 16 bits), with the modifier bits the system's registration
+// wants; spare stays as it was.
+HotkeySetting SettingFromControls(const HotkeySetting& old, std::uintptr_t hotkeyAnswer,
+                                  std::uintptr_t winKeyCheckAnswer);
+
+// The rows to name as not registered: those whose registration failed and
+// that have a key at all (a row without a key holds no combination that
+// anyone could take).
+unsigned HotkeyRowsToReport(const Settings& settings, unsigned failedRegistrations);
+
+// The string-table texts of the report.
+struct HotkeySaveTexts {
+    std::string notRegistered;           // heading before the rows not registered
+    std::string rowLabels[HOTKEY_ROW_COUNT];
+    std::string savedAnyway;             // the settings were written all the same
+    std::string notSaved;                // the settings file could not be written; "%s" its path
+};
+
+struct HotkeySaveReport {
+    bool show = false;   // false: all went well, nothing to say
+    bool error = false;  // the settings were not saved
+    std::string text;
+};
+
+// What the save button tells the user: the rows whose hotkeys could not be
+// registered, and whether the settings reached their file. A failed write is
+// never passed over, nor followed by a word of success.
+HotkeySaveReport ReportHotkeySave(unsigned rowsNotRegistered, bool saved, const std::string& settingsPath,
+                                  const HotkeySaveTexts& texts);
+
+}  // namespace moritelda
