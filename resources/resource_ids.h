@@ -73,6 +73,9 @@
 #define TEXT_RUN_USER_NOT_DELETED    180  /* autostart for this user could not be removed */
 #define TEXT_APPLY_INCOMPLETE        181  /* heading: part of the changes was not applied */
 #define TEXT_SETUP_NOT_CREATED       182  /* the settings window could not be made */
+#define TEXT_HOTKEYS_NOT_REGISTERED 190  /* heading: these hotkeys could not be registered */
+#define TEXT_HOTKEYS_SAVED_ANYWAY   191  /* the hotkey settings were saved all the same */
+#define TEXT_HOTKEYS_NOT_SAVED      192  /* the hotkey settings could not be saved (%s: the file's full path) */
 
 /* Icons. The program icon has the lowest identifier of all icon groups, so
    the shell shows it for the program file. */

@@ -52,8 +52,10 @@ LRESULT CALLBACK ChangeRequestProc(HWND window, UINT message, WPARAM wParam, LPA
     }
 }
 
-void RegisterOneHotkey(HWND window, int id, const HotkeySetting& setting) {
-    RegisterHotKey(window, id, setting.modifiers, setting.hotkeyCode & 0xFF);
+// Bit (id - HOTKEY_ID_CHANGE) when the system refused the hotkey.
+unsigned RegisterOneHotkey(HWND window, int id, const HotkeySetting& setting) {
+    const BOOL registered = RegisterHotKey(window, id, setting.modifiers, setting.hotkeyCode & 0xFF);
+    return registered ? 0u : 1u << (id - HOTKEY_ID_CHANGE);
 }
 
 }  // namespace
@@ -75,15 +77,17 @@ void CreateChangeRequestWindow(App& app) {
     RegisterHotkeys(app);
 }
 
-void RegisterHotkeys(App& app) {
+unsigned RegisterHotkeys(App& app) {
     const HWND window = app.changeRequestWindow;
     UnregisterHotKey(window, HOTKEY_ID_CHANGE);
     UnregisterHotKey(window, HOTKEY_ID_NEXT);
     UnregisterHotKey(window, HOTKEY_ID_PREV);
     const Settings& settings = app.settings.settings;
-    RegisterOneHotkey(window, HOTKEY_ID_CHANGE, settings.hkChange);
-    RegisterOneHotkey(window, HOTKEY_ID_NEXT, settings.hkNext);
-    RegisterOneHotkey(window, HOTKEY_ID_PREV, settings.hkPrev);
+    // In this order: of two hotkeys with one combination, the later fails.
+    unsigned failed = RegisterOneHotkey(window, HOTKEY_ID_CHANGE, settings.hkChange);
+    failed |= RegisterOneHotkey(window, HOTKEY_ID_NEXT, settings.hkNext);
+    failed |= RegisterOneHotkey(window, HOTKEY_ID_PREV, settings.hkPrev);
+    return failed;
 }
 
 }  // namespace moritelda
