@@ -1,0 +1,448 @@
+// The assignment, hotkey and About pages of the settings window under Wine,
+// used as their user uses them: the real mouse on tabs, lists and buttons,
+// keys typed into the hotkey controls, message boxes read by their texts, and
+// the rule and settings files read back.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "harness.h"
+
+using namespace harness;
+
+namespace {
+
+constexpr const char* SETTINGS_CLASS = "MORITELDA_SETUP";
+constexpr const char* TASK_CLASS = "MoriteldaTaskWindow";
+
+constexpr int TAB_ASSIGNMENT = 1;
+constexpr int TAB_HOTKEYS = 3;
+constexpr int TAB_ABOUT = 4;
+
+constexpr int ID_QUIT = 208;
+constexpr int ID_HOTKEY_NEXT = 222;
+constexpr int ID_HOTKEY_PREV = 223;
+constexpr int ID_HOTKEY_CHANGE = 224;
+constexpr int ID_HOTKEY_SAVE = 225;
+constexpr int ID_WINKEY_CHANGE = 226;
+constexpr int ID_WINKEY_NEXT = 227;
+constexpr int ID_WINKEY_PREV = 228;
+constexpr int ID_DELETE_RULE = 231;
+constexpr int ID_COPY_CLASS = 233;
+constexpr int ID_ADD_RULE = 234;
+constexpr int ID_IGNORE = 236;
+constexpr int ID_DESKTOP_2 = 238;
+constexpr int ID_MOVE_UP = 242;
+
+bool Host(const std::string& command) { return RunHostCommand(command); }
+
+bool ClickAt(int x, int y, int button = 1) {
+    char command[128];
+    std::snprintf(command, sizeof command, "xdotool mousemove %d %d click %d", x, y, button);
+    return Host(command);
+}
+
+bool ClickInWindow(HWND window, int x, int y, int button = 1) {
+    POINT point = {x, y};
+    ClientToScreen(window, &point);
+    return ClickAt(point.x, point.y, button);
+}
+
+bool ClickCentre(HWND window) {
+    RECT rect = {};
+    GetClientRect(window, &rect);
+    return ClickInWindow(window, rect.right / 2, rect.bottom / 2);
+}
+
+// The close box at the right end of a caption with only a close box.
+bool ClickCloseBox(HWND window) {
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    const int x = rect.right - GetSystemMetrics(SM_CXDLGFRAME) - GetSystemMetrics(SM_CXSIZE) / 2 - 1;
+    const int y = rect.top + GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+    return ClickAt(x, y);
+}
+
+// A line of a list box (or of a dropped-down combo box list) by position.
+bool ClickListLine(HWND list, int position) {
+    const int height = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    return ClickInWindow(list, 20, position * height + height / 2);
+}
+
+struct ControlSearch {
+    int id;
+    const char* className;
+    HWND found;
+};
+
+BOOL CALLBACK MatchControl(HWND window, LPARAM context) {
+    ControlSearch& search = *reinterpret_cast<ControlSearch*>(context);
+    if (GetDlgCtrlID(window) != search.id) return TRUE;
+    if (search.className != nullptr && lstrcmpiA(ClassNameA(window).c_str(), search.className) != 0) return TRUE;
+    search.found = window;
+    return FALSE;
+}
+
+// A control anywhere under root, by identifier and, optionally, class.
+HWND FindControl(HWND root, int id, const char* className = nullptr) {
+    ControlSearch search = {id, className, nullptr};
+    EnumChildWindows(root, MatchControl, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// A control of a page by its class and its place in the page.
+HWND ControlAt(HWND page, const char* className, int x, int y) {
+    for (HWND child = GetWindow(page, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT rect = {};
+        GetWindowRect(child, &rect);
+        POINT at = {rect.left, rect.top};
+        ScreenToClient(page, &at);
+        if (at.x == x && at.y == y && lstrcmpiA(ClassNameA(child).c_str(), className) == 0) return child;
+    }
+    return nullptr;
+}
+
+// The rectangle of a tab, which the tab control of the other process writes
+// into memory of that process.
+bool TabItemRect(HWND tabs, int index, RECT& rect) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(tabs, &processId);
+    const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+    if (process == nullptr) return false;
+    void* const remote = VirtualAllocEx(process, nullptr, sizeof rect, MEM_COMMIT, PAGE_READWRITE);
+    bool ok = remote != nullptr &&
+              SendMessageA(tabs, TCM_GETITEMRECT, index, reinterpret_cast<LPARAM>(remote)) != FALSE &&
+              ReadProcessMemory(process, remote, &rect, sizeof rect, nullptr) != FALSE;
+    if (remote != nullptr) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return ok;
+}
+
+bool ClickTab(HWND settings, int index) {
+    const HWND tabs = FindControl(settings, 0, WC_TABCONTROLA);
+    RECT item = {};
+    if (tabs == nullptr || !TabItemRect(tabs, index, item)) return false;
+    if (!ClickInWindow(tabs, (item.left + item.right) / 2, (item.top + item.bottom) / 2)) return false;
+    return WaitUntil([&] { return SendMessageA(tabs, TCM_GETCURSEL, 0, 0) == index; }, 5000);
+}
+
+bool Checked(HWND box) { return SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+std::string ControlText(HWND control) {
+    char text[512] = {};
+    SendMessageA(control, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+// A list's item in the program's code page. Wine passes these texts
+// between processes in UTF-16 only, so they are read as such.
+std::string ItemText(HWND control, UINT lengthMessage, UINT textMessage, int item) {
+    const LRESULT length = SendMessageW(control, lengthMessage, item, 0);
+    if (length < 0) return "(no item)";
+    std::wstring wide(static_cast<std::size_t>(length) + 1, L'\0');
+    SendMessageW(control, textMessage, item, reinterpret_cast<LPARAM>(&wide[0]));
+    wide.resize(lstrlenW(wide.c_str()));
+    std::string text(wide.size() * 2 + 1, '\0');
+    const int bytes = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), static_cast<int>(wide.size()), &text[0],
+                                          static_cast<int>(text.size()), nullptr, nullptr);
+    text.resize(bytes > 0 ? static_cast<std::size_t>(bytes) : 0);
+    return text;
+}
+
+std::string ListLine(HWND list, int line) { return ItemText(list, LB_GETTEXTLEN, LB_GETTEXT, line); }
+std::string ComboItem(HWND combo, int item) { return ItemText(combo, CB_GETLBTEXTLEN, CB_GETLBTEXT, item); }
+
+std::string ExpectBox(DWORD processId, const char* caption) {
+    MessageBoxView box;
+    if (!WaitForMessageBox(processId, box)) return "(no message box)";
+    EXPECT_EQ(caption, box.caption);
+    AnswerMessageBox(box);
+    WaitUntil([&] { return !IsWindow(box.window); }, 5000);
+    return box.text;
+}
+
+// moritelda.exe from a fresh directory with the settings file given.
+class Moritelda {
+public:
+    explicit Moritelda(const std::string& settings) : dir_("pages") {
+        dir_.AddProgram("moritelda.exe");
+        dir_.Write("moritelda.ini", settings);
+    }
+    void Start() { program_ = std::make_unique<Program>(dir_.File("moritelda.exe")); }
+    bool Ready() { return WaitForWindow(Id(), "moritelda_keycom", nullptr, WAIT_MS, false) != nullptr; }
+    DWORD Id() const { return program_->ProcessId(); }
+    Program& Process() { return *program_; }
+    CaseDir& Dir() { return dir_; }
+    std::string File(const char* name) {
+        std::string bytes;
+        return dir_.Read(name, bytes) ? bytes : "(no file)";
+    }
+
+    // A right press on the floating switcher opens the settings window.
+    HWND OpenSettings() {
+        const HWND switcher = WaitForWindow(Id(), "moritelda");
+        if (switcher == nullptr || !ClickInWindow(switcher, 15, 8, 3)) return nullptr;
+        return WaitForWindow(Id(), SETTINGS_CLASS);
+    }
+    // The close box hides it; only then may the desktops switch again.
+    bool CloseSettings(HWND settings) {
+        return ClickCloseBox(settings) && WaitUntil([&] { return !IsWindowVisible(settings); });
+    }
+
+private:
+    CaseDir dir_;
+    std::unique_ptr<Program> program_;
+};
+
+const char LAYERED_SWITCHER[] = "SetSkin 2,0\r\n";
+
+// --- the automatic assignment page -------------------------------------------
+
+struct AssignmentPage {
+    explicit AssignmentPage(HWND settings)
+        : copyClass(FindControl(settings, ID_COPY_CLASS)),
+          page(GetParent(copyClass)),
+          tasks(ControlAt(page, "ComboBox", 170, 10)),
+          kind(ControlAt(page, "ComboBox", 20, 60)),
+          pattern(ControlAt(page, "Edit", 150, 60)),
+          ignore(FindControl(page, ID_IGNORE)),
+          desktop2(FindControl(page, ID_DESKTOP_2)),
+          add(FindControl(page, ID_ADD_RULE)),
+          rules(ControlAt(page, "ListBox", 50, 160)),
+          up(FindControl(page, ID_MOVE_UP)),
+          remove(FindControl(page, ID_DELETE_RULE)) {}
+    bool Complete() const {
+        for (HWND control : {copyClass, page, tasks, kind, pattern, ignore, desktop2, add, rules, up, remove}) {
+            if (control == nullptr) return false;
+        }
+        return true;
+    }
+    int RuleLines() const { return static_cast<int>(SendMessageA(rules, LB_GETCOUNT, 0, 0)); }
+    int SelectedLine() const { return static_cast<int>(SendMessageA(rules, LB_GETCURSEL, 0, 0)); }
+
+    HWND copyClass, page, tasks, kind, pattern, ignore, desktop2, add, rules, up, remove;
+};
+
+// Drops the list of current tasks down and clicks the task's title in it.
+bool ChooseTask(DWORD processId, const AssignmentPage& page, const std::string& title) {
+    int item = -1;
+    const int count = static_cast<int>(SendMessageA(page.tasks, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        if (ComboItem(page.tasks, i) == title) item = i;
+    }
+    if (item < 0 || !ClickCentre(page.tasks)) return false;
+    const HWND dropped = WaitForWindow(processId, "ComboLBox", nullptr, 5000);
+    if (dropped == nullptr || !ClickListLine(dropped, item)) return false;
+    return WaitUntil([&] { return SendMessageA(page.tasks, CB_GETCURSEL, 0, 0) == item; }, 5000);
+}
+
+TEST(AssignmentPage, ARuleFromARunningWindowsClassPlacesTheNextWindowOfThatClass) {
+    TaskWindows first({"assignment first"});
+    ASSERT_TRUE(first.AllFound());
+    Moritelda app(LAYERED_SWITCHER);
+    app.Start();
+    ASSERT_TRUE(app.Ready());
+    const HWND settings = app.OpenSettings();
+    ASSERT_NE(nullptr, settings);
+    ASSERT_TRUE(ClickTab(settings, TAB_ASSIGNMENT));
+    const AssignmentPage page(settings);
+    ASSERT_TRUE(page.Complete());
+    EXPECT_TRUE(IsWindowVisible(page.rules));
+    EXPECT_EQ(0, page.RuleLines());
+
+    // The class name of the running window, for desktop 2.
+    ASSERT_TRUE(ChooseTask(app.Id(), page, "assignment first"));
+    ASSERT_TRUE(ClickCentre(page.copyClass));
+    EXPECT_TRUE(WaitUntil([&] { return ControlText(page.pattern) == TASK_CLASS; }));
+    EXPECT_EQ(1, SendMessageA(page.kind, CB_GETCURSEL, 0, 0));  // "クラス"
+    ASSERT_TRUE(ClickCentre(page.desktop2));
+    ASSERT_TRUE(WaitUntil([&] { return Checked(page.desktop2); }));
+    ASSERT_TRUE(ClickCentre(page.add));
+    ASSERT_TRUE(WaitUntil([&] { return page.RuleLines() == 1; }));
+    const std::string placeLine = Cp932("クラスが") + "\"" + TASK_CLASS + "\"" + Cp932("を含む時2,で表示");
+    EXPECT_EQ(placeLine, ListLine(page.rules, 0));
+
+    // The same pattern, ignored: the desktop boxes go while "無視" is ticked.
+    ASSERT_TRUE(ClickCentre(page.ignore));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(page.desktop2); }));
+    ASSERT_TRUE(ClickCentre(page.add));
+    ASSERT_TRUE(WaitUntil([&] { return page.RuleLines() == 2; }));
+    const std::string ignoreLine = Cp932("クラスが") + "\"" + TASK_CLASS + "\"" + Cp932("を含む時無視");
+    EXPECT_EQ(ignoreLine, ListLine(page.rules, 1));
+
+    // Moved up, it stays selected; deleted, the first line leaves none.
+    ASSERT_TRUE(ClickListLine(page.rules, 1));
+    ASSERT_TRUE(WaitUntil([&] { return page.SelectedLine() == 1; }));
+    ASSERT_TRUE(ClickCentre(page.up));
+    ASSERT_TRUE(WaitUntil([&] { return ListLine(page.rules, 0) == ignoreLine; }));
+    EXPECT_EQ(placeLine, ListLine(page.rules, 1));
+    EXPECT_EQ(0, page.SelectedLine());
+    ASSERT_TRUE(ClickCentre(page.remove));
+    ASSERT_TRUE(WaitUntil([&] { return page.RuleLines() == 1; }));
+    EXPECT_EQ(placeLine, ListLine(page.rules, 0));
+    EXPECT_EQ(LB_ERR, page.SelectedLine());
+
+    // Cleared again, "無視" gives the boxes back with their marks.
+    ASSERT_TRUE(ClickCentre(page.ignore));
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(page.desktop2) != FALSE; }));
+    EXPECT_TRUE(Checked(page.desktop2));
+    ASSERT_TRUE(app.CloseSettings(settings));
+
+    // The next window of that class, found by the next switch, joins
+    // desktop 2 as well as the desktop on which it was first seen; the first
+    // window, tracked before the rule, stays on desktop 1 alone.
+    TaskWindows second({"assignment second"});
+    ASSERT_TRUE(second.AllFound());
+    ASSERT_TRUE(SendChange(app.Id(), -1));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(first[0]); }, 5000));
+    EXPECT_TRUE(IsWindowVisible(second[0]));
+    ASSERT_TRUE(SendChange(app.Id(), -2));
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(first[0]) != FALSE; }, 5000));
+    EXPECT_TRUE(IsWindowVisible(second[0]));
+
+    ASSERT_TRUE(app.Process().PostQuit());
+    EXPECT_EQ(0u, app.Process().WaitForExit());
+    EXPECT_TRUE(IsWindowVisible(first[0]));
+    EXPECT_EQ(std::string("AddClass ") + TASK_CLASS + ",2,2\r\n", app.File("wndrule.ini"));
+}
+
+// --- the hotkey page -----------------------------------------------------------
+
+// Windows+Right next and Windows+Left previous, no hotkey for a change.
+const char FIRST_RUN_HOTKEYS[] =
+    "SetSkin 2,0\r\nStart=3\r\nHKCHG=0,0,0,0\r\nHKNEXT=2087,1,8,0\r\nHKPREV=2085,1,8,0\r\n";
+
+LRESULT Hotkey(HWND control) { return SendMessageA(control, HKM_GETHOTKEY, 0, 0); }
+
+// Clicks the hotkey control and presses the combination on it.
+bool TypeHotkey(HWND control, const char* keys, LRESULT expected) {
+    if (!ClickCentre(control)) return false;
+    if (!Host(std::string("sleep 0.2; xdotool key ") + keys)) return false;
+    return WaitUntil([&] { return Hotkey(control) == expected; }, 5000);
+}
+
+constexpr LRESULT CTRL_ALT = (HOTKEYF_CONTROL | HOTKEYF_ALT) << 8;
+
+TEST(HotkeyPage, CtrlAltDTypedIntoTheFirstRowSwitchesAfterSaving) {
+    TaskWindows witness({"hotkey witness"});
+    ASSERT_TRUE(witness.AllFound());
+    Moritelda app(FIRST_RUN_HOTKEYS);
+    app.Start();
+    ASSERT_TRUE(app.Ready());
+    const HWND settings = app.OpenSettings();
+    ASSERT_NE(nullptr, settings);
+    ASSERT_TRUE(ClickTab(settings, TAB_HOTKEYS));
+
+    // The rows show the settings: no key in the first, the arrows with the
+    // Windows key in the others.
+    const HWND change = FindControl(settings, ID_HOTKEY_CHANGE, HOTKEY_CLASSA);
+    ASSERT_NE(nullptr, change);
+    EXPECT_TRUE(IsWindowVisible(change));
+    EXPECT_EQ(0, Hotkey(change));
+    EXPECT_FALSE(Checked(FindControl(settings, ID_WINKEY_CHANGE)));
+    EXPECT_EQ(0x0827, Hotkey(FindControl(settings, ID_HOTKEY_NEXT)));
+    EXPECT_TRUE(Checked(FindControl(settings, ID_WINKEY_NEXT)));
+    EXPECT_EQ(0x0825, Hotkey(FindControl(settings, ID_HOTKEY_PREV)));
+    EXPECT_TRUE(Checked(FindControl(settings, ID_WINKEY_PREV)));
+
+    ASSERT_TRUE(TypeHotkey(change, "ctrl+alt+d", CTRL_ALT | 'D'));
+    ASSERT_TRUE(ClickCentre(FindControl(settings, ID_HOTKEY_SAVE)));
+    EXPECT_TRUE(WaitUntil([&] { return app.File("moritelda.ini").find("HKCHG=1604,0,3,0\r\n") != std::string::npos; }));
+    EXPECT_EQ("SetSkin 2,0\r\nStart=3\r\nHKCHG=1604,0,3,0\r\nHKNEXT=2087,1,8,0\r\nHKPREV=2085,1,8,0\r\n",
+              app.File("moritelda.ini"));
+    EXPECT_TRUE(NoMessageBoxFor(app.Id(), 500));
+    ASSERT_TRUE(app.CloseSettings(settings));
+
+    // The keys, pressed with the X focus on a Wine window, reach the program.
+    ASSERT_TRUE(Host("xdotool keydown ctrl keydown alt; sleep 0.3; xdotool key d; sleep 0.1; xdotool keyup alt keyup ctrl"));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(witness[0]); }, 5000));
+
+    ASSERT_TRUE(app.Process().PostQuit());
+    EXPECT_EQ(0u, app.Process().WaitForExit());
+    EXPECT_TRUE(IsWindowVisible(witness[0]));
+}
+
+TEST(HotkeyPage, TheSaveTellsWhichHotkeysAreHeldElsewhereAndWhenTheFileCannotBeWritten) {
+    Moritelda app(FIRST_RUN_HOTKEYS);
+    app.Start();
+    ASSERT_TRUE(app.Ready());
+    const HWND settings = app.OpenSettings();
+    ASSERT_NE(nullptr, settings);
+    ASSERT_TRUE(ClickTab(settings, TAB_HOTKEYS));
+    const HWND save = FindControl(settings, ID_HOTKEY_SAVE);
+    ASSERT_NE(nullptr, save);
+
+    ASSERT_TRUE(TypeHotkey(FindControl(settings, ID_HOTKEY_PREV, HOTKEY_CLASSA), "ctrl+alt+e", CTRL_ALT | 'E'));
+    const HWND winKeyBox = FindControl(settings, ID_WINKEY_PREV);
+    ASSERT_TRUE(ClickCentre(winKeyBox));
+    ASSERT_TRUE(WaitUntil([&] { return !Checked(winKeyBox); }));
+    // Meanwhile another program takes Ctrl+Alt+E.
+    ASSERT_TRUE(RegisterHotKey(nullptr, 1, MOD_CONTROL | MOD_ALT, 'E'));
+    ASSERT_TRUE(ClickCentre(save));
+
+    const std::string notRegistered =
+        Cp932("次のホットキーは登録できませんでした。ほかのソフトが使っているか、同じ組み合わせが二つあります：") +
+        "\r\n\r\n" + Cp932("前のデスクトップへ：") + "\r\n\r\n";
+    EXPECT_EQ(notRegistered + Cp932("設定は保存されました。組み合わせを変えて、もう一度「変更反映」を押してください。"),
+              ExpectBox(app.Id(), "Message"));
+    // Saved all the same.
+    EXPECT_NE(std::string::npos, app.File("moritelda.ini").find("HKPREV=1605,0,3,0\r\n"));
+
+    // A settings file that cannot be written is told, and nothing claims
+    // that it was saved.
+    ASSERT_TRUE(CreateDirectoryA(app.Dir().File("moritelda.ini.new").c_str(), nullptr));
+    ASSERT_TRUE(ClickCentre(save));
+    const std::string notSaved = Cp932("ホットキーの設定を「") + app.Dir().File("moritelda.ini") +
+                                 Cp932("」に保存できませんでした。");
+    EXPECT_EQ(notRegistered + notSaved, ExpectBox(app.Id(), "ERROR"));
+
+    // The combination is free again: it is registered, and nothing is said
+    // but what the file still refuses.
+    ASSERT_TRUE(UnregisterHotKey(nullptr, 1));
+    ASSERT_TRUE(ClickCentre(save));
+    EXPECT_EQ(notSaved, ExpectBox(app.Id(), "ERROR"));
+    ASSERT_TRUE(RemoveDirectoryA(app.Dir().File("moritelda.ini.new").c_str()));
+    ASSERT_TRUE(ClickCentre(save));
+    EXPECT_TRUE(NoMessageBoxFor(app.Id(), 500));
+
+    ASSERT_TRUE(app.Process().PostQuit());
+    EXPECT_EQ(0u, app.Process().WaitForExit());
+}
+
+// --- the About page ------------------------------------------------------------
+
+TEST(AboutPage, TheQuitButtonEndsWithZeroAndEveryWindowShown) {
+    TaskWindows witness({"about witness"});
+    ASSERT_TRUE(witness.AllFound());
+    Moritelda app(LAYERED_SWITCHER);
+    app.Start();
+    ASSERT_TRUE(app.Ready());
+    ASSERT_TRUE(SendChange(app.Id(), -1));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(witness[0]); }, 5000));
+
+    const HWND settings = app.OpenSettings();
+    ASSERT_NE(nullptr, settings);
+    ASSERT_TRUE(ClickTab(settings, TAB_ABOUT));
+    const HWND quit = FindControl(settings, ID_QUIT);
+    ASSERT_NE(nullptr, quit);
+    EXPECT_TRUE(IsWindowVisible(quit));
+    EXPECT_EQ(Cp932("このソフトを終了"), WindowTextA(quit));
+    const HWND about = ControlAt(GetParent(quit), "Static", 90, 70);
+    ASSERT_NE(nullptr, about);
+    const std::string version = Cp932("仮想デスクトップシステム：「moritelda」 ver 1.5") + "\r\n\r\n";
+    const std::string text = WindowTextA(about);
+    EXPECT_EQ(version, text.substr(0, version.size()));
+    EXPECT_GT(text.size(), version.size());  // the maker's line
+    EXPECT_EQ(std::string::npos, text.find("\r\n", version.size()));
+
+    ASSERT_TRUE(ClickCentre(quit));
+    EXPECT_EQ(0u, app.Process().WaitForExit());
+    EXPECT_TRUE(IsWindowVisible(witness[0]));
+}
+
+}  // namespace
