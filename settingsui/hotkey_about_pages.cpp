@@ -91,7 +91,9 @@ void SaveHotkeys(App& app) {
 
 void BuildHotkeyPage(App& app, HWND container) {
     hotkeyPage = container;
-    const HWND instructions = MakeControl(app, container, "STATIC", app.LoadText(TEXT_HOTKEY_HINT), 0, 20, 70, 450, 30);
+    // The instructions stand above the rows: where the first row's label lies
+    // over them, they could not be read.
+    const HWND instructions = MakeControl(app, container, "STATIC", app.LoadText(TEXT_HOTKEY_HINT), 0, 20, 15, 570, 40);
     HWND labels[HOTKEY_ROW_COUNT] = {};
     const Settings& settings = app.settings.settings;
     for (int i = 0; i < HOTKEY_ROW_COUNT; ++i) {

@@ -274,6 +274,7 @@ TEST(AssignmentPage, ARuleFromARunningWindowsClassPlacesTheNextWindowOfThatClass
     ASSERT_TRUE(WaitUntil([&] { return page.RuleLines() == 2; }));
     const std::string ignoreLine = Cp932("クラスが") + "\"" + TASK_CLASS + "\"" + Cp932("を含む時無視");
     EXPECT_EQ(ignoreLine, ListLine(page.rules, 1));
+    Screenshot("settings-rules");
 
     // Moved up, it stays selected; deleted, the first line leaves none.
     ASSERT_TRUE(ClickListLine(page.rules, 1));
@@ -337,6 +338,7 @@ TEST(HotkeyPage, CtrlAltDTypedIntoTheFirstRowSwitchesAfterSaving) {
     const HWND settings = app.OpenSettings();
     ASSERT_NE(nullptr, settings);
     ASSERT_TRUE(ClickTab(settings, TAB_HOTKEYS));
+    Screenshot("settings-hotkeys");
 
     // The rows show the settings: no key in the first, the arrows with the
     // Windows key in the others.
@@ -428,6 +430,7 @@ TEST(AboutPage, TheQuitButtonEndsWithZeroAndEveryWindowShown) {
     const HWND settings = app.OpenSettings();
     ASSERT_NE(nullptr, settings);
     ASSERT_TRUE(ClickTab(settings, TAB_ABOUT));
+    Screenshot("settings-about");
     const HWND quit = FindControl(settings, ID_QUIT);
     ASSERT_NE(nullptr, quit);
     EXPECT_TRUE(IsWindowVisible(quit));

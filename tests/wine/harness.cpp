@@ -345,4 +345,13 @@ bool RunHostCommand(const std::string& shellCommand, DWORD timeoutMs) {
     return ended;
 }
 
+void Screenshot(const char* name) {
+    char directory[MAX_PATH];
+    const DWORD length = GetEnvironmentVariableA("MORITELDA_SCREENSHOTS", directory, sizeof directory);
+    if (length == 0 || length >= sizeof directory) return;
+    // Let the last repaint reach the screen first.
+    Sleep(300);
+    RunHostCommand(std::string("import -window root '") + directory + "/" + name + ".png'");
+}
+
 }  // namespace harness

@@ -146,4 +146,9 @@ bool PostChange(DWORD processId, LPARAM lParam);
 // within the wait.
 bool RunHostCommand(const std::string& shellCommand, DWORD timeoutMs = WAIT_MS);
 
+// When MORITELDA_SCREENSHOTS names a directory of the host, saves what the
+// user sees now as NAME.png there (the README's pictures come from the
+// tests); otherwise does nothing.
+void Screenshot(const char* name);
+
 }  // namespace harness
