@@ -42,8 +42,9 @@ LRESULT OnCreate(App& app, const CREATESTRUCTA& creation) {
     state.skinMarker = SkinMarkerOf(reinterpret_cast<std::uintptr_t>(creation.lpCreateParams));
     const char* const* names = state.skinMarker == SKIN5_MARKER ? SKIN5_PICTURES : SKIN1_PICTURES;
     for (int i = 0; i < 4; ++i) state.skinPictures[i].Reset(LoadBitmapA(app.instance, names[i]));
-    app.engine.MergeTaskbarTasks();
-    app.engine.PruneTasks();
+    // A switcher made anew while another operation shows a message (the
+    // shell restarted meanwhile) leaves the refresh to that operation.
+    app.switches.RefreshTasks();
     state.switcherAlive = 1;
     return 0;
 }

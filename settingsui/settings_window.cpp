@@ -148,8 +148,7 @@ void OnFirstLayout(App& app) {
     SendMessageA(ui.tabControl, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
     MoveWindow(ui.tabControl, 5, 5, display.right - display.left, display.bottom - display.top, TRUE);
 
-    app.engine.MergeTaskbarTasks();
-    app.engine.PruneTasks();
+    app.switches.RefreshTasks();
     FillTaskList(app);
 
     RECT client = {};
@@ -232,9 +231,7 @@ void OpenSettingsWindow(App& app) {
 
 void RefreshSettingsWindow(App& app) {
     const HWND window = SettingsWindow(app);
-    if (window == nullptr || !app.switches.Accepting()) return;
-    app.engine.MergeTaskbarTasks();
-    app.engine.PruneTasks();
+    if (window == nullptr || !app.switches.RefreshTasks()) return;
     FillTaskList(app);
     FillRuleList(app);
     FillTaskTitles(app);

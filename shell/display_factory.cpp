@@ -18,8 +18,7 @@ HWND CreateSwitcherWindow(App& app, DisplayType displayType, std::int32_t creati
     default:
         // No display type chosen yet: the settings window, filled with the
         // tasks as they are, is where the user picks one.
-        app.engine.MergeTaskbarTasks();
-        app.engine.PruneTasks();
+        app.switches.RefreshTasks();
         OpenSettingsWindow(app);
         return nullptr;
     }

@@ -20,4 +20,11 @@ bool SwitchEntry::RequestDesktop(std::int32_t desktop) {
     return true;
 }
 
+bool SwitchEntry::RefreshTasks() {
+    if (!Accepting()) return false;
+    engine_.MergeTaskbarTasks();
+    engine_.PruneTasks();
+    return true;
+}
+
 }  // namespace moritelda

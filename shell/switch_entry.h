@@ -28,6 +28,10 @@ public:
     bool Request(Direction direction);
     // Switches to desktop 1 to 4.
     bool RequestDesktop(std::int32_t desktop);
+    // Brings the task table up to date outside a switch (a merge, then a
+    // prune), as the switcher's creation and the settings window do. False
+    // when it was dropped for the same reasons as a switch.
+    bool RefreshTasks();
 
     // The program is ending: from now on every request is dropped.
     void BeginEnding() { ending_ = true; }

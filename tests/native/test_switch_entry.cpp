@@ -119,3 +119,32 @@ TEST_F(SwitchEntryTest, GoesToTheRequestedDesktopOrNowhere) {
 
 }  // namespace
 }  // namespace moritelda
+
+namespace moritelda {
+namespace {
+
+TEST_F(SwitchEntryTest, ARefreshOfTheTaskTableIsDroppedWhereASwitchWouldBe) {
+    const WindowHandle editor = fake.AddWindow("Editor");
+    // Inside a message box of the engine: a refresh would merge inside a merge.
+    fake.DestroyWindow(fake.FindChildWindow(NO_WINDOW, NO_WINDOW, "Shell_TrayWnd"));
+    std::vector<bool> nestedRefresh;
+    fake.whileMessageBoxOpen = [&] { nestedRefresh.push_back(entry.RefreshTasks()); };
+    EXPECT_TRUE(entry.RefreshTasks());
+    EXPECT_EQ(nestedRefresh, std::vector<bool>{false});
+
+    fake.whileMessageBoxOpen = nullptr;
+    FakeWindowOptions tray;
+    tray.className = "Shell_TrayWnd";
+    fake.AddWindow(tray);
+    EXPECT_TRUE(entry.RefreshTasks());
+    ASSERT_EQ(state.taskCount, 1);
+    EXPECT_EQ(state.tasks[0]->hwnd, editor);
+
+    entry.BeginEnding();
+    fake.AddWindow("Late");
+    EXPECT_FALSE(entry.RefreshTasks());
+    EXPECT_EQ(state.taskCount, 1);
+}
+
+}  // namespace
+}  // namespace moritelda
