@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the native unit tests (under
-# AddressSanitizer and UndefinedBehaviorSanitizer), the Windows-side tests and
+# AddressSanitizer and UndefinedBehaviorSanitizer), a short fuzzing run of
+# each fuzz target (scripts/fuzz.sh), the Windows-side tests and
 # the end-to-end tests under Wine, and the 32-bit Windows build, whose programs
 # must import only what Windows 2000 has. Exits non-zero on any failure.
 set -euo pipefail
@@ -12,6 +13,9 @@ mkdir -p "$BUILD"
 configure_and_build native -DMORITELDA_SANITIZE=ON
 log "native tests"
 ctest --test-dir "$BUILD/native" --output-on-failure -j "$JOBS"
+# A short run of each fuzz target over the readers of the data files and the
+# taskbar records; scripts/fuzz.sh runs them longer.
+bash "$ROOT/scripts/fuzz.sh" 5
 
 build_windows64
 configure_and_build win32 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" -DMORITELDA_TESTS=OFF

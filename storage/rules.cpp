@@ -162,6 +162,10 @@ void LoadRules(RuleTable& table, const char* path) {
                                                                     : RuleFileState::ReadInPart;
         break;
     }
+    ParseRules(content, table);
+}
+
+void ParseRules(const std::string& content, RuleTable& table) {
     // The rules read here are what the file already holds, not a change.
     const bool changedBefore = table.changed;
     ParseLineRecords(content, RuleLineHandler, &table);

@@ -78,6 +78,10 @@ int IsIgnoredWindow(const RuleTable& table, const std::string& title, const std:
 // them, commas included, is the pattern. Any other line reads value 0 as the
 // pattern, value 1 as the mask and value 2 as the mode.
 void LoadRules(RuleTable& table, const char* path = "./wndrule.ini");
+// Adds the rules of content, the bytes of a rule file, to the table as
+// LoadRules does with the file's bytes; changed and fileState stay as they
+// were.
+void ParseRules(const std::string& content, RuleTable& table);
 // The exact bytes of the rule file for the table.
 std::string FormatRules(const RuleTable& table);
 // Writes the file unconditionally. False when the file could not be written.

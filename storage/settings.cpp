@@ -61,7 +61,14 @@ int LoadSettings(Settings& settings, const char* path) {
     settings.hkChange = HotkeySetting{};
     settings.hkNext = HotkeySetting{};
     settings.hkPrev = HotkeySetting{};
-    return ReadLineRecords(path, SettingsLineHandler, &settings);
+    std::string content;
+    if (!ReadWholeFile(path, content)) return 0;
+    ParseSettings(content, settings);
+    return 1;
+}
+
+void ParseSettings(const std::string& content, Settings& settings) {
+    ParseLineRecords(content, SettingsLineHandler, &settings);
 }
 
 bool ApplyFirstRunDefaults(SettingsState& state) {
@@ -93,18 +100,27 @@ bool SaveSettings(const Settings& settings, const char* path) {
 
 PointRecord LoadSwitcherPosition(const char* path) {
     std::string bytes;
+    if (!ReadWholeFile(path, bytes)) return PointRecord{DEFAULT_POSITION, DEFAULT_POSITION};
+    return DecodeSwitcherPosition(bytes);
+}
+
+PointRecord DecodeSwitcherPosition(const std::string& bytes) {
     // Without a stored left and top the system places the window.
-    if (!ReadWholeFile(path, bytes) || bytes.size() < 8) return PointRecord{DEFAULT_POSITION, DEFAULT_POSITION};
+    if (bytes.size() < 8) return PointRecord{DEFAULT_POSITION, DEFAULT_POSITION};
     return PointRecord{GetLittleEndian(bytes, 0), GetLittleEndian(bytes, 4)};
 }
 
-bool SaveSwitcherPosition(const RectRecord& rect, const char* path) {
+std::string EncodeSwitcherPosition(const RectRecord& rect) {
     std::string bytes;
     PutLittleEndian(bytes, rect.left);
     PutLittleEndian(bytes, rect.top);
     PutLittleEndian(bytes, rect.right);
     PutLittleEndian(bytes, rect.bottom);
-    return ReplaceWholeFile(path, bytes);
+    return bytes;
+}
+
+bool SaveSwitcherPosition(const RectRecord& rect, const char* path) {
+    return ReplaceWholeFile(path, EncodeSwitcherPosition(rect));
 }
 
 }  // namespace moritelda

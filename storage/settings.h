@@ -37,6 +37,10 @@ struct SettingsState {
 // Resets the record (startMode excepted) and reads the settings file over it.
 // 1 when the file was read, 0 when it cannot be opened.
 int LoadSettings(Settings& settings, const char* path = "./moritelda.ini");
+// Reads the records of content, the bytes of a settings file, over the record
+// as LoadSettings does after its reset: a key the content lacks leaves its
+// fields as they are.
+void ParseSettings(const std::string& content, Settings& settings);
 
 // When no display type was chosen: sets firstRun and the default hotkeys
 // (Windows+Right next, Windows+Left previous, none for a change). True when it
@@ -54,6 +58,11 @@ constexpr std::int32_t DEFAULT_POSITION = INT32_MIN;
 // Left and top of the stored switcher rectangle; both DEFAULT_POSITION when the
 // file is missing or too short to hold them.
 PointRecord LoadSwitcherPosition(const char* path = "./defskin2.set");
+// Left and top of the bytes of a position file, as LoadSwitcherPosition gives
+// them.
+PointRecord DecodeSwitcherPosition(const std::string& bytes);
+// The 16 bytes of the position file for a window rectangle.
+std::string EncodeSwitcherPosition(const RectRecord& rect);
 // Stores the window rectangle as 16 bytes. False when it could not be written.
 bool SaveSwitcherPosition(const RectRecord& rect, const char* path = "./defskin2.set");
 

@@ -477,5 +477,21 @@ TEST_F(RuleFiles, AChangedTableReplacesOnlyAFileThatWasSeenWhole) {
     EXPECT_EQ(SaveRulesAtExit(*table, unwritable.c_str()), RuleSaveOutcome::Failed);
 }
 
+TEST(RuleBytes, ParsingAddsTheRulesAndLeavesTheTablesStateAlone) {
+    auto table = FreshTable();
+    ASSERT_TRUE(AddRule(*table, "kept", 'C', 1, 1));
+    table->changed = false;
+    table->fileState = RuleFileState::Unreadable;
+    ParseRules("AddTitle a, b,2,2\r\naddclass x\r\n", *table);
+    EXPECT_EQ(Patterns(*table), (std::vector<std::string>{"kept", "a, b", "x"}));
+    EXPECT_EQ(table->slots[1].mask, 2);
+    EXPECT_EQ(table->slots[2].kind, 'C');
+    EXPECT_EQ(table->slots[2].mode, 0);
+    // Reading bytes is neither an edit nor a look at the file.
+    EXPECT_FALSE(table->changed);
+    EXPECT_EQ(table->fileState, RuleFileState::Unreadable);
+    EXPECT_EQ(FormatRules(*table), "AddClass kept,1,1\r\nAddTitle a, b,2,2\r\nAddClass x,0,0\r\n");
+}
+
 }  // namespace
 }  // namespace moritelda

@@ -169,5 +169,27 @@ TEST_F(SettingsFiles, PositionFileGivesLeftAndTopOrTheDefault) {
     EXPECT_FALSE(SaveSwitcherPosition(RectRecord{1, 2, 3, 4}, dir.File("no-such-directory/defskin2.set").c_str()));
 }
 
+TEST(SettingsBytes, ParsingReadsOverTheRecordWithoutAReset) {
+    // Unlike a load, which first resets the record, parsing leaves the fields
+    // of the keys the bytes lack as they were.
+    Settings settings = Stale();
+    ParseSettings("HKNEXT=2087,1,8\r\nStart", settings);
+    Settings expected = Stale();
+    expected.hkNext = HotkeySetting{2087, 1, 8, 0};
+    expected.startMode = 0;
+    EXPECT_EQ(Fields(settings), Fields(expected));
+}
+
+TEST(SettingsBytes, PositionBytesDecodeAndEncode) {
+    const std::string offScreen("\x7c\xfc\xff\xff\x2c\x01\x00\x00\xb8\xfc\xff\xff\x4a\x01\x00\x00", 16);
+    EXPECT_EQ(EncodeSwitcherPosition(RectRecord{-900, 300, -840, 330}), offScreen);
+    const PointRecord position = DecodeSwitcherPosition(offScreen);
+    EXPECT_EQ(position.x, -900);
+    EXPECT_EQ(position.y, 300);
+    const PointRecord tooShort = DecodeSwitcherPosition(offScreen.substr(0, 7));
+    EXPECT_EQ(tooShort.x, DEFAULT_POSITION);
+    EXPECT_EQ(tooShort.y, DEFAULT_POSITION);
+}
+
 }  // namespace
 }  // namespace moritelda

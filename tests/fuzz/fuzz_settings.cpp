@@ -1,0 +1,70 @@
+// The settings file over arbitrary bytes: whatever it holds, reading it gives
+// a record that the writer formats, and reading what was written gives back
+// the very same record, so that a save never changes a setting.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "storage/settings.h"
+#include "tests/fuzz/fuzz_check.h"
+
+namespace {
+
+using moritelda::HotkeySetting;
+using moritelda::Settings;
+
+bool SameHotkey(const HotkeySetting& a, const HotkeySetting& b) {
+    return a.hotkeyCode == b.hotkeyCode && a.winKey == b.winKey && a.modifiers == b.modifiers && a.spare == b.spare;
+}
+
+bool SameSettings(const Settings& a, const Settings& b) {
+    return a.displayType == b.displayType && a.skinParam == b.skinParam && a.startMode == b.startMode &&
+           SameHotkey(a.hkChange, b.hkChange) && SameHotkey(a.hkNext, b.hkNext) && SameHotkey(a.hkPrev, b.hkPrev);
+}
+
+// A record in which every field differs from the zeros of a fresh one, so
+// that a line the reader failed to apply shows.
+Settings Marked() {
+    Settings settings;
+    settings.displayType = 77;
+    settings.skinParam = 78;
+    settings.startMode = 79;
+    settings.hkChange = HotkeySetting{1, 2, 3, 4};
+    settings.hkNext = HotkeySetting{5, 6, 7, 8};
+    settings.hkPrev = HotkeySetting{9, 10, 11, 12};
+    return settings;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string content(reinterpret_cast<const char*>(data), size);
+    Settings settings;
+    moritelda::ParseSettings(content, settings);
+
+    const std::string written = moritelda::FormatSettings(settings);
+    // Five lines, each ended by CR LF, and nothing after the last.
+    FUZZ_CHECK(written.size() >= 2 && written.compare(written.size() - 2, 2, "\r\n") == 0);
+    std::size_t lines = 0;
+    for (std::size_t at = written.find("\r\n"); at != std::string::npos; at = written.find("\r\n", at + 2)) ++lines;
+    FUZZ_CHECK(lines == 5);
+    FUZZ_CHECK(written.find('\0') == std::string::npos);
+
+    // Every field of the written file is read back, whatever was there before.
+    Settings reread = Marked();
+    moritelda::ParseSettings(written, reread);
+    if (!SameSettings(settings, reread)) {
+        moritelda::fuzz::Fail(("the written settings read back otherwise: " + moritelda::fuzz::Escaped(written)).c_str(),
+                              __FILE__, __LINE__);
+    }
+    FUZZ_CHECK(moritelda::FormatSettings(reread) == written);
+
+    // The first-run rule looks only at the display type read.
+    moritelda::SettingsState state;
+    state.settings = settings;
+    const bool firstRun = moritelda::ApplyFirstRunDefaults(state);
+    FUZZ_CHECK(firstRun == (settings.displayType <= 0));
+    FUZZ_CHECK(state.firstRun == (firstRun ? 1 : 0));
+    FUZZ_CHECK(state.settings.hkNext.spare == settings.hkNext.spare);
+    return 0;
+}
