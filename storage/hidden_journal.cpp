@@ -22,6 +22,46 @@ bool ParseDecimal(const char* text, std::uint64_t& value) {
     return true;
 }
 
+// A class name may hold any byte but zero, line ends among them, which would
+// end its line early: a name cut short would no longer match its window, and
+// what followed the line end would be read as an entry of its own. CR, LF,
+// zero and "%" are written as "%" and two hex digits.
+std::string EscapeClassName(const std::string& name) {
+    static const char HEX[] = "0123456789ABCDEF";
+    std::string text;
+    for (const char byte : name) {
+        if (byte == '\r' || byte == '\n' || byte == '\0' || byte == '%') {
+            const auto value = static_cast<unsigned char>(byte);
+            text += '%';
+            text += HEX[value >> 4];
+            text += HEX[value & 0x0F];
+        } else {
+            text += byte;
+        }
+    }
+    return text;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+std::string UnescapeClassName(const std::string& text) {
+    std::string name;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
+            name += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+            i += 2;
+        } else {
+            name += text[i];
+        }
+    }
+    return name;
+}
+
 int JournalLineHandler(const char* key, const char* const* values, void* context) {
     if (MatchKeyword(key, "Hidden") != 1) return 0;
     const int count = CountLineValues(values);
@@ -33,11 +73,12 @@ int JournalLineHandler(const char* key, const char* const* values, void* context
     }
     entry.processId = static_cast<std::uint32_t>(processId);
     // A class name may hold commas of its own.
-    entry.className = values[2];
+    std::string className = values[2];
     for (int i = 3; i < count; ++i) {
-        entry.className += ',';
-        entry.className += values[i];
+        className += ',';
+        className += values[i];
     }
+    entry.className = UnescapeClassName(className);
     static_cast<std::vector<HiddenWindowEntry>*>(context)->push_back(entry);
     return 1;
 }
@@ -48,7 +89,7 @@ std::string FormatJournal(const std::vector<HiddenWindowEntry>& entries) {
     std::string text;
     for (const HiddenWindowEntry& entry : entries) {
         text += "Hidden=" + std::to_string(entry.handle) + "," + std::to_string(entry.processId) + "," +
-                entry.className + "\r\n";
+                EscapeClassName(entry.className) + "\r\n";
     }
     return text;
 }

@@ -20,9 +20,8 @@ using moritelda::fuzz::LittleEndian;
 
 // Entries as the engine records them, made from the data: a handle that is
 // not 0, a process id, and a class name of at most 256 bytes as the system
-// gives it, without a zero byte. CR and LF are left out of the class names:
-// the journal's line format cannot carry them (a class name holding them is
-// cut at the line end and no longer matches its window).
+// gives it, without a zero byte; line ends and "%" included, which the
+// journal escapes.
 std::vector<HiddenWindowEntry> EntriesFrom(const std::uint8_t* data, std::size_t size) {
     std::vector<HiddenWindowEntry> entries;
     std::size_t at = 0;
@@ -35,7 +34,7 @@ std::vector<HiddenWindowEntry> EntriesFrom(const std::uint8_t* data, std::size_t
         if (length > size - at) length = size - at;
         for (std::size_t i = 0; i < length; ++i) {
             const char byte = static_cast<char>(data[at + i]);
-            entry.className += (byte == '\0' || byte == '\r' || byte == '\n') ? '?' : byte;
+            entry.className += byte == '\0' ? '?' : byte;
         }
         at += length;
         if (entry.handle == 0) entry.handle = 1;
@@ -60,7 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<HiddenWindowEntry> read = moritelda::ParseJournal(content);
     for (const HiddenWindowEntry& entry : read) {
         FUZZ_CHECK(entry.handle != 0);
-        FUZZ_CHECK(entry.className.find_first_of(std::string("\r\n\0", 3)) == std::string::npos);
     }
     CheckRoundTrip(read, "the entries of a journal file");
     CheckRoundTrip(EntriesFrom(data, size), "the entries the engine recorded");

@@ -21,6 +21,9 @@ TEST(JournalFormat, ReadsBackWhatItWritesAndSkipsWhatItCannotRead) {
         {0x1000, 42, "Notepad"},
         {0xFFFFFFFFFFFFull, 4294967295u, "Class, with commas,"},
         {7, 1, ""},
+        // Any byte but zero may stand in a class name; a line end must not
+        // end the entry, nor add one of its own.
+        {8, 2, "x\nHidden=4096,42,Notepad\r%0A%"},
     };
     const std::string text = FormatJournal(entries);
     EXPECT_EQ(text.substr(0, 22), "Hidden=4096,42,Notepad");
