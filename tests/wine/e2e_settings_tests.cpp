@@ -193,6 +193,7 @@ TEST(SettingsWindow, AFirstRunEndsOnTheSettingsPageWithTheLayeredSwitcherAndTheU
     EXPECT_TRUE(WaitUntil([&] { return WindowTextA(page.description) == Cp932("新たに小さなウインドウをつくり、そこで切り替えます。"); }));
     ASSERT_TRUE(ClickListLine(page.startList, 1));
     EXPECT_TRUE(WaitUntil([&] { return SendMessageA(page.startList, LB_GETCURSEL, 0, 0) == 1; }));
+    Screenshot("settings-display");
     ASSERT_TRUE(ClickCentre(page.apply));
     EXPECT_EQ(Cp932("変更が反映されました。"), ExpectBox(app.Id(), "Message"));
 
@@ -257,6 +258,7 @@ TEST(SettingsWindow, SwitchingWaitsForTheCloseAndAnUncheckedTaskLeavesAtOnce) {
     RECT header = {};
     GetWindowRect(reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0)), &header);
     ASSERT_TRUE(ClickInWindow(list, taskColumn + desktop1Column / 2, header.bottom - header.top + 6));
+    Screenshot("settings-tasks");
     ASSERT_TRUE(ClickCentre(FindControl(settings, ID_TASK_APPLY)));
     EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(witnesses[0]) != IsWindowVisible(witnesses[1]); }, 5000));
     EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(settings) != FALSE; }));
