@@ -21,62 +21,35 @@
 //
 // After every switch, timed or not, the bench checks that exactly the arriving
 // windows are visible and reports any window that is not as it should be.
+//
+// Next to each timed switch, while moritelda waits for the next request, the
+// bench times the two guards that a switch pays for on windows that answer:
+//  - the journal of hidden windows, written as the program writes it, twice per
+//    switch: first naming every window hidden now or about to be (all N
+//    windows, with two desktops in use), then those that stay hidden (N/2),
+//    each time formatted and written whole without a flush to the disk, into
+//    a file beside moritelda's own;
+//  - the hang checks: one WM_NULL probe with the program's 100 ms limit to each
+//    of the N task windows, which belong to another process as the user's
+//    windows do.
+// Both are timed by the bench itself, since moritelda's switch gives no
+// breakdown; their medians are shown as a share of the median switch.
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench_windows.h"
 #include "harness.h"
+#include "platform/files.h"
+#include "storage/hidden_journal.h"
 
 namespace {
-
-// ---------------------------------------------------------------------------
-// The window maker: plain top-level task windows, made on request.
-
-const char TASK_CLASS[] = "MoriteldaBenchTask";
-// wParam: how many windows; lParam: the number of the first one (titles).
-constexpr UINT MAKE_WINDOWS = WM_APP + 1;
-
-int RunWindowMaker() {
-    const HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    windowClass.lpszClassName = TASK_CLASS;
-    RegisterClassA(&windowClass);
-
-    // The thread's queue exists from here on, so the bench's requests stick.
-    MSG message;
-    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
-
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-        if (message.hwnd == nullptr && message.message == MAKE_WINDOWS) {
-            const int count = static_cast<int>(message.wParam);
-            const int first = static_cast<int>(message.lParam);
-            for (int i = first; i < first + count; ++i) {
-                char title[64];
-                std::snprintf(title, sizeof title, "bench task %d", i);
-                // Cascaded over the screen, so that the windows overlap as a
-                // busy desktop's do.
-                const int x = 20 + (i % 30) * 28;
-                const int y = 20 + (i % 20) * 22;
-                const HWND window = CreateWindowExA(0, TASK_CLASS, title, WS_OVERLAPPEDWINDOW, x, y, 320, 220,
-                                                    nullptr, nullptr, instance, nullptr);
-                ShowWindow(window, SW_SHOWNOACTIVATE);
-            }
-            continue;
-        }
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-    return 0;
-}
 
 // ---------------------------------------------------------------------------
 // The bench.
@@ -84,57 +57,46 @@ int RunWindowMaker() {
 constexpr DWORD SWITCH_LIMIT_MS = 30000;  // a switch that takes longer is reported as hung
 constexpr DWORD SETTLE_MS = 50;           // pause between switches, for the taskbar to catch up
 
-double TicksToMs(LONGLONG ticks) {
-    static LONGLONG frequency = 0;
-    if (frequency == 0) {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        frequency = f.QuadPart;
+using bench::Median;
+using bench::Now;
+using bench::TicksToMs;
+
+// The program's limit for one hang check (PROBE_WAIT_MS of the Win32 window
+// system).
+constexpr UINT PROBE_WAIT_MS = 100;
+
+// The journal entries of these windows, as the program records them: handle,
+// process id and class name.
+std::vector<moritelda::HiddenWindowEntry> EntriesOf(const std::vector<HWND>& windows) {
+    std::vector<moritelda::HiddenWindowEntry> entries;
+    for (HWND w : windows) {
+        DWORD processId = 0;
+        GetWindowThreadProcessId(w, &processId);
+        entries.push_back({reinterpret_cast<std::uint64_t>(w), processId, harness::ClassNameA(w)});
     }
-    return static_cast<double>(ticks) * 1000.0 / static_cast<double>(frequency);
+    return entries;
 }
 
-LONGLONG Now() {
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return t.QuadPart;
+// The journal's two writes of one switch; a negative value when a write failed.
+double JournalCost(const std::string& path, const std::vector<moritelda::HiddenWindowEntry>& hiddenOrLeaving,
+                   const std::vector<moritelda::HiddenWindowEntry>& staying) {
+    const LONGLONG start = Now();
+    const bool written = moritelda::ReplaceWholeFile(path, moritelda::FormatJournal(hiddenOrLeaving), false) &&
+                         moritelda::ReplaceWholeFile(path, moritelda::FormatJournal(staying), false);
+    const LONGLONG end = Now();
+    return written ? TicksToMs(end - start) : -1.0;
 }
 
-double Median(std::vector<double> values) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
-}
-
-// The windows of the maker titled "bench task <first..first+count-1>", in
-// that order; waits until all of them exist and are visible.
-bool CollectWindows(DWORD makerProcess, int first, int count, std::vector<HWND>& out) {
-    const DWORD start = GetTickCount();
-    do {
-        out.assign(count, nullptr);
-        int found = 0;
-        for (HWND window : harness::WindowsOfProcess(makerProcess, TASK_CLASS)) {
-            int number = -1;
-            if (std::sscanf(harness::WindowTextA(window).c_str(), "bench task %d", &number) != 1) continue;
-            if (number < first || number >= first + count || !IsWindowVisible(window)) continue;
-            if (out[number - first] == nullptr) ++found;
-            out[number - first] = window;
+// One hang check of each window; counts those that did not answer in time.
+double ProbeCost(const std::vector<HWND>& windows, int& unanswered) {
+    const LONGLONG start = Now();
+    for (HWND w : windows) {
+        DWORD_PTR answer = 0;
+        if (!SendMessageTimeoutA(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_NORMAL, PROBE_WAIT_MS, &answer)) {
+            ++unanswered;
         }
-        if (found == count) return true;
-        Sleep(20);
-    } while (GetTickCount() - start < harness::WAIT_MS);
-    return false;
-}
-
-bool MakeWindows(const harness::Program& maker, int first, int count, std::vector<HWND>& out) {
-    // The maker's queue may not exist yet right after its start.
-    const DWORD start = GetTickCount();
-    while (!PostThreadMessageA(maker.ThreadId(), MAKE_WINDOWS, static_cast<WPARAM>(count), first)) {
-        if (GetTickCount() - start > harness::WAIT_MS) return false;
-        Sleep(10);
     }
-    return CollectWindows(maker.ProcessId(), first, count, out);
+    return TicksToMs(Now() - start);
 }
 
 // What went wrong in the checks of one N.
@@ -195,6 +157,9 @@ struct Result {
     std::string failure;  // why the measurement stopped, when it did
     std::vector<double> switches;
     std::vector<double> floors;
+    std::vector<double> journals;  // the journal's two writes, per timed switch
+    std::vector<double> probes;    // one hang check of every task window, per timed switch
+    int unansweredProbes = 0;
     Faults programFaults;
     Faults floorFaults;
 };
@@ -221,7 +186,7 @@ void MeasureOne(int n, int rounds, Result& result) {
         return;
     }
     std::vector<HWND> desktop1, desktop2;
-    if (!MakeWindows(maker, 0, half, desktop1)) {
+    if (!bench::MakeWindows(maker, 0, half, desktop1)) {
         result.failure = "the windows of desktop 1 did not appear";
         return;
     }
@@ -237,6 +202,7 @@ void MeasureOne(int n, int rounds, Result& result) {
         }
         const UINT changeMessage = RegisterWindowMessageA("WM_MORITELDA_CHANGE");
         const LPARAM NEXT = -1, PREVIOUS = -2;
+        const std::string journalPath = dir.File("bench journal.dat");
 
         auto hung = [&](const char* when) {
             result.failure = std::string("moritelda did not answer the change message ") + when + " within " +
@@ -247,10 +213,28 @@ void MeasureOne(int n, int rounds, Result& result) {
         // Desktop 1 to 2, then the second half of the windows on desktop 2.
         if (SendChange(changeWindow, changeMessage, NEXT) < 0) return hung("for the first switch");
         result.programFaults.Check("moritelda, first switch 1->2", 0, {}, desktop1);
-        if (!MakeWindows(maker, half, n - half, desktop2)) {
+        if (!bench::MakeWindows(maker, half, n - half, desktop2)) {
             result.failure = "the windows of desktop 2 did not appear";
             return;
         }
+
+        std::vector<HWND> all = desktop1;
+        all.insert(all.end(), desktop2.begin(), desktop2.end());
+        const auto allEntries = EntriesOf(all);
+        const auto desktop1Entries = EntriesOf(desktop1);
+        const auto desktop2Entries = EntriesOf(desktop2);
+        // The guards of one switch to the desktop whose entries are not in
+        // `staying`, timed while moritelda waits for the next request.
+        auto measureGuards = [&](const std::vector<moritelda::HiddenWindowEntry>& staying) {
+            const double journal = JournalCost(journalPath, allEntries, staying);
+            if (journal < 0) {
+                result.failure = "the journal could not be written to " + journalPath;
+                return false;
+            }
+            result.journals.push_back(journal);
+            result.probes.push_back(ProbeCost(all, result.unansweredProbes));
+            return true;
+        };
 
         for (int round = 0; round <= rounds; ++round) {
             const bool timed = round > 0;
@@ -258,10 +242,12 @@ void MeasureOne(int n, int rounds, Result& result) {
             const double back = SendChange(changeWindow, changeMessage, PREVIOUS);
             if (back < 0) return hung("going to desktop 1");
             result.programFaults.Check("moritelda 2->1", round, desktop1, desktop2);
+            if (timed && !measureGuards(desktop2Entries)) return;
             Sleep(SETTLE_MS);
             const double forth = SendChange(changeWindow, changeMessage, NEXT);
             if (forth < 0) return hung("going to desktop 2");
             result.programFaults.Check("moritelda 1->2", round, desktop2, desktop1);
+            if (timed && !measureGuards(desktop1Entries)) return;
             if (timed) {
                 result.switches.push_back(back);
                 result.switches.push_back(forth);
@@ -315,18 +301,26 @@ int RunBench(int rounds, const std::vector<int>& counts) {
     std::printf("One desktop switch under Wine: moritelda.exe vs. the bare hide/show/restack work\n");
     std::printf("(median of %d timed switches per N, %d each way, after one warm-up round)\n\n", 2 * rounds,
                 rounds);
-    std::printf("%6s  %14s  %14s  %8s\n", "N", "switch ms", "floor ms", "ratio");
+    std::printf("%6s  %10s  %10s  %6s  %11s  %7s  %10s  %7s\n", "N", "switch ms", "floor ms", "ratio",
+                "journal ms", "share", "probes ms", "share");
     bool allWell = true;
     for (const Result& r : results) {
-        const double sw = Median(r.switches);
-        const double floor = Median(r.floors);
         if (!r.done) {
-            std::printf("%6d  %14s  %14s  %8s\n", r.n, "-", "-", "-");
+            std::printf("%6d  %10s  %10s  %6s  %11s  %7s  %10s  %7s\n", r.n, "-", "-", "-", "-", "-", "-", "-");
             continue;
         }
-        std::printf("%6d  %14.2f  %14.2f  %8.1f\n", r.n, sw, floor, floor > 0 ? sw / floor : 0.0);
+        const double sw = Median(r.switches);
+        const double floor = Median(r.floors);
+        const double journal = Median(r.journals);
+        const double probes = Median(r.probes);
+        std::printf("%6d  %10.2f  %10.2f  %6.1f  %11.3f  %6.2f%%  %10.3f  %6.2f%%\n", r.n, sw, floor,
+                    floor > 0 ? sw / floor : 0.0, journal, sw > 0 ? 100.0 * journal / sw : 0.0, probes,
+                    sw > 0 ? 100.0 * probes / sw : 0.0);
     }
-    std::printf("\n");
+    std::printf("\njournal: the journal's two writes of one switch (N entries, then N/2), formatted and\n"
+                "written whole without a flush; probes: one WM_NULL hang check (100 ms limit) to each of\n"
+                "the N task windows of the other process. Both are medians over the timed switches,\n"
+                "share = their part of the median switch.\n\n");
     for (const Result& r : results) {
         if (!r.done) {
             allWell = false;
@@ -342,6 +336,12 @@ int RunBench(int rounds, const std::vector<int>& counts) {
             std::printf("N = %d: %d floor switches left windows in the wrong state; first: %s\n", r.n,
                         r.floorFaults.badSwitches, r.floorFaults.firstReport.c_str());
         }
+        // Not a fault of moritelda's, but the program would have left such a
+        // window as it was for that operation.
+        if (r.unansweredProbes) {
+            std::printf("N = %d: %d of %zu hang checks of the idle task windows were not answered within %u ms\n",
+                        r.n, r.unansweredProbes, r.probes.size() * static_cast<std::size_t>(r.n), PROBE_WAIT_MS);
+        }
     }
     for (const Result& r : results) {
         if (!r.done) continue;
@@ -349,9 +349,14 @@ int RunBench(int rounds, const std::vector<int>& counts) {
         const double floor = Median(r.floors);
         const auto [swMin, swMax] = std::minmax_element(r.switches.begin(), r.switches.end());
         const auto [flMin, flMax] = std::minmax_element(r.floors.begin(), r.floors.end());
+        const double journal = Median(r.journals);
+        const double probes = Median(r.probes);
         std::printf("BENCH n=%d switches=%zu switch_median_ms=%.3f floor_median_ms=%.3f ratio=%.2f "
-                    "switch_min_ms=%.3f switch_max_ms=%.3f floor_min_ms=%.3f floor_max_ms=%.3f faults=%d\n",
+                    "switch_min_ms=%.3f switch_max_ms=%.3f floor_min_ms=%.3f floor_max_ms=%.3f "
+                    "journal_median_ms=%.3f journal_share=%.4f probe_median_ms=%.3f probe_share=%.4f "
+                    "probes_unanswered=%d faults=%d\n",
                     r.n, r.switches.size(), sw, floor, floor > 0 ? sw / floor : 0.0, *swMin, *swMax, *flMin, *flMax,
+                    journal, sw > 0 ? journal / sw : 0.0, probes, sw > 0 ? probes / sw : 0.0, r.unansweredProbes,
                     r.programFaults.badSwitches + r.floorFaults.badSwitches);
     }
     std::printf("\nbench time: %.1f s\n", TicksToMs(Now() - benchStart) / 1000.0);
@@ -362,7 +367,7 @@ int RunBench(int rounds, const std::vector<int>& counts) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::strcmp(argv[1], "--windows") == 0) return RunWindowMaker();
+    if (argc >= 2 && std::strcmp(argv[1], "--windows") == 0) return bench::RunWindowMaker();
 
     int rounds = 15;
     std::vector<int> counts;

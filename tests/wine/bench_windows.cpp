@@ -1,0 +1,107 @@
+#include "bench_windows.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace bench {
+
+const char TASK_CLASS[] = "MoriteldaBenchTask";
+
+namespace {
+
+// wParam: how many windows; lParam: the number of the first one (titles).
+constexpr UINT MAKE_WINDOWS = WM_APP + 1;
+
+// The maker's windows titled "bench task <first..first+count-1>", in that
+// order; waits until all of them exist and are visible.
+bool CollectWindows(DWORD makerProcess, int first, int count, std::vector<HWND>& out) {
+    const DWORD start = GetTickCount();
+    do {
+        out.assign(count, nullptr);
+        int found = 0;
+        for (HWND window : harness::WindowsOfProcess(makerProcess, TASK_CLASS)) {
+            int number = -1;
+            if (std::sscanf(harness::WindowTextA(window).c_str(), "bench task %d", &number) != 1) continue;
+            if (number < first || number >= first + count || !IsWindowVisible(window)) continue;
+            if (out[number - first] == nullptr) ++found;
+            out[number - first] = window;
+        }
+        if (found == count) return true;
+        Sleep(20);
+    } while (GetTickCount() - start < harness::WAIT_MS);
+    return false;
+}
+
+}  // namespace
+
+int RunWindowMaker() {
+    const HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    windowClass.lpszClassName = TASK_CLASS;
+    RegisterClassA(&windowClass);
+
+    // The thread's queue exists from here on, so the bench's requests stick.
+    MSG message;
+    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        if (message.hwnd == nullptr && message.message == MAKE_WINDOWS) {
+            const int count = static_cast<int>(message.wParam);
+            const int first = static_cast<int>(message.lParam);
+            for (int i = first; i < first + count; ++i) {
+                char title[64];
+                std::snprintf(title, sizeof title, "bench task %d", i);
+                // Cascaded over the screen, so that the windows overlap as a
+                // busy desktop's do.
+                const int x = 20 + (i % 30) * 28;
+                const int y = 20 + (i % 20) * 22;
+                const HWND window = CreateWindowExA(0, TASK_CLASS, title, WS_OVERLAPPEDWINDOW, x, y, 320, 220,
+                                                    nullptr, nullptr, instance, nullptr);
+                ShowWindow(window, SW_SHOWNOACTIVATE);
+            }
+            continue;
+        }
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    return 0;
+}
+
+bool MakeWindows(const harness::Program& maker, int first, int count, std::vector<HWND>& out) {
+    // The maker's queue may not exist yet right after its start.
+    const DWORD start = GetTickCount();
+    while (!PostThreadMessageA(maker.ThreadId(), MAKE_WINDOWS, static_cast<WPARAM>(count), first)) {
+        if (GetTickCount() - start > harness::WAIT_MS) return false;
+        Sleep(10);
+    }
+    return CollectWindows(maker.ProcessId(), first, count, out);
+}
+
+double TicksToMs(LONGLONG ticks) {
+    static LONGLONG frequency = 0;
+    if (frequency == 0) {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        frequency = f.QuadPart;
+    }
+    return static_cast<double>(ticks) * 1000.0 / static_cast<double>(frequency);
+}
+
+LONGLONG Now() {
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return t.QuadPart;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+}  // namespace bench

@@ -1,0 +1,30 @@
+// What the benchmark programs share: a window maker process that owns the
+// task windows (so that they belong to neither moritelda nor the bench, as the
+// user's applications would), the collection of its windows, and timing.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace bench {
+
+// The class of the task windows; their titles are "bench task <number>".
+extern const char TASK_CLASS[];
+
+// The window maker's message loop: the whole of a bench program started with
+// --windows. It makes plain top-level task windows on request.
+int RunWindowMaker();
+
+// Asks the maker to make count windows numbered first..first+count-1 and
+// waits until all of them exist and are visible; out holds them in that order.
+bool MakeWindows(const harness::Program& maker, int first, int count, std::vector<HWND>& out);
+
+LONGLONG Now();
+double TicksToMs(LONGLONG ticks);
+double Median(std::vector<double> values);
+
+}  // namespace bench
