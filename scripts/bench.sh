@@ -8,6 +8,9 @@
 # task windows on the four desktops, checking every switch and moritelda's
 # objects and memory. Further arguments go to soak_bench.exe:
 # [--switches K] [--tasks W] [--every E] [--seed S].
+#
+# With --settings, times the opening of the settings window with 120 task
+# windows, one of whose programs hangs.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -24,6 +27,10 @@ if [ "${1:-}" = --soak ]; then
     shift
     log "soak under Wine"
     "$WINE" "$BUILD/win64/bin/soak_bench.exe" "$@"
+elif [ "${1:-}" = --settings ]; then
+    shift
+    log "settings window benchmark under Wine"
+    "$WINE" "$BUILD/win64/bin/settings_bench.exe" "$@"
 else
     log "switch benchmark under Wine"
     "$WINE" "$BUILD/win64/bin/switch_bench.exe" "$@"
