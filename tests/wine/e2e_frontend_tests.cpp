@@ -112,19 +112,6 @@ int MarkedCell(HWND switcher, const SkinLayout& skin, bool star) {
 
 bool HostCommand(const std::string& command) { return RunHostCommand(command); }
 
-// A real press and release of the left button at a point of the screen.
-bool ClickAt(int x, int y) {
-    char command[128];
-    std::snprintf(command, sizeof command, "xdotool mousemove %d %d click 1", x, y);
-    return HostCommand(command);
-}
-
-bool ClickInWindow(HWND window, int x, int y) {
-    POINT point = {x, y};
-    ClientToScreen(window, &point);
-    return ClickAt(point.x, point.y);
-}
-
 // The point of a cell to click, in the switcher's client coordinates.
 POINT CellCentre(const SkinLayout& skin, int n) {
     const CellBox& c = skin.cells[n - 1];

@@ -41,59 +41,6 @@ constexpr int ID_MOVE_UP = 242;
 
 bool Host(const std::string& command) { return RunHostCommand(command); }
 
-bool ClickAt(int x, int y, int button = 1) {
-    char command[128];
-    std::snprintf(command, sizeof command, "xdotool mousemove %d %d click %d", x, y, button);
-    return Host(command);
-}
-
-bool ClickInWindow(HWND window, int x, int y, int button = 1) {
-    POINT point = {x, y};
-    ClientToScreen(window, &point);
-    return ClickAt(point.x, point.y, button);
-}
-
-bool ClickCentre(HWND window) {
-    RECT rect = {};
-    GetClientRect(window, &rect);
-    return ClickInWindow(window, rect.right / 2, rect.bottom / 2);
-}
-
-// The close box at the right end of a caption with only a close box.
-bool ClickCloseBox(HWND window) {
-    RECT rect = {};
-    GetWindowRect(window, &rect);
-    const int x = rect.right - GetSystemMetrics(SM_CXDLGFRAME) - GetSystemMetrics(SM_CXSIZE) / 2 - 1;
-    const int y = rect.top + GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
-    return ClickAt(x, y);
-}
-
-// A line of a list box (or of a dropped-down combo box list) by position.
-bool ClickListLine(HWND list, int position) {
-    const int height = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
-    return ClickInWindow(list, 20, position * height + height / 2);
-}
-
-struct ControlSearch {
-    int id;
-    const char* className;
-    HWND found;
-};
-
-BOOL CALLBACK MatchControl(HWND window, LPARAM context) {
-    ControlSearch& search = *reinterpret_cast<ControlSearch*>(context);
-    if (GetDlgCtrlID(window) != search.id) return TRUE;
-    if (search.className != nullptr && lstrcmpiA(ClassNameA(window).c_str(), search.className) != 0) return TRUE;
-    search.found = window;
-    return FALSE;
-}
-
-// A control anywhere under root, by identifier and, optionally, class.
-HWND FindControl(HWND root, int id, const char* className = nullptr) {
-    ControlSearch search = {id, className, nullptr};
-    EnumChildWindows(root, MatchControl, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
 
 // A control of a page by its class and its place in the page.
 HWND ControlAt(HWND page, const char* className, int x, int y) {

@@ -30,60 +30,6 @@ constexpr int TAB_SETTINGS = 2;
 const std::string LAYERED_THIS_USER_FILE =
     "SetSkin 2,0\r\nStart=2\r\nHKCHG=0,0,0,0\r\nHKNEXT=2087,1,8,0\r\nHKPREV=2085,1,8,0\r\n";
 
-bool ClickAt(int x, int y, int button = 1) {
-    char command[128];
-    std::snprintf(command, sizeof command, "xdotool mousemove %d %d click %d", x, y, button);
-    return RunHostCommand(command);
-}
-
-bool ClickInWindow(HWND window, int x, int y, int button = 1) {
-    POINT point = {x, y};
-    ClientToScreen(window, &point);
-    return ClickAt(point.x, point.y, button);
-}
-
-bool ClickCentre(HWND window) {
-    RECT rect = {};
-    GetClientRect(window, &rect);
-    return ClickInWindow(window, rect.right / 2, rect.bottom / 2);
-}
-
-// The close box at the right end of a caption with only a close box.
-bool ClickCloseBox(HWND window) {
-    RECT rect = {};
-    GetWindowRect(window, &rect);
-    const int x = rect.right - GetSystemMetrics(SM_CXDLGFRAME) - GetSystemMetrics(SM_CXSIZE) / 2 - 1;
-    const int y = rect.top + GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
-    return ClickAt(x, y);
-}
-
-// A line of a list box by its position: lines are of equal height.
-bool ClickListLine(HWND list, int position) {
-    const int height = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
-    return ClickInWindow(list, 20, position * height + height / 2);
-}
-
-struct ControlSearch {
-    int id;
-    const char* className;
-    HWND except;
-    HWND found;
-};
-
-BOOL CALLBACK MatchControl(HWND window, LPARAM context) {
-    ControlSearch& search = *reinterpret_cast<ControlSearch*>(context);
-    if (window == search.except || GetDlgCtrlID(window) != search.id) return TRUE;
-    if (search.className != nullptr && lstrcmpiA(ClassNameA(window).c_str(), search.className) != 0) return TRUE;
-    search.found = window;
-    return FALSE;
-}
-
-// A control anywhere under root, by identifier and, optionally, class.
-HWND FindControl(HWND root, int id, const char* className = nullptr, HWND except = nullptr) {
-    ControlSearch search = {id, className, except, nullptr};
-    EnumChildWindows(root, MatchControl, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
 
 // A control is on the page shown when it and every window up to the
 // settings window are visible.

@@ -354,4 +354,60 @@ void Screenshot(const char* name) {
     RunHostCommand(std::string("import -window root '") + directory + "/" + name + ".png'");
 }
 
+bool ClickAt(int x, int y, int button) {
+    char command[128];
+    std::snprintf(command, sizeof command, "xdotool mousemove %d %d click %d", x, y, button);
+    return RunHostCommand(command);
+}
+
+bool ClickInWindow(HWND window, int x, int y, int button) {
+    POINT point = {x, y};
+    ClientToScreen(window, &point);
+    return ClickAt(point.x, point.y, button);
+}
+
+bool ClickCentre(HWND window) {
+    RECT rect = {};
+    GetClientRect(window, &rect);
+    return ClickInWindow(window, rect.right / 2, rect.bottom / 2);
+}
+
+bool ClickCloseBox(HWND window) {
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    const int x = rect.right - GetSystemMetrics(SM_CXDLGFRAME) - GetSystemMetrics(SM_CXSIZE) / 2 - 1;
+    const int y = rect.top + GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+    return ClickAt(x, y);
+}
+
+bool ClickListLine(HWND list, int position) {
+    const int height = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    return ClickInWindow(list, 20, position * height + height / 2);
+}
+
+namespace {
+
+struct ControlSearch {
+    int id;
+    const char* className;
+    HWND except;
+    HWND found;
+};
+
+BOOL CALLBACK MatchControl(HWND window, LPARAM context) {
+    ControlSearch& search = *reinterpret_cast<ControlSearch*>(context);
+    if (window == search.except || GetDlgCtrlID(window) != search.id) return TRUE;
+    if (search.className != nullptr && lstrcmpiA(ClassNameA(window).c_str(), search.className) != 0) return TRUE;
+    search.found = window;
+    return FALSE;
+}
+
+}  // namespace
+
+HWND FindControl(HWND root, int id, const char* className, HWND except) {
+    ControlSearch search = {id, className, except, nullptr};
+    EnumChildWindows(root, MatchControl, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 }  // namespace harness

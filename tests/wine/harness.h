@@ -146,6 +146,20 @@ bool PostChange(DWORD processId, LPARAM lParam);
 // within the wait.
 bool RunHostCommand(const std::string& shellCommand, DWORD timeoutMs = WAIT_MS);
 
+// Real mouse input on the virtual screen, as the user gives it (xdotool):
+// a click of the button (1 left, 3 right) at a screen point, at a point of a
+// window's client area, at its centre, on the close box of a caption that has
+// only one, and on a line of a list box (lines of equal height).
+bool ClickAt(int x, int y, int button = 1);
+bool ClickInWindow(HWND window, int x, int y, int button = 1);
+bool ClickCentre(HWND window);
+bool ClickCloseBox(HWND window);
+bool ClickListLine(HWND list, int position);
+
+// A control anywhere under root, by identifier and, optionally, class; a
+// window given as except is passed over.
+HWND FindControl(HWND root, int id, const char* className = nullptr, HWND except = nullptr);
+
 // When MORITELDA_SCREENSHOTS names a directory of the host, saves what the
 // user sees now as NAME.png there (the README's pictures come from the
 // tests); otherwise does nothing.
