@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "platform/resource_texts.h"
+
 namespace moritelda {
 
 // A bitmap (or any GDI object that is deleted with DeleteObject).
@@ -48,10 +50,10 @@ private:
     HGDIOBJ old_ = nullptr;
 };
 
-// A menu loaded from the resources.
+// A menu loaded from the resources, in the language of the run's texts.
 class LoadedMenu {
 public:
-    LoadedMenu(HINSTANCE instance, int id) : menu_(LoadMenuA(instance, MAKEINTRESOURCEA(id))) {}
+    LoadedMenu(HINSTANCE instance, int id) : menu_(LoadUserMenu(instance, static_cast<UINT>(id))) {}
     ~LoadedMenu() { Destroy(); }
     LoadedMenu(const LoadedMenu&) = delete;
     LoadedMenu& operator=(const LoadedMenu&) = delete;

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "platform/resource_texts.h"
+
 namespace moritelda {
 
 namespace {
@@ -129,7 +131,7 @@ std::string Win32WindowSystem::LoadText(int id) {
     // The size of the shared text buffer of the string loader.
     constexpr int TEXT_BUFFER = 256;
     return FetchText(TEXT_BUFFER, [this, id](char* buffer, int size) {
-        return ::LoadStringA(static_cast<HINSTANCE>(instance_), static_cast<UINT>(id), buffer, size);
+        return LoadUserText(static_cast<HINSTANCE>(instance_), static_cast<UINT>(id), buffer, size);
     });
 }
 

@@ -24,11 +24,17 @@ ensure_packages() {
         apt-get install -y -q --no-install-recommends $missing >/dev/null
     fi
     # Wine runs with a Japanese locale, so the ANSI code page is 932 and the
-    # program's texts come out as its users see them.
-    if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf8$'; then
-        log "enabling the ja_JP.UTF-8 locale"
-        sed -i 's/^# *ja_JP.UTF-8 UTF-8/ja_JP.UTF-8 UTF-8/' /etc/locale.gen
-        grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen || echo 'ja_JP.UTF-8 UTF-8' >> /etc/locale.gen
+    # program's texts come out as its users see them; the English cases start
+    # the program under an American locale (code page 1252).
+    local locale_name missing_locales=""
+    for locale_name in ja_JP en_US; do
+        locale -a 2>/dev/null | grep -qi "^$locale_name\.utf8\$" && continue
+        missing_locales="$missing_locales $locale_name.UTF-8"
+        sed -i "s/^# *$locale_name.UTF-8 UTF-8/$locale_name.UTF-8 UTF-8/" /etc/locale.gen
+        grep -q "^$locale_name.UTF-8 UTF-8" /etc/locale.gen || echo "$locale_name.UTF-8 UTF-8" >> /etc/locale.gen
+    done
+    if [ -n "$missing_locales" ]; then
+        log "enabling the locales:$missing_locales"
         locale-gen >/dev/null
     fi
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/resource_texts.h"
 #include "resources/resource_ids.h"
 #include "settingsui/settings_window.h"
 #include "shell/run_end.h"
@@ -44,13 +45,13 @@ App::App(HINSTANCE moduleInstance)
       taskbarCreatedMsg(RegisterWindowMessageA("TaskbarCreated")) {}
 
 const char* App::LoadText(UINT id) {
-    LoadStringA(instance, id, textBuffer, sizeof textBuffer);
+    LoadUserText(instance, id, textBuffer, sizeof textBuffer);
     return textBuffer;
 }
 
 const char* App::LoadTextSlot(UINT id, int slot) {
     char* start = textBuffer + 32 * slot;
-    LoadStringA(instance, id, start, 32);
+    LoadUserText(instance, id, start, 32);
     return start;
 }
 
@@ -75,7 +76,7 @@ int RunMoritelda(HINSTANCE instance) {
     app->programDir = ProgramDirFromModulePath(ModulePath(instance));
     EnterProgramDir(app->programDir);
 
-    LoadStringA(instance, TEXT_WINDOW_NAME, app->windowName, sizeof app->windowName);
+    LoadUserText(instance, TEXT_WINDOW_NAME, app->windowName, sizeof app->windowName);
 
     // Owned for the life of the process; a second copy finds it taken.
     CreateMutexA(nullptr, TRUE, app->windowName);
