@@ -14,6 +14,24 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
+# Draws the median switch time and the floor against N from the BENCH lines.
+plot_switch_times() {  # bench output, png
+    local data="$BUILD/bench-switch.dat"
+    sed -n 's/^BENCH n=\([0-9]*\) .*switch_median_ms=\([0-9.]*\) floor_median_ms=\([0-9.]*\).*/\1 \2 \3/p' "$1" >"$data"
+    [ -s "$data" ] || return 0
+    gnuplot <<PLOT
+set terminal png size 800,500 font ",11"
+set output "$2"
+set title "One desktop switch under Wine (median)"
+set xlabel "task windows (N)"
+set ylabel "ms"
+set key top left
+set grid
+plot "$data" using 1:2 with linespoints lw 2 pt 7 title "moritelda", \\
+     "$data" using 1:3 with linespoints lw 2 pt 5 title "floor: hide, show, restack"
+PLOT
+}
+
 started=$SECONDS
 ensure_packages
 mkdir -p "$BUILD"
@@ -33,6 +51,8 @@ elif [ "${1:-}" = --settings ]; then
     "$WINE" "$BUILD/win64/bin/settings_bench.exe" "$@"
 else
     log "switch benchmark under Wine"
-    "$WINE" "$BUILD/win64/bin/switch_bench.exe" "$@"
+    "$WINE" "$BUILD/win64/bin/switch_bench.exe" "$@" | tee "$BUILD/bench.txt"
+    plot_switch_times "$BUILD/bench.txt" "$BUILD/bench-switch.png"
+    log "plot of the median switch against N: $BUILD/bench-switch.png"
 fi
 log "bench.sh took $((SECONDS - started)) s in all"
