@@ -415,11 +415,16 @@ HWND ShownMenu() {
 }
 
 bool ChooseFromMenu(const char* keys) {
-    // From elsewhere, so that the icon sees the pointer arrive.
-    if (!HostCommand("xdotool mousemove 640 400 sleep 0.2 mousemove " + std::to_string(IconPoint().x) + " " + std::to_string(IconPoint().y) +
-                     " click 3"))
-        return false;
-    if (!WaitUntil([] { return ShownMenu() != nullptr; }, 5000)) return false;
+    // From elsewhere, so that the icon sees the pointer arrive. On a busy
+    // machine Wine's tray sometimes drops a press that comes right after the
+    // last menu closed; the user would press again, and so does the test.
+    for (int attempt = 0; attempt < 3 && ShownMenu() == nullptr; ++attempt) {
+        if (!HostCommand("xdotool mousemove 640 400 sleep 0.2 mousemove " + std::to_string(IconPoint().x) + " " +
+                         std::to_string(IconPoint().y) + " click 3"))
+            return false;
+        WaitUntil([] { return ShownMenu() != nullptr; }, 3000);
+    }
+    if (ShownMenu() == nullptr) return false;
     return HostCommand(std::string("xdotool key ") + keys);
 }
 
