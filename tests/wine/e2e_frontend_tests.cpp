@@ -125,7 +125,17 @@ public:
         dir_.AddProgram("moritelda.exe");
         dir_.Write("moritelda.ini", settings);
     }
-    void Start() { program_ = std::make_unique<Program>(dir_.File("moritelda.exe")); }
+    // A run started right after the last one quit waits until that one's
+    // single-instance mutex is gone, or it would take itself for a second copy.
+    void Start() {
+        WaitUntil([] {
+            const HANDLE previous = OpenMutexA(SYNCHRONIZE, FALSE, "moritelda");
+            if (previous == nullptr) return true;
+            CloseHandle(previous);
+            return false;
+        }, 5000);
+        program_ = std::make_unique<Program>(dir_.File("moritelda.exe"));
+    }
     bool Ready() { return WaitForWindow(Id(), "moritelda_keycom", nullptr, WAIT_MS, false) != nullptr; }
     DWORD Quit() {
         EXPECT_TRUE(program_->PostQuit());
