@@ -8,7 +8,7 @@ WINE=/usr/lib/wine/wine64
 JOBS=$(nproc 2>/dev/null || echo 2)
 
 PACKAGES="cmake make g++ python3 googletest g++-mingw-w64-x86-64 g++-mingw-w64-i686 mingw-w64-tools
-wine wine64 xvfb xdotool x11-utils imagemagick locales fonts-ipafont-gothic clang libclang-rt-14-dev gnuplot-nox"
+wine wine64 xvfb xdotool x11-utils imagemagick locales fonts-ipafont-gothic clang libclang-rt-14-dev gnuplot-nox zip unzip"
 
 log() { printf '== %s\n' "$*" >&2; }
 

@@ -3,7 +3,8 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer), a short fuzzing run of
 # each fuzz target (scripts/fuzz.sh), the Windows-side tests and
 # the end-to-end tests under Wine, and the 32-bit Windows build, whose programs
-# must import only what Windows 2000 has. Exits non-zero on any failure.
+# must import only what Windows 2000 has; makes the release archives
+# (scripts/package.sh). Exits non-zero on any failure.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -21,6 +22,7 @@ build_windows64
 configure_and_build win32 -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686.cmake" -DMORITELDA_TESTS=OFF
 log "imports of the 32-bit programs against Windows 2000"
 bash "$ROOT/scripts/check_imports.sh" "$BUILD/win32/bin/moritelda.exe" "$BUILD/win32/bin/keywatch.exe"
+bash "$ROOT/scripts/package.sh"  # the release archives; an end-to-end case starts the unpacked 64-bit program
 
 trap stop_wine_session EXIT
 trap "exit 130" INT
