@@ -1,7 +1,9 @@
 #include "desktop/engine.h"
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "desktop/leftovers.h"
 #include "resources/resource_ids.h"
 
 namespace moritelda {
@@ -23,11 +25,123 @@ void DesktopEngine::EndAtWindowLimit() {
 }
 
 bool DesktopEngine::Responding(WindowHandle window) {
+    // Every request is queued for the window's thread, so a window that
+    // answered the last time needs no probe: asking never waits. The probe
+    // still saves the wait for a window known to have stopped answering.
+    if (unsettled_.count(window) == 0) return true;
     const auto known = responding_.find(window);
     if (known != responding_.end()) return known->second;
+    ++lastSwitch.probes;
     const bool answers = windows_.IsResponding(window);
     responding_.emplace(window, answers);
+    if (answers) unsettled_.erase(window);
     return answers;
+}
+
+bool DesktopEngine::InState(WindowHandle window, std::int32_t showCommand) {
+    const bool visible = windows_.IsWindowVisible(window);
+    switch (showCommand) {
+        case SHOW_HIDE: return !visible;
+        case SHOW_MAXIMIZED: return visible && windows_.IsZoomed(window);
+        case SHOW_NOACTIVATE: return visible && !windows_.IsIconic(window);
+        case SHOW_MINNOACTIVE: return visible && windows_.IsIconic(window);
+        default: return visible;
+    }
+}
+
+std::uint64_t DesktopEngine::Deadline() {
+    if (deadline_ == 0) deadline_ = windows_.Microseconds() + SETTLE_BOUND_US;
+    return deadline_;
+}
+
+void DesktopEngine::AwaitStates(std::vector<Asked>& asked) {
+    Deadline();
+    const std::uint64_t start = windows_.Microseconds();
+    for (;;) {
+        const std::size_t before = asked.size();
+        asked.erase(std::remove_if(asked.begin(), asked.end(),
+                                   [this](const Asked& one) {
+                                       return !windows_.IsWindow(one.window) || InState(one.window, one.showCommand);
+                                   }),
+                    asked.end());
+        if (asked.empty()) return;
+        const std::uint64_t now = windows_.Microseconds();
+        // The bound is for windows that make no progress: as long as windows
+        // keep reaching their states (a slow machine, many windows), the wait
+        // goes on; it ends a bound after the last one did.
+        if (asked.size() < before) deadline_ = std::max(deadline_, now + SETTLE_BOUND_US);
+        if (now >= deadline_) break;
+        // The first moments only yield: most threads take their requests
+        // within a millisecond.
+        windows_.Pause(now - start < 2000 ? 0 : 1);
+    }
+    for (const Asked& late : asked) unsettled_.insert(late.window);
+    lastSwitch.unsettled += static_cast<int>(asked.size());
+}
+
+void DesktopEngine::AwaitThreads(const std::vector<WindowHandle>& windows) {
+    // A window may have the state asked of it while its thread is still at
+    // work on that request (its place in the order, its activation): the
+    // next phase starts once the thread is back in its message loop.
+    std::vector<std::uint32_t> programs;
+    for (WindowHandle window : windows) {
+        if (unsettled_.count(window) != 0) continue;
+        const std::uint32_t program = windows_.WindowProcessId(window);
+        if (std::find(programs.begin(), programs.end(), program) != programs.end()) continue;
+        programs.push_back(program);
+        windows_.AwaitThread(window);
+    }
+}
+
+bool DesktopEngine::InStackingOrder(const std::vector<WindowHandle>& order) {
+    if (order.size() < 2) return true;
+    std::size_t next = 0;
+    for (WindowHandle window : windows_.TopLevelWindows()) {
+        if (std::find(order.begin(), order.end(), window) == order.end()) continue;
+        if (window != order[next]) return false;
+        if (++next == order.size()) return true;
+    }
+    return false;
+}
+
+void DesktopEngine::AdoptLeftovers(const std::vector<HiddenWindowEntry>& entries) {
+    OperationScope operation(*this);
+    leftovers_.clear();
+    for (const HiddenWindowEntry& entry : entries) {
+        if (IsLeftoverToShow(windows_, entry)) leftovers_.push_back(entry);
+    }
+    ShowLeftovers(true);
+}
+
+void DesktopEngine::ShowLeftovers(bool askHungOnes) {
+    if (leftovers_.empty()) return;
+    std::vector<Asked> asked;
+    std::vector<HiddenWindowEntry> kept;
+    for (const HiddenWindowEntry& entry : leftovers_) {
+        const auto window = static_cast<WindowHandle>(entry.handle);
+        // Gone, or its handle now names another window: nothing to show.
+        if (!IsSameWindow(windows_, entry)) continue;
+        // Shown by its program or by the user since.
+        if (windows_.IsWindowVisible(window)) continue;
+        kept.push_back(entry);
+        // A request to a hung program waits in its queue and is carried out
+        // when it answers again; it is asked once, and again only when it
+        // answers.
+        if (askHungOnes || windows_.IsResponding(window)) {
+            windows_.ShowWindowAsync(window, SHOW_SHOW);
+            asked.push_back({window, SHOW_SHOW});
+        }
+    }
+    AwaitStates(asked);
+    leftovers_.clear();
+    for (const HiddenWindowEntry& entry : kept) {
+        const auto window = static_cast<WindowHandle>(entry.handle);
+        if (windows_.IsWindow(window) && !windows_.IsWindowVisible(window)) leftovers_.push_back(entry);
+    }
+    // A leftover is not a task of this run: it waits for nothing but its
+    // program.
+    for (const HiddenWindowEntry& entry : leftovers_) unsettled_.erase(static_cast<WindowHandle>(entry.handle));
+    JournalWindows([](const TaskRecord&) { return false; });
 }
 
 void DesktopEngine::ReadWindowTexts(WindowHandle window, WindowTexts& texts) {

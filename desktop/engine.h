@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "desktop/desktop_state.h"
@@ -19,7 +20,46 @@ namespace moritelda {
 struct ShellLinks {
     WindowHandle switcherWindow = NO_WINDOW;
     std::int32_t osKind = 1;
+    // A window that leaves the screen is minimized before it is hidden, so
+    // that it comes back through a restore; the user may choose to hide it
+    // as it is.
+    bool minimizeBeforeHide = true;
 };
+
+// How long an operation waits in all for the windows of other programs to
+// reach the states it asked of them. A window still on its way then is left
+// to its thread: it stays in the table and in the journal, and a later
+// operation puts it right.
+constexpr std::uint64_t SETTLE_BOUND_US = 1000000;
+
+// Where the time of the last switch went, in microseconds, and how many hang
+// probes it sent; for the benchmark.
+struct SwitchPhases {
+    std::uint64_t walk = 0;        // the taskbar walk and the new records
+    std::uint64_t prune = 0;       // the prune with the capture of the desktop left
+    std::uint64_t journal = 0;     // both records of the journal
+    std::uint64_t ask = 0;         // asking each window for its show command
+    std::uint64_t settle = 0;      // waiting until the windows have their states
+    std::uint64_t restack = 0;     // the stacking order, with its wait
+    std::uint64_t placements = 0;  // placements and topmost states
+    std::uint64_t activation = 0;  // the desktop's active window
+    std::uint64_t total = 0;
+    int probes = 0;
+    int asked = 0;    // show commands asked of windows
+    int unsettled = 0;  // windows that had not reached their state in time
+};
+
+// One figure of the account by its number, in the order of the fields above
+// (0 walk ... 8 total, 9 probes, 10 asked, 11 unsettled); 0 for any other.
+inline std::uint64_t SwitchPhaseFigure(const SwitchPhases& phases, std::uintptr_t index) {
+    const std::uint64_t figures[] = {phases.walk,     phases.prune,      phases.journal,
+                                     phases.ask,      phases.settle,     phases.restack,
+                                     phases.placements, phases.activation, phases.total,
+                                     static_cast<std::uint64_t>(phases.probes),
+                                     static_cast<std::uint64_t>(phases.asked),
+                                     static_cast<std::uint64_t>(phases.unsettled)};
+    return index < sizeof figures / sizeof figures[0] ? figures[index] : 0;
+}
 
 // One item of an old shell's taskbar control, as read from the shell.
 struct ShellItemRead {
@@ -67,6 +107,16 @@ public:
 
     // Where the windows about to be hidden are recorded first; none by default.
     void SetJournal(HiddenJournal* journal) { journal_ = journal; }
+    // At start-up: the windows that an earlier run left hidden (its journal).
+    // Each that still is the window it was, with the shape of a task, is
+    // shown again; one whose program does not answer stays in the journal and
+    // in this run's care, and is shown at a later operation or at the quit.
+    void AdoptLeftovers(const std::vector<HiddenWindowEntry>& entries);
+    // The leftovers not shown yet.
+    const std::vector<HiddenWindowEntry>& Leftovers() const { return leftovers_; }
+    // Windows asked for a state that they had not reached in time.
+    const std::set<WindowHandle>& Unsettled() const { return unsettled_; }
+    SwitchPhases lastSwitch;
 
     // Switching.
     void SwitchDesktop(int desktop);
@@ -84,7 +134,12 @@ private:
     class OperationScope {
     public:
         explicit OperationScope(DesktopEngine& engine) : engine_(engine) {
-            if (engine_.state_.operationDepth++ == 0) engine_.responding_.clear();
+            if (engine_.state_.operationDepth++ == 0) {
+                engine_.responding_.clear();
+                engine_.doubtful_ = engine_.unsettled_;
+                engine_.deadline_ = 0;
+                engine_.askedShows_ = false;
+            }
         }
         ~OperationScope() { --engine_.state_.operationDepth; }
         OperationScope(const OperationScope&) = delete;
@@ -94,16 +149,38 @@ private:
         DesktopEngine& engine_;
     };
 
-    // True when the window's thread answers, asked once per window and
-    // operation. A window that does not is left as it is until an operation
-    // finds it answering again; it stays in the table all the while.
+    // True unless the window is one that did not reach its state in time
+    // earlier and whose thread still does not answer; such a window is asked
+    // once per operation. It stays in the table all the while.
     bool Responding(WindowHandle window);
+    // True when the window's state is the one the show command gives.
+    bool InState(WindowHandle window, std::int32_t showCommand);
+    // A show command asked of a window; true when it was asked.
+    struct Asked {
+        WindowHandle window;
+        std::int32_t showCommand;
+    };
+    // Waits until each window has the state of its show command, is gone, or
+    // the operation's bound has passed; those still on their way are
+    // unsettled from then on.
+    void AwaitStates(std::vector<Asked>& asked);
+    // The operation's deadline for its waits, set at its first wait.
+    std::uint64_t Deadline();
+    // Tries again to show the leftovers of an earlier run; drops those shown
+    // or gone. waitForThem: wait for the ones asked.
+    void ShowLeftovers(bool askHungOnes);
+    // Waits for the threads of these windows (one window of each program) to
+    // have taken what was asked of them; hung ones are not waited for.
+    void AwaitThreads(const std::vector<WindowHandle>& windows);
+    // True when the windows are in this order in the stacking order (other
+    // windows may lie between them).
+    bool InStackingOrder(const std::vector<WindowHandle>& order);
 
     // True for a tracked window whose show command on the current desktop is 0.
     bool HiddenOnCurrentDesktop(WindowHandle window) const;
-    // Records in the journal every tracked window for which hidden is true.
-    template <typename Predicate>
-    void JournalWindows(Predicate hidden);
+    // Records in the journal every tracked window for which hidden is true,
+    // every window not settled yet, and the leftovers of an earlier run.
+    void JournalWindows(const std::function<bool(const TaskRecord&)>& hidden);
     // The title and class name of a window, for the rules.
     void ReadWindowTexts(WindowHandle window, WindowTexts& texts);
 
@@ -114,6 +191,16 @@ private:
     WindowSystem& windows_;
     DesktopState& state_;
     std::map<WindowHandle, bool> responding_;
+    std::set<WindowHandle> unsettled_;
+    // The windows unsettled when the operation began: requests of earlier
+    // operations may still wait in their threads' queues, so their state now
+    // says nothing about the state they will end in.
+    std::set<WindowHandle> doubtful_;
+    std::uint64_t deadline_ = 0;
+    // A show command was asked in this operation: a window that has its state
+    // may not have taken its place in the order yet.
+    bool askedShows_ = false;
+    std::vector<HiddenWindowEntry> leftovers_;
     HiddenJournal* journal_ = nullptr;
     RuleTable& rules_;
     ShellLinks& shell_;

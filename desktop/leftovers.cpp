@@ -1,25 +1,45 @@
 #include "desktop/leftovers.h"
 
+#include "desktop/taskbar.h"
+
 namespace moritelda {
 
 namespace {
 constexpr int CLASS_NAME_BUFFER = 257;
+constexpr int TITLE_BUFFER = 260;
+// The smallest width and height of a window that can be a task.
+constexpr std::int32_t SMALLEST_TASK_SIDE = 2;
 }  // namespace
 
-int ShowLeftoverWindows(WindowSystem& windows, const std::vector<HiddenWindowEntry>& entries) {
-    int shown = 0;
-    for (const HiddenWindowEntry& entry : entries) {
-        const auto window = static_cast<WindowHandle>(entry.handle);
-        if (window == NO_WINDOW || !windows.IsWindow(window)) continue;
-        if (windows.WindowProcessId(window) != entry.processId) continue;
-        if (windows.ClassName(window, CLASS_NAME_BUFFER) != entry.className) continue;
-        // A window on screen was shown by its program or by the user since.
-        if (windows.IsWindowVisible(window)) continue;
-        if (!windows.IsResponding(window)) continue;
-        windows.ShowWindow(window, SHOW_SHOW);
-        ++shown;
-    }
-    return shown;
+bool HasTaskShape(const LeftoverShape& shape) {
+    TaskbarCandidate candidate;
+    candidate.visible = true;  // as it would be once shown
+    candidate.exStyle = shape.exStyle;
+    candidate.owned = shape.owned;
+    candidate.title = shape.title;
+    const RectRecord& rect = shape.normalPosition;
+    return ShowsOnTaskbar(candidate) && rect.right - rect.left >= SMALLEST_TASK_SIDE &&
+           rect.bottom - rect.top >= SMALLEST_TASK_SIDE;
+}
+
+bool IsSameWindow(WindowSystem& windows, const HiddenWindowEntry& entry) {
+    const auto window = static_cast<WindowHandle>(entry.handle);
+    return window != NO_WINDOW && windows.IsWindow(window) && windows.WindowProcessId(window) == entry.processId &&
+           windows.ClassName(window, CLASS_NAME_BUFFER) == entry.className;
+}
+
+bool IsLeftoverToShow(WindowSystem& windows, const HiddenWindowEntry& entry) {
+    if (!IsSameWindow(windows, entry)) return false;
+    const auto window = static_cast<WindowHandle>(entry.handle);
+    LeftoverShape shape;
+    shape.exStyle = windows.ExtendedStyle(window);
+    shape.owned = windows.Owner(window) != NO_WINDOW;
+    shape.title = windows.WindowTitle(window, TITLE_BUFFER);
+    PlacementRecord placement{};
+    placement.length = PLACEMENT_LENGTH;
+    if (!windows.GetPlacement(window, placement)) return false;
+    shape.normalPosition = placement.normalPosition;
+    return HasTaskShape(shape);
 }
 
 }  // namespace moritelda

@@ -1,5 +1,7 @@
 // Capturing and restoring a desktop's stacking order, placements, topmost
 // states and active window.
+#include <algorithm>
+
 #include "desktop/engine.h"
 #include "desktop/taskbar.h"
 
@@ -11,7 +13,13 @@ constexpr int TITLE_BUFFER = 260;
 // SWP_NOACTIVATE keeps each window where the chain puts it: an activated
 // window rises to the top and would undo the order built so far. The
 // desktop's active window is activated once, at the end.
-constexpr std::uint32_t RESTORE_FLAGS = POS_NOSIZE | POS_NOMOVE | POS_SHOWWINDOW | POS_NOACTIVATE;
+// POS_ASYNCWINDOWPOS queues each request for the window's thread: moritelda
+// never waits for another program's thread.
+constexpr std::uint32_t RESTORE_FLAGS =
+    POS_NOSIZE | POS_NOMOVE | POS_SHOWWINDOW | POS_NOACTIVATE | POS_ASYNCWINDOWPOS;
+constexpr int RESTACK_ROUNDS = 2;
+// How long one round waits for the threads to take their places.
+constexpr std::uint64_t RESTACK_WAIT_US = 200000;
 }  // namespace
 
 void DesktopEngine::CaptureSnapshot() {
@@ -49,46 +57,123 @@ bool DesktopEngine::HiddenOnCurrentDesktop(WindowHandle window) const {
     return false;
 }
 
+namespace {
+
+// True when the window's placement now is the captured one, so that setting
+// it again would change nothing.
+bool SamePlacement(const PlacementRecord& now, const PlacementRecord& captured) {
+    // The minimized and maximized positions are left out: the system sets
+    // them itself when a window is minimized on its way off the screen.
+    return now.showCmd == captured.showCmd && now.flags == captured.flags &&
+           now.normalPosition.left == captured.normalPosition.left &&
+           now.normalPosition.top == captured.normalPosition.top &&
+           now.normalPosition.right == captured.normalPosition.right &&
+           now.normalPosition.bottom == captured.normalPosition.bottom;
+}
+
+}  // namespace
+
 void DesktopEngine::RestoreSnapshot() {
     OperationScope operation(*this);
     const DesktopSnapshot& snapshot = state_.snapshots[state_.currentDesktop];
     const std::int32_t n = snapshot.count;
+    std::uint64_t phaseStart = windows_.Microseconds();
     // Every call below shows its window. A tracked window that does not
     // belong here now (it was taken off this desktop since the capture, or
-    // its program hung while it should have been hidden) stays hidden.
+    // its program hung while it should have been hidden) stays hidden, and
+    // one still on its way to its state is left to its thread.
     std::vector<bool> skip(static_cast<std::size_t>(n));
-    for (std::int32_t i = 0; i < n; ++i) {
-        skip[i] = HiddenOnCurrentDesktop(snapshot.windows[i]) || !Responding(snapshot.windows[i]);
-    }
-
-    // Stacking first: the captured top window goes right below the window now
-    // on top, and each further window right below the one captured above it.
-    // A window put below a topmost window becomes topmost itself, and taking
-    // that back later would stack the windows in reverse. So a window that was
-    // not topmost goes to the top of the ordinary windows where the window
-    // above it is topmost now; what that window was at capture does not
-    // matter, since it may have gained or lost the state on another desktop.
-    // A window whose program hangs is left where it is: each call would wait
-    // for its thread.
+    std::vector<WindowHandle> order;
+    std::vector<std::int32_t> entryOf;
     for (std::int32_t i = 0; i < n; ++i) {
         const WindowHandle window = snapshot.windows[i];
+        skip[i] = HiddenOnCurrentDesktop(window) || !Responding(window) || unsettled_.count(window) != 0 ||
+                  !windows_.IsWindow(window);
         if (skip[i]) continue;
-        const WindowHandle above = i == 0 ? windows_.TopWindow() : snapshot.windows[i - 1];
-        const bool aboveTopmost = (windows_.ExtendedStyle(above) & EXSTYLE_TOPMOST) != 0;
-        if (snapshot.topmost[i] == 0 && aboveTopmost) {
-            const bool topmostNow = (windows_.ExtendedStyle(window) & EXSTYLE_TOPMOST) != 0;
-            windows_.SetWindowPos(window, topmostNow ? INSERT_NOTOPMOST : INSERT_TOP, RESTORE_FLAGS);
-        } else if (i == 0 || static_cast<std::int32_t>(above) > 1) {
-            // Never pass on a value that SetWindowPos reads as a place in the
-            // order instead of a window.
-            windows_.SetWindowPos(window, above, RESTORE_FLAGS);
+        order.push_back(window);
+        entryOf.push_back(i);
+    }
+
+    // Stacking first, and only when the windows are not in their order
+    // already (coming back from hidden, they mostly are). The captured top
+    // window goes right below the window now on top, and each further window
+    // right below the one captured above it. A window put below a topmost
+    // window becomes topmost itself, and taking that back later would stack
+    // the windows in reverse. So a window that was not topmost goes to the
+    // top of the ordinary windows where the window above it is topmost now;
+    // what that window was at capture does not matter, since it may have
+    // gained or lost the state on another desktop. The requests are queued
+    // for the windows' threads; threads of different programs may take them
+    // in another order than they were asked, so the order is checked once
+    // they are done and the part that came out wrong is asked again.
+    // Two rounds at most: an order that the system will not take (an owned
+    // window stays above its owner) must not cost the whole bound each time.
+    // A window that has just been asked for its show command may have its
+    // state but not yet its place: the order is asked for all the same, after
+    // the show commands in each thread's queue.
+    const auto restack = [&](bool mustAsk) {
+        for (int round = 0; round < RESTACK_ROUNDS && (mustAsk || !InStackingOrder(order)); ++round) {
+            const bool forced = mustAsk;
+            mustAsk = false;
+            if (windows_.Microseconds() >= Deadline()) break;
+            // The first window out of its order, counted from the top.
+            std::size_t from = 0;
+            if (round > 0 || !forced) {
+                std::vector<WindowHandle> now;
+                for (WindowHandle window : windows_.TopLevelWindows()) {
+                    if (std::find(order.begin(), order.end(), window) != order.end()) now.push_back(window);
+                }
+                while (from < now.size() && from < order.size() && now[from] == order[from]) ++from;
+                if (from > 0) --from;  // the window above the first one out keeps its place
+            }
+            for (std::size_t j = from; j < order.size(); ++j) {
+                const WindowHandle window = order[j];
+                const WindowHandle above = j == 0 ? windows_.TopWindow() : order[j - 1];
+                const bool aboveTopmost = (windows_.ExtendedStyle(above) & EXSTYLE_TOPMOST) != 0;
+                if (snapshot.topmost[entryOf[j]] == 0 && aboveTopmost) {
+                    const bool topmostNow = (windows_.ExtendedStyle(window) & EXSTYLE_TOPMOST) != 0;
+                    windows_.SetWindowPos(window, topmostNow ? INSERT_NOTOPMOST : INSERT_TOP, RESTORE_FLAGS);
+                } else if (j == 0 || static_cast<std::int32_t>(above) > 1) {
+                    // Never pass on a value that SetWindowPos reads as a place in
+                    // the order instead of a window.
+                    windows_.SetWindowPos(window, above, RESTORE_FLAGS);
+                }
+            }
+            // Until the threads have taken their requests.
+            const std::uint64_t asked = windows_.Microseconds();
+            const std::uint64_t deadline = std::min(Deadline(), asked + RESTACK_WAIT_US);
+            for (;;) {
+                if (InStackingOrder(order)) {
+                    AwaitThreads(order);
+                    if (InStackingOrder(order)) break;
+                }
+                const std::uint64_t now = windows_.Microseconds();
+                if (now >= deadline) break;
+                windows_.Pause(now - asked < 2000 ? 0 : 1);
+            }
         }
-    }
+    };
+    restack(askedShows_ && order.size() > 1);
+    std::uint64_t now = windows_.Microseconds();
+    lastSwitch.restack += now - phaseStart;
+    phaseStart = now;
+
+    bool placed = false;
     // Placements from the bottom up, so that activating a window by its show
-    // command leaves the upper windows above it.
+    // command leaves the upper windows above it; a window already placed as
+    // captured is left alone.
     for (std::int32_t i = n - 1; i >= 0; --i) {
-        if (!skip[i]) windows_.SetPlacement(snapshot.windows[i], snapshot.placements[i]);
+        if (skip[i]) continue;
+        PlacementRecord placement{};
+        placement.length = PLACEMENT_LENGTH;
+        if (windows_.GetPlacement(snapshot.windows[i], placement) && SamePlacement(placement, snapshot.placements[i])) {
+            continue;
+        }
+        windows_.SetPlacement(snapshot.windows[i], snapshot.placements[i]);
+        placed = true;
     }
+    // A placement may raise its window; the order is put right again.
+    if (placed) restack(false);
     // A window that became topmost on another desktop loses it here; one that
     // lost it keeps it lost.
     for (std::int32_t i = 0; i < n; ++i) {
@@ -97,11 +182,38 @@ void DesktopEngine::RestoreSnapshot() {
             windows_.SetWindowPos(snapshot.windows[i], INSERT_NOTOPMOST, RESTORE_FLAGS);
         }
     }
-    // Activation shows its window too.
+    now = windows_.Microseconds();
+    lastSwitch.placements += now - phaseStart;
+    phaseStart = now;
+
+    // Activation shows its window too. A window that is active and on top
+    // already is left so.
     const WindowHandle active = state_.activeWindow[state_.currentDesktop];
-    if (active == NO_WINDOW || (Responding(active) && !HiddenOnCurrentDesktop(active))) {
+    const bool activeInPlace =
+        active != NO_WINDOW && windows_.ForegroundWindow() == active && !order.empty() && order.front() == active;
+    if (!activeInPlace && (active == NO_WINDOW || (Responding(active) && unsettled_.count(active) == 0 &&
+                                                   !HiddenOnCurrentDesktop(active)))) {
         windows_.SwitchToThisWindow(active, true);
+        // The activation raises the active window and may move other windows
+        // of the desktop (under Wine it sometimes does): the others keep
+        // their order below it.
+        // It rises to the top of its band: below the topmost windows unless
+        // it is one.
+        const auto at = std::find(order.begin(), order.end(), active);
+        if (at != order.end()) {
+            const auto index = at - order.begin();
+            auto place = order.begin();
+            if ((windows_.ExtendedStyle(active) & EXSTYLE_TOPMOST) == 0) {
+                while (place != at && (windows_.ExtendedStyle(*place) & EXSTYLE_TOPMOST) != 0) ++place;
+            }
+            const auto first = place - order.begin();
+            std::rotate(place, at, at + 1);
+            std::rotate(entryOf.begin() + first, entryOf.begin() + index, entryOf.begin() + index + 1);
+        }
+        AwaitThreads(order);
+        restack(false);
     }
+    lastSwitch.activation += windows_.Microseconds() - phaseStart;
 }
 
 }  // namespace moritelda

@@ -1,4 +1,13 @@
 // Changing the shown desktop, and applying show commands outside a switch.
+//
+// Every request to another program's window is queued for that window's
+// thread (ShowWindowAsync, SetWindowPos with POS_ASYNCWINDOWPOS) and never
+// waited for: a program that stops answering in the middle of a switch,
+// even right after it answered a probe, cannot hold moritelda. Each phase then
+// waits, within one bound per operation, until the windows have the states
+// it asked for, so that the next phase starts from them. A thread carries out
+// its requests in the order they were asked, so a window that is late or
+// hangs still ends in the state asked of it last.
 #include "desktop/engine.h"
 #include "resources/resource_ids.h"
 
@@ -9,13 +18,14 @@ constexpr int CLASS_NAME_BUFFER = 257;
 
 namespace moritelda {
 
-template <typename Predicate>
-void DesktopEngine::JournalWindows(Predicate hidden) {
+void DesktopEngine::JournalWindows(const std::function<bool(const TaskRecord&)>& hidden) {
     if (journal_ == nullptr) return;
+    const std::uint64_t start = windows_.Microseconds();
     std::vector<HiddenWindowEntry> entries;
     for (std::int32_t i = 0; i < state_.taskCount; ++i) {
         TaskRecord& record = *state_.tasks[i];
-        if (!hidden(record)) continue;
+        // A window still on its way to a state asked earlier may yet hide.
+        if (!hidden(record) && unsettled_.count(record.hwnd) == 0) continue;
         if (!record.identityKnown) {
             record.processId = windows_.WindowProcessId(record.hwnd);
             record.className = windows_.ClassName(record.hwnd, CLASS_NAME_BUFFER);
@@ -23,58 +33,102 @@ void DesktopEngine::JournalWindows(Predicate hidden) {
         }
         entries.push_back({record.hwnd, record.processId, record.className});
     }
+    // The windows an earlier run left hidden stay in the journal until they
+    // are shown.
+    for (const HiddenWindowEntry& leftover : leftovers_) {
+        bool listed = false;
+        for (const HiddenWindowEntry& entry : entries) listed = listed || entry.handle == leftover.handle;
+        if (!listed) entries.push_back(leftover);
+    }
     journal_->Record(entries);
+    lastSwitch.journal += windows_.Microseconds() - start;
 }
 
 void DesktopEngine::SwitchDesktop(int desktop) {
     OperationScope operation(*this);
+    lastSwitch = SwitchPhases();
     if (state_.settingsShown != 0) {
         windows_.ShowMessageBox(shell_.switcherWindow, windows_.LoadText(TEXT_SWITCH_REFUSED).c_str(), "information",
                             BOX_TOPMOST | BOX_SYSTEMMODAL | BOX_ICONINFORMATION);
         return;
     }
+    const std::uint64_t start = windows_.Microseconds();
+    ShowLeftovers(false);
     MergeTaskbarTasks();
+    const std::uint64_t walked = windows_.Microseconds();
+    lastSwitch.walk = walked - start;
     PruneTasks();
+    lastSwitch.prune = windows_.Microseconds() - walked;
     const std::int32_t previous = state_.previousDesktop;
     state_.currentDesktop = desktop;
     // The journal names every window that is hidden now or about to be,
-    // before the first one is hidden; then only those that stay hidden.
+    // before the first one is hidden; then only those that stay hidden or
+    // have not reached their state yet.
     JournalWindows([&](const TaskRecord& record) {
         return record.show[desktop] == SHOW_HIDE || (previous != 0 && record.show[previous] == SHOW_HIDE);
     });
     ApplyShowCommands();
     JournalWindows([&](const TaskRecord& record) { return record.show[desktop] == SHOW_HIDE; });
     RestoreSnapshot();
+    lastSwitch.total = windows_.Microseconds() - start;
 }
 
 void DesktopEngine::ApplyShowCommands() {
     OperationScope operation(*this);
+    const std::uint64_t start = windows_.Microseconds();
     const std::int32_t current = state_.currentDesktop;
     const std::int32_t previous = state_.previousDesktop;
+    std::vector<Asked> asked;
     for (std::int32_t i = 0; i < state_.taskCount; ++i) {
         const TaskRecord& record = *state_.tasks[i];
-        // A window whose program hangs keeps its state for now; the next
-        // apply that finds it answering puts it right.
-        if (!Responding(record.hwnd)) continue;
-        // A window that leaves the screen is minimized before it is hidden, so
-        // that it comes back through a restore; one that was already hidden
-        // stays as it was.
-        if (record.show[current] == SHOW_HIDE && (previous == 0 || record.show[previous] != SHOW_HIDE)) {
-            windows_.ShowWindow(record.hwnd, SHOW_FORCEMINIMIZE);
+        const WindowHandle window = record.hwnd;
+        const std::int32_t command = record.show[current];
+        // A window whose thread hangs is still asked, so that it ends in the
+        // state of this desktop once it answers again, but nobody waits for
+        // it. A window with requests of earlier operations still queued is
+        // asked whatever its state now.
+        const bool answers = Responding(window);
+        const bool doubtful = !answers || doubtful_.count(window) != 0;
+        // A window that leaves the screen is minimized before it is hidden,
+        // so that it comes back through a restore; one that was already
+        // hidden stays as it was.
+        const bool leaving = command == SHOW_HIDE && (previous == 0 || record.show[previous] != SHOW_HIDE);
+        bool minimized = false;
+        if (leaving && shell_.minimizeBeforeHide && (doubtful || !windows_.IsIconic(window))) {
+            windows_.ShowWindowAsync(window, SHOW_FORCEMINIMIZE);
+            minimized = true;
         }
-        windows_.ShowWindow(record.hwnd, record.show[current]);
+        // A window already in the state of its command is left alone.
+        if (!minimized && !doubtful && InState(window, command)) continue;
+        windows_.ShowWindowAsync(window, command);
+        ++lastSwitch.asked;
+        askedShows_ = true;
+        if (answers) asked.push_back({window, command});
     }
+    const std::uint64_t askedAll = windows_.Microseconds();
+    lastSwitch.ask += askedAll - start;
+    std::vector<WindowHandle> askedWindows;
+    for (const Asked& one : asked) askedWindows.push_back(one.window);
+    AwaitStates(asked);
+    AwaitThreads(askedWindows);
+    lastSwitch.settle += windows_.Microseconds() - askedAll;
     state_.lastDeactivated = NO_WINDOW;
     state_.previousDesktop = current;
 }
 
 void DesktopEngine::HideAllAndApply() {
     OperationScope operation(*this);
+    ShowLeftovers(false);
     state_.previousDesktop = 0;
     JournalWindows([](const TaskRecord&) { return true; });
+    std::vector<Asked> asked;
     for (std::int32_t i = 0; i < state_.taskCount; ++i) {
-        if (Responding(state_.tasks[i]->hwnd)) windows_.ShowWindow(state_.tasks[i]->hwnd, SHOW_HIDE);
+        const WindowHandle window = state_.tasks[i]->hwnd;
+        windows_.ShowWindowAsync(window, SHOW_HIDE);
+        if (Responding(window)) asked.push_back({window, SHOW_HIDE});
     }
+    // The apply below reads the windows' states: they must be hidden first.
+    AwaitStates(asked);
     ApplyShowCommands();
     const std::int32_t current = state_.currentDesktop;
     JournalWindows([current](const TaskRecord& record) { return record.show[current] == SHOW_HIDE; });
@@ -82,18 +136,39 @@ void DesktopEngine::HideAllAndApply() {
 
 void DesktopEngine::ShowAllTasks() {
     OperationScope operation(*this);
+    // Every hide is journaled before it is asked, the shutdown's too: a run
+    // ended between this hide and its show leaves the window to the next
+    // start.
+    JournalWindows([](const TaskRecord&) { return true; });
+    // Hidden first, then shown, each phase waited for: a window must not be
+    // taken for shown while its hide is still on its way.
+    std::vector<Asked> hidden;
+    std::vector<Asked> asked;
     for (std::int32_t i = 0; i < state_.taskCount; ++i) {
         const WindowHandle window = state_.tasks[i]->hwnd;
-        if (!Responding(window)) continue;
-        windows_.ShowWindow(window, SHOW_HIDE);
-        windows_.ShowWindow(window, SHOW_SHOW);
+        // A window whose program hangs is asked too: its thread shows it when
+        // it answers again, even after moritelda has ended.
+        windows_.ShowWindowAsync(window, SHOW_HIDE);
+        if (Responding(window)) hidden.push_back({window, SHOW_HIDE});
     }
+    AwaitStates(hidden);
+    for (std::int32_t i = 0; i < state_.taskCount; ++i) {
+        const WindowHandle window = state_.tasks[i]->hwnd;
+        windows_.ShowWindowAsync(window, SHOW_SHOW);
+        if (Responding(window) && unsettled_.count(window) == 0) asked.push_back({window, SHOW_SHOW});
+    }
+    AwaitStates(asked);
+    ShowLeftovers(false);
     // Every window is on screen again but those whose program hangs; the
     // journal keeps them, so that the next start shows them if they are
     // still hidden then.
-    JournalWindows([this](const TaskRecord& record) { return !Responding(record.hwnd); });
+    JournalWindows([this](const TaskRecord& record) {
+        return !windows_.IsWindowVisible(record.hwnd) || !Responding(record.hwnd);
+    });
     const DesktopSnapshot& last = state_.snapshots[state_.previousDesktop];
-    if (last.count != 0 && Responding(last.windows[0])) windows_.SwitchToThisWindow(last.windows[0], true);
+    if (last.count != 0 && Responding(last.windows[0]) && unsettled_.count(last.windows[0]) == 0) {
+        windows_.SwitchToThisWindow(last.windows[0], true);
+    }
 }
 
 }  // namespace moritelda

@@ -91,6 +91,10 @@ bool Win32WindowSystem::ShowWindow(WindowHandle window, int showCommand) {
     return ::ShowWindow(Hwnd(window), showCommand) != FALSE;
 }
 
+void Win32WindowSystem::ShowWindowAsync(WindowHandle window, int showCommand) {
+    ::ShowWindowAsync(Hwnd(window), showCommand);
+}
+
 std::vector<WindowHandle> Win32WindowSystem::TopLevelWindows() {
     std::vector<WindowHandle> windows;
     ::EnumWindows(CollectTopLevelWindow, reinterpret_cast<LPARAM>(&windows));
@@ -113,15 +117,101 @@ bool Win32WindowSystem::GetPlacement(WindowHandle window, PlacementRecord& place
     return true;
 }
 
+namespace {
+
+// How long the program waits for another thread's window to take a
+// placement or the activation.
+constexpr DWORD BOUNDED_CALL_WAIT_MS = 250;
+
+// A call that waits for the window's thread, run on a thread of its own so
+// that the program waits for it only a bounded time. A job that outlives its
+// wait (the window's thread hangs) is freed by its thread when the call
+// returns at last; the program has gone on by then.
+struct BoundedJob {
+    volatile LONG references = 2;  // the caller's and the call thread's
+    HWND window = nullptr;
+    bool placement = false;  // SetWindowPlacement, else SwitchToThisWindow
+    WINDOWPLACEMENT place = {};
+    BOOL altTab = FALSE;
+    volatile BOOL result = FALSE;
+};
+
+void ReleaseJob(BoundedJob* job) {
+    if (InterlockedDecrement(&job->references) == 0) delete job;
+}
+
+void RunJob(BoundedJob& job) {
+    if (job.placement) {
+        job.result = ::SetWindowPlacement(job.window, &job.place);
+    } else {
+        ::SwitchToThisWindow(job.window, job.altTab);
+        job.result = TRUE;
+    }
+}
+
+DWORD WINAPI RunJobThread(LPVOID parameter) {
+    BoundedJob* const job = static_cast<BoundedJob*>(parameter);
+    RunJob(*job);
+    ReleaseJob(job);
+    return 0;
+}
+
+// The program's own windows are served by this thread, which must not wait
+// for itself.
+bool OfThisThread(HWND window) {
+    return window == nullptr || GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
+}
+
+bool RunBounded(BoundedJob* job) {
+    if (OfThisThread(job->window)) {
+        RunJob(*job);
+        const bool result = job->result != FALSE;
+        delete job;
+        return result;
+    }
+    DWORD threadId = 0;
+    const HANDLE thread = CreateThread(nullptr, 0, RunJobThread, job, 0, &threadId);
+    if (thread == nullptr) {
+        delete job;
+        return false;
+    }
+    const bool finished = WaitForSingleObject(thread, BOUNDED_CALL_WAIT_MS) == WAIT_OBJECT_0;
+    CloseHandle(thread);
+    const bool result = finished && job->result != FALSE;
+    ReleaseJob(job);
+    return result;
+}
+
+}  // namespace
+
 bool Win32WindowSystem::SetPlacement(WindowHandle window, const PlacementRecord& placement) {
-    WINDOWPLACEMENT native;
-    std::memcpy(&native, &placement, sizeof native);
-    return ::SetWindowPlacement(Hwnd(window), &native) != FALSE;
+    BoundedJob* const job = new BoundedJob;
+    job->window = Hwnd(window);
+    job->placement = true;
+    std::memcpy(&job->place, &placement, sizeof job->place);
+    return RunBounded(job);
 }
 
 void Win32WindowSystem::SwitchToThisWindow(WindowHandle window, bool altTab) {
-    ::SwitchToThisWindow(Hwnd(window), altTab ? TRUE : FALSE);
+    BoundedJob* const job = new BoundedJob;
+    job->window = Hwnd(window);
+    job->altTab = altTab ? TRUE : FALSE;
+    RunBounded(job);
 }
+
+std::uint64_t Win32WindowSystem::Microseconds() {
+    static LARGE_INTEGER frequency = {};
+    if (frequency.QuadPart == 0 && !QueryPerformanceFrequency(&frequency)) frequency.QuadPart = 0;
+    LARGE_INTEGER now = {};
+    if (frequency.QuadPart == 0 || !QueryPerformanceCounter(&now)) {
+        return static_cast<std::uint64_t>(GetTickCount()) * 1000u;
+    }
+    const auto ticks = static_cast<std::uint64_t>(now.QuadPart);
+    const auto perSecond = static_cast<std::uint64_t>(frequency.QuadPart);
+    return ticks / perSecond * 1000000u + ticks % perSecond * 1000000u / perSecond;
+}
+
+void Win32WindowSystem::Pause(unsigned milliseconds) { Sleep(milliseconds); }
 
 int Win32WindowSystem::ShowMessageBox(WindowHandle owner, const char* text, const char* caption, std::uint32_t style) {
     return ::MessageBoxA(Hwnd(owner), text, caption, style);
@@ -221,8 +311,15 @@ bool Win32WindowSystem::SendWindowMessage(WindowHandle window, std::uint32_t mes
     return true;
 }
 
+void Win32WindowSystem::AwaitThread(WindowHandle window) {
+    DWORD_PTR answer = 0;
+    ++fences;
+    SendMessageTimeoutA(Hwnd(window), WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, PROBE_WAIT_MS, &answer);
+}
+
 bool Win32WindowSystem::IsResponding(WindowHandle window) {
     DWORD_PTR answer = 0;
+    ++probes;
     return SendMessageTimeoutA(Hwnd(window), WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_NORMAL, PROBE_WAIT_MS,
                                &answer) != 0;
 }

@@ -43,6 +43,8 @@ constexpr std::uint32_t POS_NOSIZE = 0x0001;
 constexpr std::uint32_t POS_NOMOVE = 0x0002;
 constexpr std::uint32_t POS_NOACTIVATE = 0x0010;
 constexpr std::uint32_t POS_SHOWWINDOW = 0x0040;
+// The request is queued for the window's thread instead of waited for.
+constexpr std::uint32_t POS_ASYNCWINDOWPOS = 0x4000;
 
 // Extended window styles the engine looks at.
 constexpr std::uint32_t EXSTYLE_TOPMOST = 0x00000008;
@@ -106,6 +108,11 @@ public:
     virtual WindowHandle FindChildWindow(WindowHandle parent, WindowHandle childAfter, const char* className) = 0;
 
     virtual bool ShowWindow(WindowHandle window, int showCommand) = 0;
+    // Asks for the show command without waiting for the window's thread: for
+    // a window of another thread the request is queued for that thread, which
+    // carries out its requests in the order they were asked. Whether and when
+    // the window reached the state is seen only in its state afterwards.
+    virtual void ShowWindowAsync(WindowHandle window, int showCommand) = 0;
 
     // Every top-level window, from the top of the stacking order down.
     virtual std::vector<WindowHandle> TopLevelWindows() = 0;
@@ -114,8 +121,19 @@ public:
     virtual WindowHandle ForegroundWindow() = 0;
     virtual bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, std::uint32_t flags) = 0;
     virtual bool GetPlacement(WindowHandle window, PlacementRecord& placement) = 0;
+    // SetPlacement and SwitchToThisWindow have no queued form. For a window of
+    // another thread they wait for that thread only a short while: false (or
+    // nothing done, as far as the caller can see) when it did not answer in
+    // time; the request may still be carried out later.
     virtual bool SetPlacement(WindowHandle window, const PlacementRecord& placement) = 0;
     virtual void SwitchToThisWindow(WindowHandle window, bool altTab) = 0;
+
+    // A steady clock in microseconds, for the completion waits and the
+    // timing of a switch's phases.
+    virtual std::uint64_t Microseconds() = 0;
+    // Waits about that long without letting any message in: no window
+    // procedure of the program runs meanwhile.
+    virtual void Pause(unsigned milliseconds) = 0;
 
     // Reading the taskbar's control inside the shell's process. A process
     // handle of 0 is "none"; remote addresses are those of the shell's process.
@@ -135,6 +153,10 @@ public:
     // hung, or too busy): a hung program must never freeze moritelda.
     virtual bool SendWindowMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                                    std::intptr_t lParam, std::intptr_t& result) = 0;
+    // Waits a short while at most until the window's thread has taken the
+    // requests queued for it so far and has come back to its message loop;
+    // no message of the program's own is let in meanwhile.
+    virtual void AwaitThread(WindowHandle window) = 0;
     // True when the window's thread answers a message within a short wait.
     // A window whose thread does not is left alone: every call that acts on
     // another thread's window waits for that thread.

@@ -40,6 +40,8 @@ LRESULT CALLBACK ChangeRequestProc(HWND window, UINT message, WPARAM wParam, LPA
 #ifdef MORITELDA_TEST_HOOKS
     static const UINT crashMessage = RegisterWindowMessageA(TEST_CRASH_MESSAGE);
     if (message == crashMessage) CrashForTest();
+    static const UINT phaseMessage = RegisterWindowMessageA(TEST_PHASE_MESSAGE);
+    if (message == phaseMessage) return static_cast<LRESULT>(SwitchPhaseFigure(app->engine.lastSwitch, wParam));
 #endif
     LRESULT result = 0;
     if (HandleSessionEnd(*app, message, wParam, result)) return result;

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "desktop/leftovers.h"
 #include "resources/resource_ids.h"
 #include "shell/app.h"
 
@@ -44,9 +43,10 @@ LONG WINAPI ShowEveryWindowBeforeTheEnd(EXCEPTION_POINTERS* /*exception*/) {
 }  // namespace
 
 void ShowWindowsLeftHidden(App& app) {
-    ShowLeftoverWindows(app.windows, app.journal.ReadLeftover());
-    app.journal.Remove();
+    // A leftover whose program does not answer stays in the journal until it
+    // has been shown.
     app.engine.SetJournal(&app.journal);
+    app.engine.AdoptLeftovers(app.journal.ReadLeftover());
 }
 
 void InstallCrashGuard(App& app) {

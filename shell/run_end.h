@@ -31,6 +31,11 @@ bool HandleSessionEnd(App& app, UINT message, WPARAM wParam, LRESULT& result);
 // Test builds only: the registered message that makes the program crash, so
 // that a test can see the crash guard at work.
 constexpr const char* TEST_CRASH_MESSAGE = "MORITELDA_TEST_CRASH";
+// Test builds only: the registered message that answers one figure of the
+// last switch's account (SwitchPhases), by its number in wParam: 0 walk,
+// 1 prune, 2 journal, 3 ask, 4 settle, 5 restack, 6 placements, 7 activation,
+// 8 total (microseconds), 9 probes, 10 show commands asked, 11 windows late.
+constexpr const char* TEST_PHASE_MESSAGE = "MORITELDA_TEST_PHASE";
 [[noreturn]] void CrashForTest();
 #endif
 

@@ -60,10 +60,8 @@ protected:
         EXPECT_EQ(fake.messageBoxes[0].style, BOX_ICONERROR);
 
         std::vector<std::string> expected{MessageBoxCall("ERROR", "text 104")};
-        for (int i = 0; i < state.taskCount; ++i) {
-            expected.push_back(ShowWindowCall(state.tasks[i]->hwnd, SHOW_HIDE));
-            expected.push_back(ShowWindowCall(state.tasks[i]->hwnd, SHOW_SHOW));
-        }
+        for (int i = 0; i < state.taskCount; ++i) expected.push_back(ShowWindowCall(state.tasks[i]->hwnd, SHOW_HIDE));
+        for (int i = 0; i < state.taskCount; ++i) expected.push_back(ShowWindowCall(state.tasks[i]->hwnd, SHOW_SHOW));
         const DesktopSnapshot& last = state.snapshots[state.previousDesktop];
         if (last.count != 0) expected.push_back(SwitchCall(last.windows[0]));
         expected.push_back(ExitProcessCall(0));

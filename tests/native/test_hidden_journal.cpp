@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "desktop/leftovers.h"
 #include "engine_fixture.h"
 #include "storage_test_support.h"
 
@@ -129,36 +128,110 @@ TEST_F(EngineTest, EveryWindowIsJournaledBeforeItIsHiddenAndTheJournalEmptiesAtT
     engine.SwitchDesktop(4);
     EXPECT_EQ(journal.last, (std::vector<HiddenWindowEntry>{{editor, 77, "EditorFrame"}, {mail, 1, "FakeWindow"}}));
 
+    // The shutdown hides every window once before it shows it again: those
+    // hides are journaled first too.
     engine.ShowAllTasks();
+    for (const auto& [call, window] : hidingCalls()) EXPECT_TRUE(journaledBefore(call, window)) << fake.calls[call];
     EXPECT_TRUE(journal.last.empty());
 }
 
-TEST(LeftoverWindows, OnlyTheSameHiddenWindowIsShownAgain) {
-    FakeWindowSystem windows;
+TEST_F(EngineTest, OnlyTheSameHiddenWindowWithTheShapeOfATaskIsShownAgain) {
+    RecordingJournal journal(fake);
+    engine.SetJournal(&journal);
     const auto add = [&](const char* title, std::uint32_t process, const char* className, bool visible) {
         FakeWindowOptions options;
         options.title = title;
         options.processId = process;
         options.className = className;
         options.visible = visible;
-        return windows.AddWindow(options);
+        return fake.AddWindow(options);
     };
     const WindowHandle same = add("same", 10, "Frame", false);
     const WindowHandle otherProcess = add("handle given to another program", 11, "Frame", false);
     const WindowHandle otherClass = add("handle given to another window", 10, "Dialog", false);
     const WindowHandle shownSince = add("shown since", 10, "Frame", true);
-    const WindowHandle hung = add("hung", 10, "Frame", false);
-    windows.Window(hung).hung = true;
     const WindowHandle gone = add("gone", 10, "Frame", false);
-    windows.DestroyWindow(gone);
+    fake.DestroyWindow(gone);
+    // The hidden helper windows of a program or of the shell, named by an
+    // edited journal.
+    const WindowHandle untitled = add("", 10, "Frame", false);
+    const WindowHandle tool = add("tool", 10, "Frame", false);
+    fake.Window(tool).exStyle = EXSTYLE_TOOLWINDOW;
+    const WindowHandle empty = add("0 x 0", 10, "Frame", false);
+    fake.Window(empty).normalPosition = {5, 5, 5, 5};
+    const WindowHandle dot = add("1 x 1", 10, "Frame", false);
+    fake.Window(dot).normalPosition = {0, 0, 1, 1};
+    const WindowHandle owned = add("owned", 10, "Frame", false);
+    fake.Window(owned).owner = same;
 
-    const std::vector<HiddenWindowEntry> journal{
-        {same, 10, "Frame"},  {otherProcess, 10, "Frame"}, {otherClass, 10, "Frame"},
-        {shownSince, 10, "Frame"}, {hung, 10, "Frame"}, {gone, 10, "Frame"}, {0, 10, "Frame"},
+    std::vector<HiddenWindowEntry> leftovers{
+        {same, 10, "Frame"},     {otherProcess, 10, "Frame"}, {otherClass, 10, "Frame"}, {shownSince, 10, "Frame"},
+        {gone, 10, "Frame"},     {0, 10, "Frame"},            {untitled, 10, "Frame"},   {tool, 10, "Frame"},
+        {empty, 10, "Frame"},    {dot, 10, "Frame"},          {owned, 10, "Frame"},
     };
-    EXPECT_EQ(ShowLeftoverWindows(windows, journal), 1);
-    EXPECT_EQ(windows.calls, std::vector<std::string>{ShowWindowCall(same, SHOW_SHOW)});
-    EXPECT_TRUE(windows.callsOnHungWindows.empty());
+    engine.AdoptLeftovers(leftovers);
+    EXPECT_EQ(fake.calls, std::vector<std::string>{ShowWindowCall(same, SHOW_SHOW)});
+    EXPECT_TRUE(fake.IsWindowVisible(same));
+    for (WindowHandle window : {otherProcess, otherClass, untitled, tool, empty, dot, owned}) {
+        EXPECT_FALSE(fake.IsWindowVisible(window)) << window;
+    }
+    EXPECT_TRUE(engine.Leftovers().empty());
+    EXPECT_TRUE(journal.last.empty());
+}
+
+TEST_F(EngineTest, ALeftoverWhoseProgramHangsStaysJournaledUntilItIsShown) {
+    RecordingJournal journal(fake);
+    engine.SetJournal(&journal);
+    FakeWindowOptions options;
+    options.title = "hung at the start";
+    options.visible = false;
+    const WindowHandle hung = fake.AddWindow(options);
+    fake.Window(hung).hung = true;
+    const WindowHandle task = fake.AddWindow("task");
+    const std::vector<HiddenWindowEntry> leftovers{{hung, 1, "FakeWindow"}};
+
+    // The start-up asks for it and waits no longer than its bound.
+    const std::uint64_t start = fake.Microseconds();
+    engine.AdoptLeftovers(leftovers);
+    EXPECT_LE(fake.Microseconds() - start, SETTLE_BOUND_US + 2000);
+    EXPECT_TRUE(fake.callsOnHungWindows.empty());
+    EXPECT_FALSE(fake.IsWindowVisible(hung));
+    EXPECT_EQ(engine.Leftovers(), leftovers);
+    EXPECT_EQ(journal.last, leftovers);
+
+    // Still hung: every operation keeps it in the journal.
+    engine.SwitchDesktop(2);
+    EXPECT_NE(std::find(journal.last.begin(), journal.last.end(), leftovers[0]), journal.last.end());
+    engine.SwitchDesktop(1);
+    EXPECT_NE(std::find(journal.last.begin(), journal.last.end(), leftovers[0]), journal.last.end());
+    EXPECT_TRUE(fake.callsOnHungWindows.empty());
+
+    // It answers again: the request queued at the start shows it, and the
+    // next operation lets it go.
+    fake.Window(hung).hung = false;
+    fake.RunQueuedRequests();
+    EXPECT_TRUE(fake.IsWindowVisible(hung));
+    engine.SwitchDesktop(1);
+    EXPECT_TRUE(engine.Leftovers().empty());
+    EXPECT_TRUE(journal.last.empty());
+    EXPECT_TRUE(fake.IsWindowVisible(task));
+}
+
+TEST_F(EngineTest, ALeftoverStillHungAtTheQuitStaysInTheJournalForTheNextStart) {
+    RecordingJournal journal(fake);
+    engine.SetJournal(&journal);
+    FakeWindowOptions options;
+    options.title = "hung";
+    options.visible = false;
+    const WindowHandle hung = fake.AddWindow(options);
+    fake.Window(hung).hung = true;
+    engine.AdoptLeftovers({{hung, 1, "FakeWindow"}});
+    engine.ShowAllTasks();
+    EXPECT_EQ(journal.last, (std::vector<HiddenWindowEntry>{{hung, 1, "FakeWindow"}}));
+    // Its program shows it when it answers, even after moritelda has ended.
+    fake.Window(hung).hung = false;
+    fake.RunQueuedRequests();
+    EXPECT_TRUE(fake.IsWindowVisible(hung));
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 namespace moritelda {
 namespace {
 
-constexpr std::uint32_t FLAGS = POS_NOSIZE | POS_NOMOVE | POS_SHOWWINDOW | POS_NOACTIVATE;
+// Every request of a restore is queued for the window's thread.
+constexpr std::uint32_t FLAGS = POS_NOSIZE | POS_NOMOVE | POS_SHOWWINDOW | POS_NOACTIVATE | POS_ASYNCWINDOWPOS;
 
 FakeWindowOptions Titled(const std::string& title, std::uint32_t exStyle = 0) {
     FakeWindowOptions options;
@@ -62,7 +63,7 @@ TEST_F(EngineTest, CaptureLeavesOutAWindowWhosePlacementCannotBeRead) {
     EXPECT_TRUE(fake.messageBoxes.empty());
 }
 
-TEST_F(EngineTest, RestoreStacksTopDownThenPlacesBottomUpThenActivates) {
+TEST_F(EngineTest, RestoreStacksTopDownThenPlacesChangedWindowsBottomUpThenActivates) {
     const WindowHandle w3 = fake.AddWindow("W3");
     const WindowHandle w2 = fake.AddWindow("W2");
     const WindowHandle w1 = fake.AddWindow("W1");
@@ -80,13 +81,48 @@ TEST_F(EngineTest, RestoreStacksTopDownThenPlacesBottomUpThenActivates) {
                               SetWindowPosCall(w1, w2, FLAGS),
                               SetWindowPosCall(w2, w1, FLAGS),
                               SetWindowPosCall(w3, w2, FLAGS),
-                              SetPlacementCall(w3, SHOW_NORMAL),
+                              // The placement's show command raised W2: the
+                              // order is asked for again.
                               SetPlacementCall(w2, SHOW_NORMAL),
-                              SetPlacementCall(w1, SHOW_NORMAL),
+                              SetWindowPosCall(w1, w2, FLAGS),
+                              SetWindowPosCall(w2, w1, FLAGS),
+                              SetWindowPosCall(w3, w2, FLAGS),
                               SwitchCall(w1),
                           }));
     EXPECT_EQ(fake.TopLevelWindows(), (std::vector<WindowHandle>{w1, w2, w3, tray}));
     EXPECT_FALSE(fake.IsZoomed(w2));
+
+    // Put back as they were, they are left alone: only the active window is
+    // activated, unless it is active already.
+    fake.SetForeground(NO_WINDOW);
+    fake.calls.clear();
+    engine.RestoreSnapshot();
+    EXPECT_EQ(fake.calls, std::vector<std::string>{SwitchCall(w1)});
+    fake.calls.clear();
+    engine.RestoreSnapshot();
+    EXPECT_EQ(fake.calls, std::vector<std::string>{});
+}
+
+// Threads of different programs may take their queued requests in another
+// order than they were asked; the part of the order that came out wrong is
+// asked again.
+TEST_F(EngineTest, RestoreAsksAgainForAnOrderThatCameOutWrong) {
+    const WindowHandle w3 = fake.AddWindow("W3");
+    const WindowHandle w2 = fake.AddWindow("W2");
+    const WindowHandle w1 = fake.AddWindow("W1");
+    engine.CaptureSnapshot();
+    fake.SetWindowPos(w3, INSERT_TOP, 0);
+    fake.SetWindowPos(w2, INSERT_TOP, 0);
+    // W2's thread takes its request before W1's: W2 lands below W1's old place.
+    fake.Window(w1).lagging = true;
+    fake.whilePausing = [&] { fake.Window(w1).lagging = false; };
+
+    engine.RestoreSnapshot();
+
+    std::vector<WindowHandle> titled = fake.TopLevelWindows();
+    titled.pop_back();  // the tray
+    EXPECT_EQ(titled, (std::vector<WindowHandle>{w1, w2, w3}));
+    EXPECT_TRUE(fake.callsOnHungWindows.empty());
 }
 
 TEST_F(EngineTest, RestorePutsBackPlacementsChangedOnAnotherDesktop) {
@@ -245,14 +281,17 @@ TEST_F(EngineTest, RestoreFollowsTheTopmostStateThatTheWindowAboveHasNow) {
         windows.calls.clear();
         restorer.RestoreSnapshot();
 
-        const std::uint32_t flags = POS_NOSIZE | POS_NOMOVE | POS_SHOWWINDOW | POS_NOACTIVATE;
-        ASSERT_GE(windows.calls.size(), 3u);
         if (c.pinnedAtRestore) {
-            EXPECT_EQ(windows.calls[0], SetWindowPosCall(first, INSERT_NOTOPMOST, flags));
+            // In their order already: A only goes back among the ordinary
+            // windows, at their top.
+            EXPECT_EQ(windows.calls, (std::vector<std::string>{SetWindowPosCall(first, INSERT_NOTOPMOST, FLAGS),
+                                                                SwitchCall(NO_WINDOW)}));
+        } else {
+            ASSERT_GE(windows.calls.size(), 3u);
+            const std::vector<std::string> below{SetWindowPosCall(second, first, FLAGS),
+                                                 SetWindowPosCall(third, second, FLAGS)};
+            EXPECT_EQ(std::vector<std::string>(windows.calls.begin() + 1, windows.calls.begin() + 3), below);
         }
-        const std::vector<std::string> below{SetWindowPosCall(second, first, flags),
-                                             SetWindowPosCall(third, second, flags)};
-        EXPECT_EQ(std::vector<std::string>(windows.calls.begin() + 1, windows.calls.begin() + 3), below);
         EXPECT_EQ(windows.TopLevelWindows(), (std::vector<WindowHandle>{first, second, third}));
         for (WindowHandle window : {second, third}) EXPECT_EQ(windows.ExtendedStyle(window) & EXSTYLE_TOPMOST, 0u);
     }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,12 +91,12 @@ TEST_F(SwitchTest, FirstSwitchMinimizesAndHidesWhatLeavesAndShowsTheNewDesktop) 
 
     engine.SwitchDesktop(2);
 
-    // No desktop was applied before, so every window to hide is minimized first.
-    const std::vector<std::string> apply{
-        ShowWindowCall(editor, SHOW_FORCEMINIMIZE), ShowWindowCall(editor, SHOW_HIDE),
-        ShowWindowCall(mail, SHOW_NOACTIVATE), ShowWindowCall(music, SHOW_MAXIMIZED)};
+    // No desktop was applied before, so every window to hide is minimized
+    // first. Mail, on screen as desktop 2 wants it, is left alone.
+    const std::vector<std::string> apply{ShowWindowCall(editor, SHOW_FORCEMINIMIZE), ShowWindowCall(editor, SHOW_HIDE),
+                                         ShowWindowCall(music, SHOW_MAXIMIZED)};
     ASSERT_GE(fake.calls.size(), apply.size());
-    EXPECT_EQ(std::vector<std::string>(fake.calls.begin(), fake.calls.begin() + 4), apply);
+    EXPECT_EQ(std::vector<std::string>(fake.calls.begin(), fake.calls.begin() + 3), apply);
     EXPECT_EQ(fake.calls.back(), SwitchCall(NO_WINDOW));
     EXPECT_EQ(state.currentDesktop, 2);
     EXPECT_EQ(state.previousDesktop, 2);
@@ -123,7 +124,10 @@ TEST_F(SwitchTest, ReturningRestoresTheDesktopAsItWasLeft) {
         ShowWindowCall(music, SHOW_FORCEMINIMIZE), ShowWindowCall(music, SHOW_HIDE)};
     EXPECT_EQ(std::vector<std::string>(fake.calls.begin(), fake.calls.begin() + 4), apply);
     EXPECT_EQ(fake.calls.back(), SwitchCall(editor));
-    const std::vector<WindowHandle> stacking = fake.TopLevelWindows();
+    std::vector<WindowHandle> stacking;
+    for (WindowHandle window : fake.TopLevelWindows()) {
+        if (fake.IsWindowVisible(window)) stacking.push_back(window);
+    }
     EXPECT_EQ(std::vector<WindowHandle>(stacking.begin(), stacking.begin() + 2),
               (std::vector<WindowHandle>{editor, mail}));
     EXPECT_FALSE(fake.IsIconic(editor));
@@ -156,12 +160,14 @@ TEST_F(SwitchTest, HideAllAndApplyHidesEveryTaskThenAppliesAsIfNothingWasShown) 
 
     engine.HideAllAndApply();
 
+    // Editor, hidden on desktop 2, is minimized and hidden already.
     EXPECT_EQ(fake.calls, (std::vector<std::string>{
                               ShowWindowCall(editor, SHOW_HIDE), ShowWindowCall(mail, SHOW_HIDE),
-                              ShowWindowCall(music, SHOW_HIDE), ShowWindowCall(editor, SHOW_FORCEMINIMIZE),
-                              ShowWindowCall(editor, SHOW_HIDE), ShowWindowCall(mail, SHOW_NOACTIVATE),
+                              ShowWindowCall(music, SHOW_HIDE), ShowWindowCall(mail, SHOW_NOACTIVATE),
                               ShowWindowCall(music, SHOW_MAXIMIZED)}));
     EXPECT_EQ(state.previousDesktop, 2);
+    EXPECT_FALSE(fake.IsWindowVisible(editor));
+    EXPECT_TRUE(fake.IsIconic(editor));
 }
 
 TEST_F(SwitchTest, ShowAllTasksShowsEveryTrackedWindowAndActivatesTheLastDesktopsTop) {
@@ -176,11 +182,10 @@ TEST_F(SwitchTest, ShowAllTasksShowsEveryTrackedWindowAndActivatesTheLastDesktop
 
     engine.ShowAllTasks();
 
+    // Every window is hidden, then every window shown.
     std::vector<std::string> expected;
-    for (WindowHandle window : {editor, mail, music}) {
-        expected.push_back(ShowWindowCall(window, SHOW_HIDE));
-        expected.push_back(ShowWindowCall(window, SHOW_SHOW));
-    }
+    for (WindowHandle window : {editor, mail, music}) expected.push_back(ShowWindowCall(window, SHOW_HIDE));
+    for (WindowHandle window : {editor, mail, music}) expected.push_back(ShowWindowCall(window, SHOW_SHOW));
     expected.push_back(SwitchCall(state.snapshots[2].windows[0]));
     EXPECT_EQ(fake.calls, expected);
     for (WindowHandle window : {editor, mail, music}) EXPECT_TRUE(fake.IsWindowVisible(window));
@@ -234,16 +239,132 @@ TEST_F(EngineTest, AHungWindowIsLeftAloneUntilItAnswersAgain) {
     EXPECT_TRUE(fake.IsWindowVisible(mail));
 }
 
-TEST_F(EngineTest, EachWindowIsAskedOnceASwitchWhetherItAnswers) {
+// Every request is queued for the window's thread, so a window that
+// answers is never probed; one that did not reach its state in time is
+// asked once per operation whether it answers again, until it does.
+TEST_F(EngineTest, OnlyAWindowThatWasLateIsProbed) {
     for (int i = 0; i < 5; ++i) fake.AddWindow("Window " + std::to_string(i));
+    const WindowHandle stuck = fake.AddWindow("Stuck");
     engine.MergeTaskbarTasks();
     engine.PruneTasks();
     fake.probes = 0;
     engine.SwitchDesktop(2);
     engine.SwitchDesktop(1);
-    // Five windows, two switches: each window once per switch, though the
-    // apply, the stacking, the placements and the activation all act on it.
-    EXPECT_EQ(fake.probes, 2 * 5);
+    EXPECT_EQ(fake.probes, 0);
+
+    fake.Window(stuck).hung = true;
+    engine.SwitchDesktop(2);
+    EXPECT_EQ(fake.probes, 0);
+    EXPECT_EQ(engine.Unsettled(), std::set<WindowHandle>{stuck});
+    engine.SwitchDesktop(1);
+    EXPECT_EQ(fake.probes, 1);
+    fake.Window(stuck).hung = false;
+    engine.SwitchDesktop(2);
+    EXPECT_EQ(fake.probes, 2);
+    EXPECT_TRUE(engine.Unsettled().empty());
+    engine.SwitchDesktop(1);
+    EXPECT_EQ(fake.probes, 2);
+}
+
+// A window that stops answering while it is being hidden (it hangs in its
+// handler of the hide) holds the switch no longer than the bound; every other
+// window ends exactly where the design puts it; the late one stays in the
+// table and in the journal, and the first operation after it answers again
+// puts it right.
+TEST_F(EngineTest, AWindowThatHangsWhileBeingHiddenCostsAtMostTheBound) {
+    struct Journal : HiddenJournal {
+        void Record(const std::vector<HiddenWindowEntry>& entries) override {
+            last.clear();
+            for (const HiddenWindowEntry& entry : entries) last.insert(static_cast<WindowHandle>(entry.handle));
+        }
+        std::set<WindowHandle> last;
+    } journal;
+    engine.SetJournal(&journal);
+    const WindowHandle low = fake.AddWindow("low");
+    const WindowHandle stuck = fake.AddWindow("stuck");
+    const WindowHandle high = fake.AddWindow("high");
+    engine.MergeTaskbarTasks();
+    engine.PruneTasks();
+    engine.SwitchDesktop(2);  // all three stay on desktop 1
+    for (int i = 0; i < state.taskCount; ++i) state.tasks[i]->show[2] = SHOW_HIDE;
+    const WindowHandle other = fake.AddWindow("other");  // first seen on desktop 2
+    engine.SwitchDesktop(1);
+    fake.SetForeground(high);
+    fake.Window(stuck).hung = true;  // from now on, it takes no request
+
+    std::uint64_t start = fake.Microseconds();
+    engine.SwitchDesktop(2);
+    EXPECT_LE(fake.Microseconds() - start, SETTLE_BOUND_US + 10000);
+    EXPECT_TRUE(fake.callsOnHungWindows.empty()) << ::testing::PrintToString(fake.callsOnHungWindows);
+    EXPECT_FALSE(fake.IsWindowVisible(low));
+    EXPECT_FALSE(fake.IsWindowVisible(high));
+    EXPECT_TRUE(fake.IsWindowVisible(stuck));  // its thread has not taken the hide
+    EXPECT_TRUE(fake.IsWindowVisible(other));
+    EXPECT_EQ(state.taskCount, 4);
+    EXPECT_EQ(journal.last, (std::set<WindowHandle>{low, stuck, high}));
+
+    // Still hung at the next switch: one probe, no wait.
+    start = fake.Microseconds();
+    engine.SwitchDesktop(1);
+    EXPECT_LE(fake.Microseconds() - start, 10000u);
+    EXPECT_TRUE(fake.IsWindowVisible(low));
+    EXPECT_TRUE(fake.IsWindowVisible(high));
+    std::vector<WindowHandle> shown;
+    for (WindowHandle window : fake.TopLevelWindows()) {
+        if (fake.IsWindowVisible(window) && window != stuck && !fake.WindowTitle(window, 260).empty()) {
+            shown.push_back(window);
+        }
+    }
+    EXPECT_EQ(shown, (std::vector<WindowHandle>{high, low}));
+    EXPECT_EQ(fake.ForegroundWindow(), high);
+
+    // It answers again: its queued requests end in desktop 1's state, and the
+    // next operation takes it back into the table's care.
+    fake.Window(stuck).hung = false;
+    fake.RunQueuedRequests();
+    engine.SwitchDesktop(2);
+    EXPECT_FALSE(fake.IsWindowVisible(stuck));
+    EXPECT_TRUE(engine.Unsettled().empty());
+    engine.SwitchDesktop(1);
+    EXPECT_TRUE(fake.IsWindowVisible(stuck));
+    EXPECT_FALSE(fake.IsIconic(stuck));
+
+    // The quit while it hangs: every other window is shown, it stays
+    // journaled, and its thread shows it once it answers.
+    fake.Window(stuck).hung = true;
+    engine.SwitchDesktop(2);
+    engine.ShowAllTasks();
+    for (WindowHandle window : {low, high, other}) EXPECT_TRUE(fake.IsWindowVisible(window));
+    EXPECT_EQ(journal.last, std::set<WindowHandle>{stuck});
+    fake.Window(stuck).hung = false;
+    fake.RunQueuedRequests();
+    EXPECT_TRUE(fake.IsWindowVisible(stuck));
+}
+
+// Hiding without minimizing: a window leaves the screen as it is, and comes
+// back as it left.
+TEST_F(EngineTest, WithoutMinimizingAWindowIsOnlyHidden) {
+    shell.minimizeBeforeHide = false;
+    const WindowHandle editor = fake.AddWindow("Editor");
+    FakeWindowOptions options;
+    options.title = "Browser";
+    options.maximized = true;
+    const WindowHandle browser = fake.AddWindow(options);
+    engine.MergeTaskbarTasks();
+    engine.PruneTasks();
+    fake.calls.clear();
+
+    engine.SwitchDesktop(2);
+
+    for (WindowHandle window : {editor, browser}) {
+        EXPECT_EQ(std::count(fake.calls.begin(), fake.calls.end(), ShowWindowCall(window, SHOW_FORCEMINIMIZE)), 0);
+        EXPECT_FALSE(fake.IsWindowVisible(window));
+        EXPECT_FALSE(fake.IsIconic(window));
+    }
+    engine.SwitchDesktop(1);
+    EXPECT_TRUE(fake.IsWindowVisible(editor));
+    EXPECT_FALSE(fake.IsZoomed(editor));
+    EXPECT_TRUE(fake.IsZoomed(browser));
 }
 
 }  // namespace

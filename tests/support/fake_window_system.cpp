@@ -272,6 +272,54 @@ bool FakeWindowSystem::ShowWindow(WindowHandle window, int showCommand) {
     return found && ApplyShow(*found, showCommand);
 }
 
+bool FakeWindowSystem::TakesRequestsNow(WindowHandle window) {
+    const FakeWindow* found = Find(window);
+    // Requests keep their order: none overtakes one still queued.
+    return found == nullptr || (!found->hung && !found->lagging && QueuedRequests(window) == 0);
+}
+
+void FakeWindowSystem::ShowWindowAsync(WindowHandle window, int showCommand) {
+    calls.push_back(ShowWindowCall(window, showCommand));
+    if (!TakesRequestsNow(window)) {
+        queued_[window].push_back({true, showCommand, NO_WINDOW, 0});
+        return;
+    }
+    FakeWindow* found = Find(window);
+    if (found) ApplyShow(*found, showCommand);
+}
+
+std::size_t FakeWindowSystem::QueuedRequests(WindowHandle window) const {
+    const auto queue = queued_.find(window);
+    return queue == queued_.end() ? 0 : queue->second.size();
+}
+
+void FakeWindowSystem::RunQueuedRequests() {
+    for (auto& [window, queue] : queued_) {
+        const FakeWindow* found = Find(window);
+        if (found == nullptr) {
+            queue.clear();
+            continue;
+        }
+        if (found->hung) continue;
+        while (!queue.empty()) {
+            const QueuedRequest request = queue.front();
+            queue.pop_front();
+            if (request.show) {
+                if (FakeWindow* target = Find(window)) ApplyShow(*target, request.showCommand);
+            } else {
+                ApplyPosition(window, request.insertAfter, request.flags);
+            }
+        }
+    }
+}
+
+void FakeWindowSystem::Pause(unsigned milliseconds) {
+    ++pauses;
+    now_ += milliseconds == 0 ? 100 : milliseconds * 1000u;
+    if (whilePausing) whilePausing();
+    RunQueuedRequests();
+}
+
 std::vector<WindowHandle> FakeWindowSystem::TopLevelWindows() { return stack_; }
 
 WindowHandle FakeWindowSystem::TopWindow() { return stack_.empty() ? NO_WINDOW : stack_.front(); }
@@ -280,7 +328,18 @@ WindowHandle FakeWindowSystem::ForegroundWindow() { return foreground_; }
 
 bool FakeWindowSystem::SetWindowPos(WindowHandle window, WindowHandle insertAfter, std::uint32_t flags) {
     calls.push_back(SetWindowPosCall(window, insertAfter, flags));
-    NoteCallOnHungWindow(window);
+    if (flags & POS_ASYNCWINDOWPOS) {
+        if (!TakesRequestsNow(window)) {
+            queued_[window].push_back({false, 0, insertAfter, flags});
+            return Find(window) != nullptr;
+        }
+    } else {
+        NoteCallOnHungWindow(window);
+    }
+    return ApplyPosition(window, insertAfter, flags);
+}
+
+bool FakeWindowSystem::ApplyPosition(WindowHandle window, WindowHandle insertAfter, std::uint32_t flags) {
     FakeWindow* moved = Find(window);
     if (!moved) return false;
     if (!(flags & POS_NOZORDER) && insertAfter != window) {
@@ -359,6 +418,22 @@ int FakeWindowSystem::ShowMessageBox(WindowHandle owner, const char* text, const
     messageBoxes.push_back({owner, text ? text : "", caption ? caption : "", style});
     if (whileMessageBoxOpen) whileMessageBoxOpen();
     return messageBoxAnswer;
+}
+
+void FakeWindowSystem::AwaitThread(WindowHandle window) {
+    ++threadWaits;
+    const FakeWindow* found = Find(window);
+    if (found == nullptr || found->hung) return;
+    now_ += 50;
+    auto queue = queued_.find(window);
+    if (queue == queued_.end()) return;
+    FakeWindow* target = Find(window);
+    while (!queue->second.empty() && target != nullptr && !target->hung) {
+        const QueuedRequest request = queue->second.front();
+        queue->second.pop_front();
+        if (request.show) ApplyShow(*target, request.showCommand);
+        else ApplyPosition(window, request.insertAfter, request.flags);
+    }
 }
 
 bool FakeWindowSystem::IsResponding(WindowHandle window) {

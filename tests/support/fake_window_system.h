@@ -58,8 +58,12 @@ struct FakeWindow {
     bool cloaked = false;
     bool placementFails = false;
     // The window's thread does not answer: every call that acts on the window
-    // would wait for it for good.
+    // would wait for it for good, and requests queued for it wait until it
+    // answers again.
     bool hung = false;
+    // The window's thread takes its queued requests only at the next pause
+    // of the program, not at once.
+    bool lagging = false;
     std::uint32_t processId = 1;
 };
 
@@ -120,6 +124,9 @@ public:
     bool IsCloaked(WindowHandle window) override;
     WindowHandle FindChildWindow(WindowHandle parent, WindowHandle childAfter, const char* className) override;
     bool ShowWindow(WindowHandle window, int showCommand) override;
+    // Logged as ShowWindow is; carried out at once unless the window hangs or
+    // lags.
+    void ShowWindowAsync(WindowHandle window, int showCommand) override;
     std::vector<WindowHandle> TopLevelWindows() override;
     WindowHandle TopWindow() override;
     WindowHandle ForegroundWindow() override;
@@ -127,6 +134,17 @@ public:
     bool GetPlacement(WindowHandle window, PlacementRecord& placement) override;
     bool SetPlacement(WindowHandle window, const PlacementRecord& placement) override;
     void SwitchToThisWindow(WindowHandle window, bool altTab) override;
+    // A simulated clock: it moves only in pauses.
+    std::uint64_t Microseconds() override { return now_; }
+    void Pause(unsigned milliseconds) override;
+    // Lets every thread that answers take its queued requests, as it does
+    // when the program pauses.
+    void RunQueuedRequests();
+    // Requests queued for the window and not yet carried out.
+    std::size_t QueuedRequests(WindowHandle window) const;
+    // Runs in every pause, before the queues are served.
+    std::function<void()> whilePausing;
+    int pauses = 0;
     int ShowMessageBox(WindowHandle owner, const char* text, const char* caption, std::uint32_t style) override;
     std::string LoadText(int id) override;
     [[noreturn]] void ExitProcess(unsigned exitCode) override;
@@ -164,6 +182,9 @@ public:
     bool SendWindowMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam,
                            std::intptr_t& result) override;
     bool IsResponding(WindowHandle window) override;
+    // Lets the window's thread take its queued requests, unless it hangs.
+    void AwaitThread(WindowHandle window) override;
+    int threadWaits = 0;
     // The shell stops answering, at once or after that many answers.
     bool shellHung = false;
     int shellAnswersBeforeHanging = 0;
@@ -199,6 +220,20 @@ private:
     void Minimize(FakeWindow& window);
     // ShowWindow's effect, without logging.
     bool ApplyShow(FakeWindow& window, int showCommand);
+
+    // A request queued for a window's thread.
+    struct QueuedRequest {
+        bool show;  // ShowWindow, else SetWindowPos
+        int showCommand;
+        WindowHandle insertAfter;
+        std::uint32_t flags;
+    };
+    std::map<WindowHandle, std::deque<QueuedRequest>> queued_;
+    std::uint64_t now_ = 1000000;
+    // SetWindowPos's effect, without logging.
+    bool ApplyPosition(WindowHandle window, WindowHandle insertAfter, std::uint32_t flags);
+    // True when a request for the window is carried out now.
+    bool TakesRequestsNow(WindowHandle window);
 
     std::deque<FakeWindow> windows_;  // references stay valid as windows are added
     std::vector<WindowHandle> stack_;  // top first
