@@ -19,6 +19,7 @@ namespace moritelda {
 struct ShellLinks {
     WindowHandle switcherWindow = NO_WINDOW;
     std::int32_t osKind = 1;
+    bool minimizeBeforeHide = true;  // the settings' minimizeOnHide
 };
 
 // One item of an old shell's taskbar control, as read from the shell.

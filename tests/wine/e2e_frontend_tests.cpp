@@ -14,8 +14,10 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -166,28 +168,48 @@ POINT PositionInParent(HWND window) {
     return point;
 }
 
-// The stand-in taskbar of fake_shell.exe, found first by class.
+DWORD ProcessOf(HWND window) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    return process;
+}
+
+// The stand-in taskbar of fake_shell.exe, found first by class, with its
+// Start button in the form given (see fake_shell.cpp): "" a "Button" child
+// as in Windows 2000 to 7, "start-class" Windows 10's, "no-start" Windows
+// 11's, "start-apart" a top-level button as Vista's.
 class StandInShell {
 public:
-    StandInShell() : program_(BuildDir() + "\\fake_shell.exe") {}
+    explicit StandInShell(const std::string& form = "")
+        : form_(form), program_(BuildDir() + "\\fake_shell.exe", form) {}
     // True once its taskbar is the one a search by class finds, with its
     // Start button and its button control: the taskbar window is made first.
     bool Ready() {
         return WaitUntil([&] {
-            DWORD owner = 0;
             const HWND tray = FindTray();
-            GetWindowThreadProcessId(tray, &owner);
-            if (owner != program_.ProcessId() || StartButton() == nullptr) return false;
+            if (ProcessOf(tray) != program_.ProcessId()) return false;
+            if (form_.find("no-start") == std::string::npos && StartButton() == nullptr) return false;
             const HWND rebar = FindWindowExA(tray, nullptr, "ReBarWindow32", nullptr);
             const HWND tasks = FindWindowExA(rebar, nullptr, "MSTaskSwWClass", nullptr);
             return FindWindowExA(tasks, nullptr, nullptr, nullptr) != nullptr;
         });
     }
     HWND Tray() const { return FindTray(); }
-    HWND StartButton() const { return FindWindowExA(FindTray(), nullptr, "Button", nullptr); }
+    HWND StartButton() const {
+        if (form_.find("start-class") != std::string::npos) return FindWindowExA(FindTray(), nullptr, "Start", nullptr);
+        if (form_.find("start-apart") != std::string::npos) {
+            for (HWND button : WindowsOfProcess(program_.ProcessId(), "Button")) {
+                if (GetParent(button) == nullptr) return button;
+            }
+            return nullptr;
+        }
+        if (form_.find("no-start") != std::string::npos) return nullptr;
+        return FindWindowExA(FindTray(), nullptr, "Button", nullptr);
+    }
     Program& Process() { return program_; }
 
 private:
+    std::string form_;
     Program program_;
 };
 
@@ -473,6 +495,107 @@ TEST(TrayIcon, ShowsTheDesktopAndSwitchesFromItsMenu) {
     EXPECT_EQ(0u, app.Process().WaitForExit());
     EXPECT_TRUE(witness.Shown());
     EXPECT_FALSE(IconPresent(trayWindow));
+}
+
+
+// --- display types on every form of taskbar ------------------------------------
+
+const char* const NO_START_BUTTON_TEXT =
+    "このタスクバーにはスタートボタンがないため、この表示タイプは使えません。ほかの表示タイプを選んでください。";
+
+// A top-level window of class "Button" of another program, on top of every
+// other, with a thread of its own that answers whoever shows or hides it.
+class ForeignButton {
+public:
+    ForeignButton() {
+        thread_ = std::thread([this] {
+            threadId_ = GetCurrentThreadId();
+            window_ = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "Button", "not the Start button",
+                                      WS_POPUP | WS_VISIBLE, 300, 300, 120, 30, nullptr, nullptr,
+                                      GetModuleHandleA(nullptr), nullptr);
+            made_ = true;
+            MSG message;
+            while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+            DestroyWindow(window_);
+        });
+        WaitUntil([&] { return made_.load(); }, 5000);
+    }
+    ~ForeignButton() {
+        PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
+        thread_.join();
+    }
+    bool Shown() const { return IsWindowVisible(window_) != FALSE; }
+
+private:
+    std::thread thread_;
+    std::atomic<bool> made_{false};
+    DWORD threadId_ = 0;
+    HWND window_ = nullptr;
+};
+
+bool LivesInTaskbar(int type) { return type == 1 || type == 4 || type == 5; }
+
+TEST(DisplayTypes, EachTypeOnEachTaskbarWorksOrIsRefusedAndTouchesNoWindowOutsideIt) {
+    const struct {
+        const char* form;
+        bool hasStartButton;
+    } forms[] = {{"", true}, {"start-class", false}, {"no-start", false}};
+    for (const auto& form : forms) {
+        StandInShell shell(form.form);
+        ASSERT_TRUE(shell.Ready()) << form.form;
+        const HWND startButton = shell.StartButton();
+        ForeignButton foreign;
+        ASSERT_TRUE(foreign.Shown());
+        for (int type = 1; type <= 5; ++type) {
+            SCOPED_TRACE(::testing::Message() << "form \"" << form.form << "\", type " << type);
+            Moritelda app("SetSkin " + std::to_string(type) + ",0\r\n");
+            app.Start();
+            const bool refused = LivesInTaskbar(type) && !form.hasStartButton;
+            if (refused) {
+                MessageBoxView box;
+                ASSERT_TRUE(WaitForMessageBox(app.Id(), box));
+                EXPECT_EQ("ERROR", box.caption);
+                EXPECT_EQ(Cp932(NO_START_BUTTON_TEXT), box.text);
+                AnswerMessageBox(box);
+            }
+            ASSERT_TRUE(app.Ready());
+            if (refused || type == 2) {
+                // The floating switcher stands in for a type that cannot be.
+                EXPECT_NE(nullptr, WaitForWindow(app.Id(), "moritelda"));
+                EXPECT_EQ(nullptr, FindWindowExA(shell.Tray(), nullptr, "moritelda", nullptr));
+            } else if (type == 3) {
+                EXPECT_NE(nullptr, WaitForWindow(app.Id(), "DumyWnd", "Dummy!!", WAIT_MS, false));
+            } else {
+                EXPECT_NE(nullptr, SwitcherIn(shell.Tray()));
+            }
+            EXPECT_TRUE(NoMessageBoxFor(app.Id(), 300));
+            if (startButton != nullptr) {
+                EXPECT_EQ(type != 4 && type != 5, IsWindowVisible(startButton) != FALSE);
+            }
+            EXPECT_TRUE(foreign.Shown());
+            EXPECT_EQ(0u, app.Quit());
+            if (startButton != nullptr) {
+                EXPECT_TRUE(IsWindowVisible(startButton));
+            }
+            EXPECT_TRUE(foreign.Shown());
+        }
+    }
+}
+
+TEST(DisplayTypes, AStartButtonHiddenForASwitcherThatCouldNotBeMadeIsShownAgain) {
+    // Vista's Start button is a window of its own; this taskbar goes the
+    // moment the button is hidden, so the switcher has nowhere to live.
+    StandInShell shell("start-apart vanishes");
+    ASSERT_TRUE(shell.Ready());
+    const HWND startButton = shell.StartButton();
+    const HWND tray = shell.Tray();
+    Moritelda app("SetSkin 4,0\r\n");
+    app.Start();
+    ASSERT_TRUE(app.Ready());
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(tray); }));
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(startButton) != FALSE; }, 3000));
+    EXPECT_NE(nullptr, WaitForWindow(app.Id(), "moritelda"));
+    EXPECT_EQ(0u, app.Quit());
 }
 
 }  // namespace
