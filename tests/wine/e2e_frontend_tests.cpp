@@ -672,11 +672,19 @@ TEST(TrayIcon, IsOfferedAgainUntilTheNotificationAreaTakesIt) {
 
 // --- clicks on the switcher ----------------------------------------------------
 
+// A position file that puts the floating switcher at (left, top).
+std::string PositionBytes(LONG left, LONG top) {
+    const LONG rect[4] = {left, top, left + 70, top + 60};
+    return std::string(reinterpret_cast<const char*>(rect), sizeof rect);
+}
+
 const char* const SWITCH_REFUSED_TEXT = "設定画面表示時はデスクトップを変更できません。";
 
 TEST(SkinSwitcher, ADoubleClickSwitchesAndOpensTheSettingsWhereOnlyTheCurrentCellIsQuiet) {
     Witness witness;
     Moritelda app("SetSkin 2,0\r\n");
+    // Away from where the settings window opens.
+    app.Dir().Write("defskin2.set", PositionBytes(1000, 500));
     app.Start();
     ASSERT_TRUE(app.Ready());
     const HWND switcher = WaitForWindow(app.Id(), "moritelda");
@@ -689,7 +697,8 @@ TEST(SkinSwitcher, ADoubleClickSwitchesAndOpensTheSettingsWhereOnlyTheCurrentCel
     EXPECT_TRUE(SettingsShown(app.Id()));
 
     // While the settings are shown a switch is refused; a click on the
-    // current cell asks for none.
+    // current cell asks for none. (Past the double-click time first.)
+    Sleep(700);
     const POINT current = CellCentre(SKIN1, 2);
     ASSERT_TRUE(ClickInWindow(switcher, current.x, current.y));
     EXPECT_TRUE(NoMessageBoxFor(app.Id(), 500));
@@ -843,11 +852,6 @@ std::string AnswerBox(DWORD processId, const char* caption) {
 HWND OpenSettingsFrom(DWORD processId, HWND switcher) {
     if (!ClickInWindow(switcher, 5, 5, 3)) return nullptr;
     return WaitForWindow(processId, SETTINGS_CLASS);
-}
-
-std::string PositionBytes(LONG left, LONG top) {
-    const LONG rect[4] = {left, top, left + 70, top + 60};
-    return std::string(reinterpret_cast<const char*>(rect), sizeof rect);
 }
 
 TEST(LiveDisplayChange, FromThePlaceOfTheStartButtonToBelowItGivesTheButtonBack) {
