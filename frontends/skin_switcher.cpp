@@ -1,5 +1,6 @@
 #include "frontends/skin_switcher.h"
 
+#include <string>
 #include <vector>
 
 #include "frontends/switcher_decisions.h"
@@ -26,14 +27,40 @@ const char* const SKIN5_PICTURES[4] = {"BMP_SKIN5_1", "BMP_SKIN5_2", "BMP_SKIN5_
 // title is not it.
 HWND FindTaskbar() { return FindWindowA(TASKBAR_CLASS, ""); }
 
+DWORD ProcessOf(HWND window) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    return process;
+}
+
 HWND FindStartButton(const App& app, HWND taskbar) {
-    const HWND button = taskbar != nullptr ? FindWindowExA(taskbar, nullptr, START_BUTTON_CLASS, nullptr) : nullptr;
+    if (taskbar == nullptr) return nullptr;
+    const HWND button = FindWindowExA(taskbar, nullptr, START_BUTTON_CLASS, nullptr);
     if (button != nullptr || app.links.osKind != OsKindVista) return button;
-    // Vista's Start button is a top-level window of its own.
-    return FindWindowA(START_BUTTON_CLASS, nullptr);
+    // Vista's Start button is a top-level window of its own, made by the
+    // shell. Windows 8 to 11 report themselves as this family too, and their
+    // taskbar has no such window: a "Button" of any other program is never
+    // taken for it, or hiding the Start button would hide that program's
+    // window.
+    const DWORD shell = ProcessOf(taskbar);
+    for (HWND window = FindWindowExA(nullptr, nullptr, START_BUTTON_CLASS, nullptr); window != nullptr;
+         window = FindWindowExA(nullptr, window, START_BUTTON_CLASS, nullptr)) {
+        if (ProcessOf(window) == shell) return window;
+    }
+    return nullptr;
 }
 
 bool LivesInTaskbar(DisplayType displayType) { return displayType == 1 || displayType == 4 || displayType == 5; }
+
+// The user learns where the position should have gone, as for the other
+// files that could not be saved; the window comes back at its old place.
+void ReportPositionNotSaved(App& app) {
+    const std::string path = app.programDir + "\\defskin2.set";
+    std::string text = app.LoadText(TEXT_POSITION_NOT_SAVED);
+    const std::string::size_type place = text.find("%s");
+    if (place != std::string::npos) text.replace(place, 2, path);
+    MessageBoxA(nullptr, text.c_str(), "ERROR", MB_ICONERROR);
+}
 
 // --- window procedure handlers ---------------------------------------------
 
@@ -104,7 +131,9 @@ void OnDestroy(App& app, HWND window) {
     if (displayType == 2) {
         RECT rect = {};
         GetWindowRect(window, &rect);
-        SaveSwitcherPosition(RectRecord{rect.left, rect.top, rect.right, rect.bottom});
+        if (!SaveSwitcherPosition(RectRecord{rect.left, rect.top, rect.right, rect.bottom})) {
+            ReportPositionNotSaved(app);
+        }
     }
     for (OwnedBitmap& picture : state.skinPictures) picture.Reset();
     if (displayType == 4 || displayType == 5) {
@@ -196,7 +225,7 @@ HWND CreateUnderStartSwitcher(App& app) {
     GetWindowRect(taskbar, &taskbarRect);
     const HWND button = FindStartButton(app, taskbar);
     if (button == nullptr) {
-        ShowError(app, TEXT_NO_START_BUTTON);
+        ShowError(app, TEXT_NO_START_BUTTON_HERE);
         return nullptr;
     }
     RECT buttonRect = {};
@@ -229,11 +258,21 @@ HWND CreateLayeredSwitcher(App& app) {
 HWND CreateStartPlaceSwitcher(App& app, std::int32_t createParam) {
     const HWND taskbar = FindTaskbar();
     const HWND button = FindStartButton(app, taskbar);
-    if (button != nullptr) ShowWindow(button, SW_HIDE);
+    // Without a Start button to stand in for, the switcher would sit over
+    // whatever the taskbar shows at its corner.
+    if (button == nullptr) {
+        ShowError(app, TEXT_NO_START_BUTTON_HERE);
+        return nullptr;
+    }
+    ShowWindow(button, SW_HIDE);
     RegisterSwitcherClass(app);
-    return CreateAppWindow(app, 0, SWITCHER_CLASS, app.windowName, WS_CHILD | WS_VISIBLE, 5, 5, SKIN_WIDTH,
-                           SKIN_HEIGHT, taskbar,
-                           reinterpret_cast<void*>(static_cast<std::intptr_t>(createParam)));
+    const HWND window = CreateAppWindow(app, 0, SWITCHER_CLASS, app.windowName, WS_CHILD | WS_VISIBLE, 5, 5,
+                                        SKIN_WIDTH, SKIN_HEIGHT, taskbar,
+                                        reinterpret_cast<void*>(static_cast<std::intptr_t>(createParam)));
+    // No switcher took its place (the taskbar went meanwhile): the user
+    // keeps the Start button.
+    if (window == nullptr) ShowWindow(button, SW_SHOW);
+    return window;
 }
 
 void RecreateSwitcherInNewTaskbar(App& app) {

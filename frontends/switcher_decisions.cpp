@@ -93,6 +93,8 @@ TrayCommand TrayCommandOf(std::int32_t commandId) {
     }
 }
 
+bool ShowsSwitcherWindow(std::int32_t displayType) { return displayType != 3; }
+
 std::int32_t TrayIconOf(std::int32_t desktop) {
     return desktop >= 1 && desktop <= 4 ? ICON_DESKTOP1 + desktop - 1 : 0;
 }

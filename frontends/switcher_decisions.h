@@ -52,6 +52,11 @@ struct TrayCommand {
 };
 TrayCommand TrayCommandOf(std::int32_t commandId);
 
+// Whether the switcher window of a display type is shown once it is made.
+// The tray window of type 3 only owns the icon: shown, it would be a window
+// of no size that takes the activation from the settings window.
+bool ShowsSwitcherWindow(std::int32_t displayType);
+
 // The icon resource that shows desktop 1 to 4 in the notification area; 0
 // for any other number.
 std::int32_t TrayIconOf(std::int32_t desktop);

@@ -12,6 +12,10 @@ namespace moritelda {
 namespace {
 
 const char TRAY_CLASS[] = "DumyWnd";
+// While the notification area refuses the icon (a shell still starting at
+// log-on), it is offered again this often, until it is taken.
+constexpr UINT_PTR ICON_RETRY_TIMER = 1;
+constexpr UINT ICON_RETRY_MS = 1000;
 
 HICON DesktopIcon(const App& app, std::int32_t desktop) {
     return LoadIconA(app.instance, MAKEINTRESOURCEA(TrayIconOf(desktop)));
@@ -32,7 +36,25 @@ void AddTrayIcon(App& app, HWND window) {
     data.uCallbackMessage = WM_TRAY_NOTIFY;
     data.hIcon = DesktopIcon(app, tray.trayShownDesktop);
     lstrcpynA(data.szTip, app.windowName, 64);
-    Shell_NotifyIconA(NIM_ADD, &data);
+    // Without the icon nothing of the program could be reached: no settings
+    // window and no quit. A shell that did not take it may never say
+    // "TaskbarCreated" again, so the offer is repeated until it is taken.
+    if (Shell_NotifyIconA(NIM_ADD, &data)) {
+        KillTimer(window, ICON_RETRY_TIMER);
+    } else {
+        SetTimer(window, ICON_RETRY_TIMER, ICON_RETRY_MS, nullptr);
+    }
+}
+
+void OnTimer(App& app, HWND window, WPARAM timer) {
+    if (timer != ICON_RETRY_TIMER) return;
+    // The icon may have arrived meanwhile (a "TaskbarCreated" added it, or an
+    // add that was reported lost went through): then it stays as it is.
+    if (Shell_NotifyIconA(NIM_MODIFY, &app.frontends.tray.trayIconData)) {
+        KillTimer(window, ICON_RETRY_TIMER);
+        return;
+    }
+    AddTrayIcon(app, window);
 }
 
 // The icon resources are shared by the module and never destroyed.
@@ -134,6 +156,7 @@ LRESULT CALLBACK TrayProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_COMMAND: OnCommand(*app, wParam); return 0;
     case WM_DESKTOP_CHANGED: OnDesktopChanged(*app); return 0;
     case WM_TRAY_NOTIFY: OnTrayNotify(*app, window, lParam); return 0;
+    case WM_TIMER: OnTimer(*app, window, wParam); return 0;
     default: return DefWindowProcA(window, message, wParam, lParam);
     }
 }

@@ -48,7 +48,7 @@ std::int32_t MoveAutostart(std::int32_t oldMode, std::int32_t newMode, DisplayAp
 }  // namespace
 
 DisplayApplyResult ApplyDisplaySettings(SettingsState& state, int typePosition, int startPosition,
-                                        DisplayApplyEffects& effects) {
+                                        bool minimizeOnHide, DisplayApplyEffects& effects) {
     DisplayApplyResult result;
     Settings& settings = state.settings;
     const DisplayType newType = typePosition + 1;
@@ -71,11 +71,12 @@ DisplayApplyResult ApplyDisplaySettings(SettingsState& state, int typePosition, 
     }
     settings.displayType = newType;
     settings.skinParam = 0;
-    if (effects.SaveSettings(settings)) {
-        state.firstRun = 0;
-    } else {
-        result.failures |= FAILED_SAVE;
-    }
+    settings.minimizeOnHide = minimizeOnHide;
+    // The chosen switcher is in place, so the first run is over: a folder
+    // that cannot be written must not keep the settings window open, and
+    // every switch refused, for the rest of the run.
+    state.firstRun = 0;
+    if (!effects.SaveSettings(settings)) result.failures |= FAILED_SAVE;
     return result;
 }
 

@@ -56,13 +56,16 @@ struct DisplayApplyResult {
     unsigned failures = 0;
 };
 
-// The apply with the lists' selected positions (-1 for none). Changes the
-// settings and the first-run flag in state: the display type and skinParam 0
-// always; startMode to the mode that is really in force afterwards (the old
-// one when the new value could not be written, or the old value not
-// deleted); firstRun is cleared once the display type is in place and saved.
+// The apply with the lists' selected positions (-1 for none) and the check
+// box that keeps windows from being minimized before they are hidden.
+// Changes the settings and the first-run flag in state: the display type,
+// skinParam 0 and minimizeOnHide always; startMode to the mode that is
+// really in force afterwards (the old one when the new value could not be
+// written, or the old value not deleted); firstRun is cleared once the
+// chosen switcher is in place, also when the file could not be written (the
+// failure is reported, and the choice holds for this run).
 DisplayApplyResult ApplyDisplaySettings(SettingsState& state, int typePosition, int startPosition,
-                                        DisplayApplyEffects& effects);
+                                        bool minimizeOnHide, DisplayApplyEffects& effects);
 
 // The texts (string table identifiers) that report an apply, in order: the
 // "changes applied" text when everything succeeded, else a heading and one

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/switcher_decisions.h"
 #include "resources/resource_ids.h"
 #include "settingsui/display_apply.h"
 #include "settingsui/settings_pages.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr int ID_TYPE_LIST = 209;
 constexpr int ID_APPLY = 210;
+constexpr int ID_MINIMIZE_ON_HIDE = 211;
 constexpr const char* RUN_KEY = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr const char* RUN_VALUE = "moritelda";
 
@@ -41,6 +43,19 @@ void SelectPosition(HWND list, std::int32_t value, int entries) {
     if (value >= 1 && value <= entries) SendMessageA(list, LB_SETCURSEL, value - 1, 0);
 }
 
+// After an apply the lists show what is in force, not what was asked for: a
+// refused registry step keeps the old start-up mode, a switcher that could
+// not be made the old display type.
+void ShowChoicesInForce(App& app) {
+    const SettingsWindowState& ui = app.settingsUi;
+    const Settings& settings = app.settings.settings;
+    SendMessageA(ui.typeList, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    SendMessageA(ui.startList, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    SelectPosition(ui.typeList, settings.displayType, 5);
+    SelectPosition(ui.startList, settings.startMode, 3);
+    SendMessageA(ui.minimizeOnHide, BM_SETCHECK, settings.minimizeOnHide ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
 HKEY RootOf(RunKey key) { return key == RunKey::Machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER; }
 
 // The apply's effects on the program's windows, the registry and the
@@ -58,8 +73,10 @@ public:
         const HWND switcher = CreateSwitcherWindow(app_, type, 0);
         app_.links.switcherWindow = reinterpret_cast<WindowHandle>(switcher);
         if (switcher == nullptr) return false;
-        ShowWindow(switcher, SW_SHOW);
-        UpdateWindow(switcher);
+        if (ShowsSwitcherWindow(type)) {
+            ShowWindow(switcher, SW_SHOW);
+            UpdateWindow(switcher);
+        }
         return true;
     }
     // Only the right to set values is asked for: a user who may write the
@@ -120,8 +137,13 @@ void OnApply(App& app) {
     SettingsWindowState& ui = app.settingsUi;
     const int typePosition = static_cast<int>(SendMessageA(ui.typeList, LB_GETCURSEL, 0, 0));
     const int startPosition = static_cast<int>(SendMessageA(ui.startList, LB_GETCURSEL, 0, 0));
+    const bool minimizeOnHide = SendMessageA(ui.minimizeOnHide, BM_GETCHECK, 0, 0) == BST_CHECKED;
     Win32DisplayEffects effects(app);
-    ReportApply(app, ApplyDisplaySettings(app.settings, typePosition, startPosition, effects));
+    const DisplayApplyResult result = ApplyDisplaySettings(app.settings, typePosition, startPosition, minimizeOnHide,
+                                                           effects);
+    app.links.minimizeBeforeHide = app.settings.settings.minimizeOnHide;
+    if (!result.noDisplayType) ShowChoicesInForce(app);
+    ReportApply(app, result);
 }
 
 void OnTypeListNotice(App& app) {
@@ -143,6 +165,8 @@ void BuildDisplayPage(App& app, HWND container) {
     CreateControl(app, container, "BUTTON", app.LoadText(TEXT_APPLY), WS_TABSTOP | BS_PUSHBUTTON, 400, 280, 200, 30,
                   ID_APPLY);
     ui.startList = CreateControl(app, container, "LISTBOX", nullptr, WS_BORDER | WS_TABSTOP, 200, 170, 300, 100, 0);
+    ui.minimizeOnHide = CreateControl(app, container, "BUTTON", app.LoadText(TEXT_MINIMIZE_ON_HIDE),
+                                      WS_TABSTOP | BS_AUTOCHECKBOX, 20, 285, 370, 20, ID_MINIMIZE_ON_HIDE);
 
     int position = 0;
     for (const DisplayEntry& entry : DISPLAY_ENTRIES) {
@@ -155,6 +179,7 @@ void BuildDisplayPage(App& app, HWND container) {
     const Settings& settings = app.settings.settings;
     SelectPosition(ui.typeList, settings.displayType, 5);
     SelectPosition(ui.startList, settings.startMode, 3);
+    SendMessageA(ui.minimizeOnHide, BM_SETCHECK, settings.minimizeOnHide ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 void DisplayPageCommand(App& app, int id, int notifyCode) {

@@ -56,6 +56,7 @@ struct SettingsWindowState {
     HWND typeList = nullptr;
     HWND description = nullptr;
     HWND startList = nullptr;
+    HWND minimizeOnHide = nullptr;  // check box: minimize before hiding
 };
 
 }  // namespace moritelda

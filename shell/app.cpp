@@ -93,6 +93,7 @@ int RunMoritelda(HINSTANCE instance) {
     DetectOsKind(*app);
 
     LoadSettings(app->settings.settings);
+    app->links.minimizeBeforeHide = app->settings.settings.minimizeOnHide;
     if (ApplyFirstRunDefaults(app->settings)) {
         MessageBoxA(nullptr, app->LoadText(TEXT_FIRST_RUN), "Message", MB_OK | MB_ICONINFORMATION);
     }

@@ -29,6 +29,8 @@ int SettingsLineHandler(const char* key, const char* const* values, void* contex
         ReadHotkey(settings.hkNext, values);
     } else if (MatchKeyword(key, "HKPREV")) {
         ReadHotkey(settings.hkPrev, values);
+    } else if (MatchKeyword(key, "MinimizeOnHide")) {
+        settings.minimizeOnHide = ToNumber(values[0]) != 0;
     } else {
         return 0;
     }
@@ -61,6 +63,7 @@ int LoadSettings(Settings& settings, const char* path) {
     settings.hkChange = HotkeySetting{};
     settings.hkNext = HotkeySetting{};
     settings.hkPrev = HotkeySetting{};
+    settings.minimizeOnHide = true;
     std::string content;
     if (!ReadWholeFile(path, content)) return 0;
     ParseSettings(content, settings);
@@ -91,7 +94,11 @@ std::string FormatSettings(const Settings& s) {
         s.hkChange.hotkeyCode, s.hkChange.winKey, s.hkChange.modifiers, s.hkChange.spare,
         s.hkNext.hotkeyCode, s.hkNext.winKey, s.hkNext.modifiers, s.hkNext.spare,
         s.hkPrev.hotkeyCode, s.hkPrev.winKey, s.hkPrev.modifiers, s.hkPrev.spare);
-    return std::string(text, static_cast<std::size_t>(length));
+    std::string file(text, static_cast<std::size_t>(length));
+    // Only a choice other than the default takes a line: older readers pass
+    // over it, and a file with the defaults stays as it always was.
+    if (!s.minimizeOnHide) file += "MinimizeOnHide=0\r\n";
+    return file;
 }
 
 bool SaveSettings(const Settings& settings, const char* path) {

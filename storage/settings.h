@@ -26,6 +26,10 @@ struct Settings {
     HotkeySetting hkChange;
     HotkeySetting hkNext;
     HotkeySetting hkPrev;
+    // Windows leaving the screen are minimized before they are hidden, so
+    // that they come back through a restore. Written to the file only when
+    // it is off, so that a file with the defaults keeps its five lines.
+    bool minimizeOnHide = true;
 };
 
 // The process-wide settings and the first-run flag, as at process start.
@@ -47,7 +51,9 @@ void ParseSettings(const std::string& content, Settings& settings);
 // did, so that the shell shows the first-run notice.
 bool ApplyFirstRunDefaults(SettingsState& state);
 
-// The exact bytes of the settings file for the record.
+// The exact bytes of the settings file for the record: the five lines, and
+// a sixth ("MinimizeOnHide=0") only when windows are hidden without being
+// minimized first.
 std::string FormatSettings(const Settings& settings);
 // False when the file could not be written; the old file then stays.
 bool SaveSettings(const Settings& settings, const char* path = "./moritelda.ini");

@@ -19,7 +19,8 @@ bool SameHotkey(const HotkeySetting& a, const HotkeySetting& b) {
 
 bool SameSettings(const Settings& a, const Settings& b) {
     return a.displayType == b.displayType && a.skinParam == b.skinParam && a.startMode == b.startMode &&
-           SameHotkey(a.hkChange, b.hkChange) && SameHotkey(a.hkNext, b.hkNext) && SameHotkey(a.hkPrev, b.hkPrev);
+           SameHotkey(a.hkChange, b.hkChange) && SameHotkey(a.hkNext, b.hkNext) && SameHotkey(a.hkPrev, b.hkPrev) &&
+           a.minimizeOnHide == b.minimizeOnHide;
 }
 
 // A record in which every field differs from the zeros of a fresh one, so
@@ -32,6 +33,8 @@ Settings Marked() {
     settings.hkChange = HotkeySetting{1, 2, 3, 4};
     settings.hkNext = HotkeySetting{5, 6, 7, 8};
     settings.hkPrev = HotkeySetting{9, 10, 11, 12};
+    // minimizeOnHide keeps its default: the file names it only when it is
+    // off, so a written file without the line reads back as the default.
     return settings;
 }
 
@@ -43,11 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     moritelda::ParseSettings(content, settings);
 
     const std::string written = moritelda::FormatSettings(settings);
-    // Five lines, each ended by CR LF, and nothing after the last.
+    // Five lines, a sixth only when windows are hidden without minimizing,
+    // each ended by CR LF, and nothing after the last.
     FUZZ_CHECK(written.size() >= 2 && written.compare(written.size() - 2, 2, "\r\n") == 0);
     std::size_t lines = 0;
     for (std::size_t at = written.find("\r\n"); at != std::string::npos; at = written.find("\r\n", at + 2)) ++lines;
-    FUZZ_CHECK(lines == 5);
+    FUZZ_CHECK(lines == (settings.minimizeOnHide ? 5u : 6u));
     FUZZ_CHECK(written.find('\0') == std::string::npos);
 
     // Every field of the written file is read back, whatever was there before.

@@ -169,6 +169,36 @@ TEST_F(SettingsFiles, PositionFileGivesLeftAndTopOrTheDefault) {
     EXPECT_FALSE(SaveSwitcherPosition(RectRecord{1, 2, 3, 4}, dir.File("no-such-directory/defskin2.set").c_str()));
 }
 
+TEST_F(SettingsFiles, TheChoiceToHideWithoutMinimizingIsOneMoreLineOnlyWhenMade) {
+    const struct {
+        const char* name;
+        const char* line;  // after the five example lines
+        bool minimizeOnHide;
+        const char* written;  // what follows the five lines when saved again
+    } cases[] = {
+        {"no line: the default", "", true, ""},
+        {"off", "MinimizeOnHide=0\r\n", false, "MinimizeOnHide=0\r\n"},
+        {"on, as an older file might say it", "MinimizeOnHide=1\r\n", true, ""},
+        {"any letter case and a blank", "minimizeonhide 0\r\n", false, "MinimizeOnHide=0\r\n"},
+    };
+    for (const auto& c : cases) {
+        Settings settings = Stale();
+        settings.minimizeOnHide = !c.minimizeOnHide;
+        dir.Write("moritelda.ini", EXAMPLE_FILE + c.line);
+        ASSERT_EQ(LoadSettings(settings, Ini().c_str()), 1) << c.name;
+        EXPECT_EQ(settings.minimizeOnHide, c.minimizeOnHide) << c.name;
+        ASSERT_TRUE(SaveSettings(settings, Ini().c_str())) << c.name;
+        EXPECT_EQ(dir.Read("moritelda.ini"), EXAMPLE_FILE + c.written) << c.name;
+    }
+    // A file without the line, read over a record that had it off, is the
+    // default again.
+    Settings off;
+    off.minimizeOnHide = false;
+    dir.Write("moritelda.ini", EXAMPLE_FILE);
+    LoadSettings(off, Ini().c_str());
+    EXPECT_TRUE(off.minimizeOnHide);
+}
+
 TEST(SettingsBytes, ParsingReadsOverTheRecordWithoutAReset) {
     // Unlike a load, which first resets the record, parsing leaves the fields
     // of the keys the bytes lack as they were.

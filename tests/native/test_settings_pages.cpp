@@ -152,7 +152,8 @@ public:
     }
     bool SaveSettings(const Settings& settings) override {
         log.push_back("save " + std::to_string(settings.displayType) + "," + std::to_string(settings.skinParam) +
-                      " start " + std::to_string(settings.startMode));
+                      " start " + std::to_string(settings.startMode) +
+                      (settings.minimizeOnHide ? "" : " without minimizing"));
         return saveWorks;
     }
 
@@ -179,7 +180,7 @@ TEST(DisplayApply, TheSwitcherIsMadeAnewOnlyWhenTheTypeChanged) {
     {
         SettingsState state = StateWith(4, 555, 3);
         RecordedEffects effects;
-        const DisplayApplyResult result = ApplyDisplaySettings(state, 3, 2, effects);
+        const DisplayApplyResult result = ApplyDisplaySettings(state, 3, 2, true, effects);
         // Unchanged lists touch no window and no key, and still save skin 0.
         EXPECT_EQ((std::vector<std::string>{"save 4,0 start 3"}), effects.log);
         EXPECT_EQ((std::vector<unsigned>{TEXT_CHANGES_APPLIED}), ApplyReportTexts(result));
@@ -187,7 +188,7 @@ TEST(DisplayApply, TheSwitcherIsMadeAnewOnlyWhenTheTypeChanged) {
     {
         SettingsState state = StateWith(4, 555, 3);
         RecordedEffects effects;
-        const DisplayApplyResult result = ApplyDisplaySettings(state, 1, 2, effects);
+        const DisplayApplyResult result = ApplyDisplaySettings(state, 1, 2, true, effects);
         EXPECT_EQ((std::vector<std::string>{"destroy", "create 2", "save 2,0 start 3"}), effects.log);
         EXPECT_EQ(2, state.settings.displayType);
         EXPECT_EQ(0, state.settings.skinParam);
@@ -199,7 +200,7 @@ TEST(DisplayApply, ASwitcherThatCannotBeMadeBringsBackThePreviousTypeAndNothingE
     SettingsState state = StateWith(4, 555, 3);
     RecordedEffects effects;
     effects.failingType = 1;
-    const DisplayApplyResult result = ApplyDisplaySettings(state, 0, 0, effects);
+    const DisplayApplyResult result = ApplyDisplaySettings(state, 0, 0, true, effects);
     EXPECT_EQ((std::vector<std::string>{"destroy", "create 1", "create 4"}), effects.log);
     EXPECT_TRUE(result.switcherFellBack);
     EXPECT_TRUE(ApplyReportTexts(result).empty());
@@ -212,9 +213,22 @@ TEST(DisplayApply, ASwitcherThatCannotBeMadeBringsBackThePreviousTypeAndNothingE
     SettingsState first = StateWith(0, 0, 0, 1);
     RecordedEffects again;
     again.failingType = 1;
-    ApplyDisplaySettings(first, 0, 1, again);
+    ApplyDisplaySettings(first, 0, 1, true, again);
     EXPECT_EQ((std::vector<std::string>{"destroy", "create 1"}), again.log);
     EXPECT_EQ(1, first.firstRun);
+}
+
+TEST(DisplayApply, TheChoiceToHideWithoutMinimizingIsSavedWithTheRestButNotAfterAFallback) {
+    SettingsState state = StateWith(2, 0, 3);
+    RecordedEffects effects;
+    ApplyDisplaySettings(state, 1, 2, false, effects);
+    EXPECT_FALSE(state.settings.minimizeOnHide);
+    EXPECT_EQ((std::vector<std::string>{"save 2,0 start 3 without minimizing"}), effects.log);
+
+    RecordedEffects failing;
+    failing.failingType = 1;
+    ApplyDisplaySettings(state, 0, 2, true, failing);
+    EXPECT_FALSE(state.settings.minimizeOnHide);
 }
 
 TEST(DisplayApply, EachStartupTransitionMovesTheValueBetweenTheRunKeys) {
@@ -237,7 +251,7 @@ TEST(DisplayApply, EachStartupTransitionMovesTheValueBetweenTheRunKeys) {
         SCOPED_TRACE(::testing::Message() << c.from << " -> " << c.to);
         SettingsState state = StateWith(2, 0, c.from);
         RecordedEffects effects;
-        const DisplayApplyResult result = ApplyDisplaySettings(state, 1, c.to - 1, effects);
+        const DisplayApplyResult result = ApplyDisplaySettings(state, 1, c.to - 1, true, effects);
         std::vector<std::string> expected = c.registry;
         expected.push_back("save 2,0 start " + std::to_string(c.to == 0 ? c.from : c.to));
         EXPECT_EQ(expected, effects.log);
@@ -270,7 +284,7 @@ TEST(DisplayApply, AFailedRegistryStepKeepsTheModeInForceAndIsReported) {
         RecordedEffects effects;
         effects.machineWritable = c.machineWritable;
         effects.userWritable = c.userWritable;
-        const DisplayApplyResult result = ApplyDisplaySettings(state, 1, c.to - 1, effects);
+        const DisplayApplyResult result = ApplyDisplaySettings(state, 1, c.to - 1, true, effects);
         std::vector<std::string> expected = c.registry;
         expected.push_back("save 2,0 start " + std::to_string(c.inForce));
         EXPECT_EQ(expected, effects.log);
@@ -280,27 +294,30 @@ TEST(DisplayApply, AFailedRegistryStepKeepsTheModeInForceAndIsReported) {
     }
 }
 
-TEST(DisplayApply, AFailedSaveIsNeverReportedAsSuccessAndKeepsTheFirstRun) {
+TEST(DisplayApply, AFailedSaveIsNeverReportedAsSuccessYetTheChosenSwitcherEndsTheFirstRun) {
     SettingsState state = StateWith(0, 0, 0, 1);
     RecordedEffects effects;
     effects.saveWorks = false;
     effects.machineWritable = false;
-    const DisplayApplyResult result = ApplyDisplaySettings(state, 1, 0, effects);
+    const DisplayApplyResult result = ApplyDisplaySettings(state, 1, 0, true, effects);
     EXPECT_EQ((std::vector<unsigned>{TEXT_APPLY_INCOMPLETE, TEXT_SETTINGS_NOT_SAVED, TEXT_RUN_MACHINE_NOT_WRITTEN}),
               ApplyReportTexts(result));
-    EXPECT_EQ(1, state.firstRun);
+    // The switcher exists: the settings window may close and switching goes
+    // on, although the choice holds only for this run.
+    EXPECT_EQ(0, state.firstRun);
+    EXPECT_EQ(2, state.settings.displayType);
 
     SettingsState saved = StateWith(0, 0, 0, 1);
     RecordedEffects works;
     EXPECT_EQ((std::vector<unsigned>{TEXT_CHANGES_APPLIED}),
-              ApplyReportTexts(ApplyDisplaySettings(saved, 1, 1, works)));
+              ApplyReportTexts(ApplyDisplaySettings(saved, 1, 1, true, works)));
     EXPECT_EQ(0, saved.firstRun);
 }
 
 TEST(DisplayApply, WithoutADisplayTypeNothingHappens) {
     SettingsState state = StateWith(0, 0, 0, 1);
     RecordedEffects effects;
-    const DisplayApplyResult result = ApplyDisplaySettings(state, -1, 1, effects);
+    const DisplayApplyResult result = ApplyDisplaySettings(state, -1, 1, true, effects);
     EXPECT_TRUE(effects.log.empty());
     EXPECT_EQ((std::vector<unsigned>{TEXT_FIRST_RUN}), ApplyReportTexts(result));
     EXPECT_EQ(1, state.firstRun);

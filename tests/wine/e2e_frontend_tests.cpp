@@ -13,9 +13,12 @@
 
 #include <windows.h>
 #include <shellapi.h>
+#include <commctrl.h>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -166,28 +169,48 @@ POINT PositionInParent(HWND window) {
     return point;
 }
 
-// The stand-in taskbar of fake_shell.exe, found first by class.
+DWORD ProcessOf(HWND window) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    return process;
+}
+
+// The stand-in taskbar of fake_shell.exe, found first by class, with its
+// Start button in the form given (see fake_shell.cpp): "" a "Button" child
+// as in Windows 2000 to 7, "start-class" Windows 10's, "no-start" Windows
+// 11's, "start-apart" a top-level button as Vista's.
 class StandInShell {
 public:
-    StandInShell() : program_(BuildDir() + "\\fake_shell.exe") {}
+    explicit StandInShell(const std::string& form = "")
+        : form_(form), program_(BuildDir() + "\\fake_shell.exe", form) {}
     // True once its taskbar is the one a search by class finds, with its
     // Start button and its button control: the taskbar window is made first.
     bool Ready() {
         return WaitUntil([&] {
-            DWORD owner = 0;
             const HWND tray = FindTray();
-            GetWindowThreadProcessId(tray, &owner);
-            if (owner != program_.ProcessId() || StartButton() == nullptr) return false;
+            if (ProcessOf(tray) != program_.ProcessId()) return false;
+            if (form_.find("no-start") == std::string::npos && StartButton() == nullptr) return false;
             const HWND rebar = FindWindowExA(tray, nullptr, "ReBarWindow32", nullptr);
             const HWND tasks = FindWindowExA(rebar, nullptr, "MSTaskSwWClass", nullptr);
             return FindWindowExA(tasks, nullptr, nullptr, nullptr) != nullptr;
         });
     }
     HWND Tray() const { return FindTray(); }
-    HWND StartButton() const { return FindWindowExA(FindTray(), nullptr, "Button", nullptr); }
+    HWND StartButton() const {
+        if (form_.find("start-class") != std::string::npos) return FindWindowExA(FindTray(), nullptr, "Start", nullptr);
+        if (form_.find("start-apart") != std::string::npos) {
+            for (HWND button : WindowsOfProcess(program_.ProcessId(), "Button")) {
+                if (GetParent(button) == nullptr) return button;
+            }
+            return nullptr;
+        }
+        if (form_.find("no-start") != std::string::npos) return nullptr;
+        return FindWindowExA(FindTray(), nullptr, "Button", nullptr);
+    }
     Program& Process() { return program_; }
 
 private:
+    std::string form_;
     Program program_;
 };
 
@@ -473,6 +496,498 @@ TEST(TrayIcon, ShowsTheDesktopAndSwitchesFromItsMenu) {
     EXPECT_EQ(0u, app.Process().WaitForExit());
     EXPECT_TRUE(witness.Shown());
     EXPECT_FALSE(IconPresent(trayWindow));
+}
+
+
+// --- display types on every form of taskbar ------------------------------------
+
+const char* const NO_START_BUTTON_TEXT =
+    "このタスクバーにはスタートボタンがないため、この表示タイプは使えません。ほかの表示タイプを選んでください。";
+
+// A top-level window of class "Button" of another program, on top of every
+// other, with a thread of its own that answers whoever shows or hides it.
+class ForeignButton {
+public:
+    ForeignButton() {
+        thread_ = std::thread([this] {
+            threadId_ = GetCurrentThreadId();
+            window_ = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "Button", "not the Start button",
+                                      WS_POPUP | WS_VISIBLE, 300, 300, 120, 30, nullptr, nullptr,
+                                      GetModuleHandleA(nullptr), nullptr);
+            made_ = true;
+            MSG message;
+            while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+            DestroyWindow(window_);
+        });
+        WaitUntil([&] { return made_.load(); }, 5000);
+    }
+    ~ForeignButton() {
+        PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
+        thread_.join();
+    }
+    bool Shown() const { return IsWindowVisible(window_) != FALSE; }
+
+private:
+    std::thread thread_;
+    std::atomic<bool> made_{false};
+    DWORD threadId_ = 0;
+    HWND window_ = nullptr;
+};
+
+bool LivesInTaskbar(int type) { return type == 1 || type == 4 || type == 5; }
+
+TEST(DisplayTypes, EachTypeOnEachTaskbarWorksOrIsRefusedAndTouchesNoWindowOutsideIt) {
+    const struct {
+        const char* form;
+        bool hasStartButton;
+    } forms[] = {{"", true}, {"start-class", false}, {"no-start", false}};
+    for (const auto& form : forms) {
+        StandInShell shell(form.form);
+        ASSERT_TRUE(shell.Ready()) << form.form;
+        const HWND startButton = shell.StartButton();
+        ForeignButton foreign;
+        ASSERT_TRUE(foreign.Shown());
+        for (int type = 1; type <= 5; ++type) {
+            SCOPED_TRACE(::testing::Message() << "form \"" << form.form << "\", type " << type);
+            Moritelda app("SetSkin " + std::to_string(type) + ",0\r\n");
+            app.Start();
+            const bool refused = LivesInTaskbar(type) && !form.hasStartButton;
+            if (refused) {
+                MessageBoxView box;
+                ASSERT_TRUE(WaitForMessageBox(app.Id(), box));
+                EXPECT_EQ("ERROR", box.caption);
+                EXPECT_EQ(Cp932(NO_START_BUTTON_TEXT), box.text);
+                AnswerMessageBox(box);
+            }
+            ASSERT_TRUE(app.Ready());
+            if (refused || type == 2) {
+                // The floating switcher stands in for a type that cannot be.
+                EXPECT_NE(nullptr, WaitForWindow(app.Id(), "moritelda"));
+                EXPECT_EQ(nullptr, FindWindowExA(shell.Tray(), nullptr, "moritelda", nullptr));
+            } else if (type == 3) {
+                EXPECT_NE(nullptr, WaitForWindow(app.Id(), "DumyWnd", "Dummy!!", WAIT_MS, false));
+            } else {
+                EXPECT_NE(nullptr, SwitcherIn(shell.Tray()));
+            }
+            EXPECT_TRUE(NoMessageBoxFor(app.Id(), 300));
+            if (startButton != nullptr) {
+                // Hidden only where a switcher took its place.
+                EXPECT_EQ(refused || (type != 4 && type != 5), IsWindowVisible(startButton) != FALSE);
+            }
+            EXPECT_TRUE(foreign.Shown());
+            EXPECT_EQ(0u, app.Quit());
+            if (startButton != nullptr) {
+                EXPECT_TRUE(IsWindowVisible(startButton));
+            }
+            EXPECT_TRUE(foreign.Shown());
+        }
+    }
+}
+
+TEST(DisplayTypes, AStartButtonHiddenForASwitcherThatCouldNotBeMadeIsShownAgain) {
+    // Vista's Start button is a window of its own; this taskbar goes the
+    // moment the button is hidden, so the switcher has nowhere to live.
+    StandInShell shell("start-apart vanishes");
+    ASSERT_TRUE(shell.Ready());
+    const HWND startButton = shell.StartButton();
+    const HWND tray = shell.Tray();
+    Moritelda app("SetSkin 4,0\r\n");
+    app.Start();
+    ASSERT_TRUE(app.Ready());
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(tray); }));
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(startButton) != FALSE; }, 3000));
+    EXPECT_NE(nullptr, WaitForWindow(app.Id(), "moritelda"));
+    EXPECT_EQ(0u, app.Quit());
+}
+
+
+// --- the tray icon's double-click, its settings command, a lost icon ---------
+
+bool DoubleClickIcon() {
+    const POINT p = IconPoint();
+    return HostCommand("xdotool mousemove 640 400 sleep 0.2 mousemove " + std::to_string(p.x) + " " +
+                       std::to_string(p.y) + " sleep 0.2 click --repeat 2 --delay 80 1");
+}
+
+constexpr const char* SETTINGS_CLASS = "MORITELDA_SETUP";
+
+bool SettingsShown(DWORD processId, DWORD timeoutMs = WAIT_MS) {
+    return WaitForWindow(processId, SETTINGS_CLASS, nullptr, timeoutMs) != nullptr;
+}
+
+bool HideSettings(DWORD processId) {
+    const HWND settings = WaitForWindow(processId, SETTINGS_CLASS);
+    return settings != nullptr && ClickCloseBox(settings) &&
+           WaitUntil([&] { return IsWindowVisible(settings) == FALSE; }, 5000);
+}
+
+TEST(TrayIcon, OpensTheSettingsByDoubleClickAndMenuAndComesBackWhenTheAreaForgotIt) {
+    Moritelda app("SetSkin 3,0\r\n");
+    app.Start();
+    ASSERT_TRUE(app.Ready());
+    const HWND trayWindow = WaitForWindow(app.Id(), "DumyWnd", "Dummy!!", WAIT_MS, false);
+    ASSERT_NE(nullptr, trayWindow);
+    ASSERT_TRUE(WaitUntil([&] { return IconPresent(trayWindow); }));
+
+    ASSERT_TRUE(DoubleClickIcon());
+    EXPECT_TRUE(SettingsShown(app.Id()));
+    ASSERT_TRUE(HideSettings(app.Id()));
+
+    // "設定画面" is the second item from the top.
+    ASSERT_TRUE(ChooseFromMenu("Down Down Return"));
+    EXPECT_TRUE(SettingsShown(app.Id()));
+    ASSERT_TRUE(HideSettings(app.Id()));
+
+    // The notification area lost the icon, and the shell says it made a new
+    // taskbar: the icon is added again.
+    NOTIFYICONDATAA data = {};
+    data.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    data.hWnd = trayWindow;
+    data.uID = 1;
+    ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &data));
+    ASSERT_FALSE(IconPresent(trayWindow));
+    PostMessageA(trayWindow, RegisterWindowMessageA("TaskbarCreated"), 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return IconPresent(trayWindow); }, 5000));
+    EXPECT_EQ(0u, app.Quit());
+}
+
+TEST(TrayIcon, IsOfferedAgainUntilTheNotificationAreaTakesIt) {
+    // The stand-in taskbar takes no icons, as a shell still starting at
+    // log-on; when it goes, Wine's notification area is there, and no
+    // "TaskbarCreated" comes.
+    auto shell = std::make_unique<StandInShell>();
+    ASSERT_TRUE(shell->Ready());
+    Moritelda app("SetSkin 3,0\r\n");
+    app.Start();
+    ASSERT_TRUE(app.Ready());
+    const HWND trayWindow = WaitForWindow(app.Id(), "DumyWnd", "Dummy!!", WAIT_MS, false);
+    ASSERT_NE(nullptr, trayWindow);
+    EXPECT_FALSE(IconPresent(trayWindow));
+    PostMessageA(shell->Tray(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(0u, shell->Process().WaitForExit());
+    shell.reset();
+    EXPECT_TRUE(WaitUntil([&] { return IconPresent(trayWindow); }, 5000));
+    EXPECT_EQ(0u, app.Quit());
+}
+
+// --- clicks on the switcher ----------------------------------------------------
+
+// A position file that puts the floating switcher at (left, top).
+std::string PositionBytes(LONG left, LONG top) {
+    const LONG rect[4] = {left, top, left + 70, top + 60};
+    return std::string(reinterpret_cast<const char*>(rect), sizeof rect);
+}
+
+const char* const SWITCH_REFUSED_TEXT = "設定画面表示時はデスクトップを変更できません。";
+
+TEST(SkinSwitcher, ADoubleClickSwitchesAndOpensTheSettingsWhereOnlyTheCurrentCellIsQuiet) {
+    Witness witness;
+    Moritelda app("SetSkin 2,0\r\n");
+    // Away from where the settings window opens.
+    app.Dir().Write("defskin2.set", PositionBytes(1000, 500));
+    app.Start();
+    ASSERT_TRUE(app.Ready());
+    const HWND switcher = WaitForWindow(app.Id(), "moritelda");
+    ASSERT_NE(nullptr, switcher);
+    POINT cell = CellCentre(SKIN1, 2);
+    ClientToScreen(switcher, &cell);
+    ASSERT_TRUE(HostCommand("xdotool mousemove " + std::to_string(cell.x) + " " + std::to_string(cell.y) +
+                            " sleep 0.2 click --repeat 2 --delay 80 1"));
+    EXPECT_TRUE(witness.BecomesShown(false));
+    EXPECT_TRUE(SettingsShown(app.Id()));
+
+    // While the settings are shown a switch is refused; a click on the
+    // current cell asks for none. (Past the double-click time first.)
+    Sleep(700);
+    const POINT current = CellCentre(SKIN1, 2);
+    ASSERT_TRUE(ClickInWindow(switcher, current.x, current.y));
+    EXPECT_TRUE(NoMessageBoxFor(app.Id(), 500));
+    const POINT other = CellCentre(SKIN1, 1);
+    ASSERT_TRUE(ClickInWindow(switcher, other.x, other.y));
+    MessageBoxView box;
+    ASSERT_TRUE(WaitForMessageBox(app.Id(), box));
+    EXPECT_EQ(Cp932(SWITCH_REFUSED_TEXT), box.text);
+    AnswerMessageBox(box);
+    EXPECT_FALSE(witness.Shown());
+    EXPECT_EQ(0u, app.Quit());
+}
+
+// Records the presses and releases of the left Windows key that reach the
+// system, whoever makes them.
+class WindowsKeyWatch {
+public:
+    WindowsKeyWatch() {
+        thread_ = std::thread([this] {
+            threadId_ = GetCurrentThreadId();
+            watch_ = this;
+            const HHOOK hook = SetWindowsHookExA(WH_KEYBOARD_LL, OnKey, GetModuleHandleA(nullptr), 0);
+            ready_ = true;
+            MSG message;
+            while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+            UnhookWindowsHookEx(hook);
+        });
+        WaitUntil([&] { return ready_.load(); }, 5000);
+    }
+    ~WindowsKeyWatch() {
+        PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
+        thread_.join();
+    }
+    std::atomic<int> presses{0};
+    std::atomic<int> releases{0};
+
+private:
+    static LRESULT CALLBACK OnKey(int code, WPARAM message, LPARAM lParam) {
+        const KBDLLHOOKSTRUCT& key = *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+        if (code == HC_ACTION && key.vkCode == VK_LWIN) {
+            if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) ++watch_->presses;
+            if (message == WM_KEYUP || message == WM_SYSKEYUP) ++watch_->releases;
+        }
+        return CallNextHookEx(nullptr, code, message, lParam);
+    }
+    static WindowsKeyWatch* watch_;
+    std::thread thread_;
+    std::atomic<bool> ready_{false};
+    DWORD threadId_ = 0;
+};
+WindowsKeyWatch* WindowsKeyWatch::watch_ = nullptr;
+
+TEST(SkinSwitcher, TheStarButtonPressesAndReleasesTheWindowsKey) {
+    StandInShell shell;
+    ASSERT_TRUE(shell.Ready());
+    Moritelda app("SetSkin 5,0\r\n");
+    app.Start();
+    ASSERT_TRUE(app.Ready());
+    const HWND switcher = SwitcherIn(shell.Tray());
+    ASSERT_NE(nullptr, switcher);
+    WindowsKeyWatch keys;
+    // Beside the star nothing happens.
+    ASSERT_TRUE(ClickInWindow(switcher, 17, 15));
+    Sleep(300);
+    EXPECT_EQ(0, keys.presses.load());
+    ASSERT_TRUE(ClickInWindow(switcher, 10, 15));
+    EXPECT_TRUE(WaitUntil([&] { return keys.presses.load() == 1 && keys.releases.load() == 1; }, 3000));
+    EXPECT_EQ(0u, app.Quit());
+}
+
+// --- the floating switcher's position file -------------------------------------
+
+TEST(SkinSwitcher, APositionThatCannotBeSavedIsReported) {
+    Moritelda app("SetSkin 2,0\r\n");
+    // The new copy of the file is written first, where a directory stands.
+    ASSERT_TRUE(CreateDirectoryA(app.Dir().File("defskin2.set.new").c_str(), nullptr));
+    app.Start();
+    ASSERT_TRUE(app.Ready());
+    ASSERT_NE(nullptr, WaitForWindow(app.Id(), "moritelda"));
+    ASSERT_TRUE(app.Process().PostQuit());
+    MessageBoxView box;
+    ASSERT_TRUE(WaitForMessageBox(app.Id(), box));
+    EXPECT_EQ("ERROR", box.caption);
+    EXPECT_NE(std::string::npos, box.text.find("defskin2.set"));
+    EXPECT_NE(std::string::npos, box.text.find(Cp932("切り替えウインドウの位置を")));
+    AnswerMessageBox(box);
+    EXPECT_EQ(0u, app.Process().WaitForExit());
+    EXPECT_FALSE(app.Dir().Exists("defskin2.set"));
+    RemoveDirectoryA(app.Dir().File("defskin2.set.new").c_str());
+}
+
+
+// --- live changes on the display page ---------------------------------------
+
+constexpr int ID_TYPE_LIST = 209;
+constexpr int ID_DISPLAY_APPLY = 210;
+constexpr int ID_MINIMIZE_ON_HIDE = 211;
+constexpr int TAB_SETTINGS = 2;
+const char* const APPLIED_TEXT = "変更が反映されました。";
+
+// The rectangle of a tab, which the tab control of the other process writes
+// into memory of that process.
+bool TabItemRect(HWND tabs, int index, RECT& rect) {
+    const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
+                                       ProcessOf(tabs));
+    if (process == nullptr) return false;
+    void* const remote = VirtualAllocEx(process, nullptr, sizeof rect, MEM_COMMIT, PAGE_READWRITE);
+    const bool ok = remote != nullptr &&
+                    SendMessageA(tabs, TCM_GETITEMRECT, index, reinterpret_cast<LPARAM>(remote)) != FALSE &&
+                    ReadProcessMemory(process, remote, &rect, sizeof rect, nullptr) != FALSE;
+    if (remote != nullptr) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return ok;
+}
+
+// The display page of the settings window, shown by a click on its tab.
+struct DisplayPage {
+    explicit DisplayPage(HWND settings)
+        : typeList(FindControl(settings, ID_TYPE_LIST, "ListBox")),
+          startList(FindControl(GetParent(typeList), 0, "ListBox")),
+          minimizeOnHide(FindControl(settings, ID_MINIMIZE_ON_HIDE, "Button")),
+          apply(FindControl(settings, ID_DISPLAY_APPLY)) {
+        const HWND tabs = FindControl(settings, 0, WC_TABCONTROLA);
+        RECT item = {};
+        shown = tabs != nullptr && TabItemRect(tabs, TAB_SETTINGS, item) &&
+                ClickInWindow(tabs, (item.left + item.right) / 2, (item.top + item.bottom) / 2) &&
+                WaitUntil([&] { return IsWindowVisible(typeList) != FALSE; }, 5000);
+    }
+    int TypeInList() const { return static_cast<int>(SendMessageA(typeList, LB_GETCURSEL, 0, 0)) + 1; }
+    int StartInList() const { return static_cast<int>(SendMessageA(startList, LB_GETCURSEL, 0, 0)) + 1; }
+    // Chooses the display type and presses the apply button.
+    bool Apply(int type) { return ClickListLine(typeList, type - 1) && ClickCentre(apply); }
+
+    HWND typeList;
+    HWND startList;
+    HWND minimizeOnHide;
+    HWND apply;
+    bool shown = false;
+};
+
+// The message box the program shows next: its text, after it was answered.
+std::string AnswerBox(DWORD processId, const char* caption) {
+    MessageBoxView box;
+    if (!WaitForMessageBox(processId, box)) return "(no message box)";
+    EXPECT_EQ(caption, box.caption);
+    AnswerMessageBox(box);
+    WaitUntil([&] { return !IsWindow(box.window); }, 5000);
+    return box.text;
+}
+
+HWND OpenSettingsFrom(DWORD processId, HWND switcher) {
+    if (!ClickInWindow(switcher, 5, 5, 3)) return nullptr;
+    return WaitForWindow(processId, SETTINGS_CLASS);
+}
+
+TEST(LiveDisplayChange, FromThePlaceOfTheStartButtonToBelowItGivesTheButtonBack) {
+    StandInShell shell;
+    ASSERT_TRUE(shell.Ready());
+    Moritelda app("SetSkin 4,0\r\n");
+    app.Start();
+    ASSERT_TRUE(app.Ready());
+    const HWND first = SwitcherIn(shell.Tray());
+    ASSERT_NE(nullptr, first);
+    EXPECT_FALSE(IsWindowVisible(shell.StartButton()));
+    const HWND settings = OpenSettingsFrom(app.Id(), first);
+    ASSERT_NE(nullptr, settings);
+    DisplayPage page(settings);
+    ASSERT_TRUE(page.shown);
+    ASSERT_TRUE(page.Apply(1));
+    EXPECT_EQ(Cp932(APPLIED_TEXT), AnswerBox(app.Id(), "Message"));
+    EXPECT_FALSE(IsWindow(first));
+    const HWND below = SwitcherIn(shell.Tray());
+    ASSERT_NE(nullptr, below);
+    const POINT at = PositionInParent(below);
+    EXPECT_EQ(3, at.x);
+    EXPECT_EQ(26, at.y);
+    EXPECT_TRUE(IsWindowVisible(shell.StartButton()));
+    EXPECT_EQ(0u, app.Quit());
+}
+
+TEST(LiveDisplayChange, FloatingToTrayAndBackKeepsThePositionAndTheSettingsWindowsActivation) {
+    Moritelda app("SetSkin 2,0\r\n");
+    app.Dir().Write("defskin2.set", PositionBytes(1000, 500));
+    app.Start();
+    ASSERT_TRUE(app.Ready());
+    const HWND floating = WaitForWindow(app.Id(), "moritelda");
+    ASSERT_NE(nullptr, floating);
+    const HWND settings = OpenSettingsFrom(app.Id(), floating);
+    ASSERT_NE(nullptr, settings);
+    DisplayPage page(settings);
+    ASSERT_TRUE(page.shown);
+
+    // Floating to the tray icon: the position is kept, and the tray window
+    // stays hidden and leaves the activation to the settings window.
+    ASSERT_TRUE(page.Apply(3));
+    EXPECT_EQ(Cp932(APPLIED_TEXT), AnswerBox(app.Id(), "Message"));
+    std::string saved;
+    ASSERT_TRUE(app.Dir().Read("defskin2.set", saved));
+    EXPECT_EQ(PositionBytes(1000, 500), saved);
+    const HWND trayWindow = WaitForWindow(app.Id(), "DumyWnd", "Dummy!!", WAIT_MS, false);
+    ASSERT_NE(nullptr, trayWindow);
+    EXPECT_TRUE(WaitUntil([&] { return IconPresent(trayWindow); }));
+    EXPECT_FALSE(IsWindowVisible(trayWindow));
+    EXPECT_NE(trayWindow, GetForegroundWindow());
+
+    // Back to floating: the icon goes, the window comes where it was.
+    ASSERT_TRUE(page.Apply(2));
+    EXPECT_EQ(Cp932(APPLIED_TEXT), AnswerBox(app.Id(), "Message"));
+    EXPECT_FALSE(IsWindow(trayWindow));
+    EXPECT_FALSE(IconPresent(trayWindow));
+    const HWND again = WaitForWindow(app.Id(), "moritelda");
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ(1000, WindowRect(again).left);
+    EXPECT_EQ(500, WindowRect(again).top);
+
+    // Windows hidden without minimizing: one more line in the file.
+    ASSERT_TRUE(SendMessageA(page.minimizeOnHide, BM_GETCHECK, 0, 0) == BST_CHECKED);
+    ASSERT_TRUE(ClickCentre(page.minimizeOnHide));
+    ASSERT_TRUE(WaitUntil([&] { return SendMessageA(page.minimizeOnHide, BM_GETCHECK, 0, 0) == BST_UNCHECKED; },
+                          3000));
+    ASSERT_TRUE(ClickCentre(page.apply));
+    EXPECT_EQ(Cp932(APPLIED_TEXT), AnswerBox(app.Id(), "Message"));
+    std::string file;
+    ASSERT_TRUE(app.Dir().Read("moritelda.ini", file));
+    EXPECT_EQ("SetSkin 2,0\r\nStart=0\r\nHKCHG=0,0,0,0\r\nHKNEXT=0,0,0,0\r\nHKPREV=0,0,0,0\r\nMinimizeOnHide=0\r\n",
+              file);
+
+    // A type that cannot be made in Wine's low taskbar: the floating one
+    // comes back, nothing is called applied, and the list shows it.
+    ASSERT_TRUE(page.Apply(1));
+    EXPECT_EQ(Cp932("タスクバーの高さが足りないので表示できません。スキンを変えてください。"),
+              AnswerBox(app.Id(), "ERROR"));
+    EXPECT_TRUE(NoMessageBoxFor(app.Id(), 500));
+    EXPECT_NE(nullptr, WaitForWindow(app.Id(), "moritelda"));
+    EXPECT_EQ(2, page.TypeInList());
+    EXPECT_EQ(0u, app.Quit());
+}
+
+// Nobody may set values in the current user's Run key while it lives.
+class UserRunKeyLocked {
+public:
+    UserRunKeyLocked() { Set(true); }
+    ~UserRunKeyLocked() { Set(false); }
+    UserRunKeyLocked(const UserRunKeyLocked&) = delete;
+    UserRunKeyLocked& operator=(const UserRunKeyLocked&) = delete;
+
+private:
+    static void Set(bool locked) {
+        HKEY key = nullptr;
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", 0, nullptr, 0,
+                            WRITE_DAC | READ_CONTROL, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+            return;
+        }
+        SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+        PSID everyone = nullptr;
+        AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone);
+        alignas(8) unsigned char aclBytes[256];
+        ACL* const acl = reinterpret_cast<ACL*>(aclBytes);
+        InitializeAcl(acl, sizeof aclBytes, ACL_REVISION);
+        if (locked) AddAccessDeniedAce(acl, ACL_REVISION, KEY_SET_VALUE, everyone);
+        AddAccessAllowedAce(acl, ACL_REVISION, KEY_ALL_ACCESS, everyone);
+        SECURITY_DESCRIPTOR descriptor;
+        InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
+        SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE);
+        RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &descriptor);
+        FreeSid(everyone);
+        RegCloseKey(key);
+    }
+};
+
+TEST(LiveDisplayChange, AStartupModeThatCouldNotBeSetLeavesTheModeInForceSelected) {
+    UserRunKeyLocked locked;
+    Moritelda app("SetSkin 2,0\r\nStart=3\r\n");
+    app.Start();
+    ASSERT_TRUE(app.Ready());
+    const HWND floating = WaitForWindow(app.Id(), "moritelda");
+    ASSERT_NE(nullptr, floating);
+    const HWND settings = OpenSettingsFrom(app.Id(), floating);
+    ASSERT_NE(nullptr, settings);
+    DisplayPage page(settings);
+    ASSERT_TRUE(page.shown);
+    EXPECT_EQ(3, page.StartInList());
+    ASSERT_TRUE(ClickListLine(page.startList, 1));  // this user only
+    ASSERT_TRUE(WaitUntil([&] { return page.StartInList() == 2; }, 3000));
+    ASSERT_TRUE(ClickCentre(page.apply));
+    const std::string report = AnswerBox(app.Id(), "Message");
+    EXPECT_NE(std::string::npos, report.find(Cp932("このユーザーのスタートアップに登録できませんでした。")));
+    EXPECT_EQ(3, page.StartInList());
+    EXPECT_EQ(0u, app.Quit());
 }
 
 }  // namespace

@@ -216,7 +216,7 @@ TEST(SettingsWindow, SwitchingWaitsForTheCloseAndAnUncheckedTaskLeavesAtOnce) {
     EXPECT_TRUE(IsWindowVisible(witnesses[1]));
 }
 
-TEST(SettingsWindow, ASettingsFileThatCannotBeWrittenIsReportedAndNeverCalledApplied) {
+TEST(SettingsWindow, ASettingsFileThatCannotBeWrittenIsReportedAndNeverCalledAppliedYetTheChoiceHolds) {
     Moritelda app;
     // A file without a display type: a first run, on the settings page. The
     // file is read-only; Wine replaces a read-only file all the same, so the
@@ -239,10 +239,14 @@ TEST(SettingsWindow, ASettingsFileThatCannotBeWrittenIsReportedAndNeverCalledApp
     std::string file;
     ASSERT_TRUE(app.Dir().Read("moritelda.ini", file));
     EXPECT_EQ("Start=3\r\n", file);
-    // The switcher is there, but the first run goes on until it is saved.
+    // The switcher is there, so the first run is over for this run: the
+    // window closes, and switching works again.
     EXPECT_NE(nullptr, app.Switcher());
     ASSERT_TRUE(ClickCloseBox(settings));
-    EXPECT_EQ(Cp932("[設定]をしてください"), ExpectBox(app.Id(), "Information"));
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(settings) == FALSE; }, 5000));
+    EXPECT_TRUE(NoMessageBoxFor(app.Id(), 300));
+    EXPECT_TRUE(SendChange(app.Id(), -1));
+    EXPECT_TRUE(NoMessageBoxFor(app.Id(), 300));
 
     EXPECT_EQ(0u, app.Quit());
     SetFileAttributesA(app.Dir().File("moritelda.ini").c_str(), FILE_ATTRIBUTE_NORMAL);

@@ -17,6 +17,16 @@
 // Its Start button is 22 pixels tall in a taskbar of 60. When it has made its
 // taskbar, it tells every top-level window with "TaskbarCreated".
 //
+// Other forms of the Start button, by argument:
+//   "start-class"  a child of class "Start" instead of a "Button", as the
+//                  taskbar of Windows 10 has;
+//   "no-start"     no Start child at all, as the taskbar of Windows 11;
+//   "start-apart"  a top-level "Button" of this process, beside the taskbar,
+//                  as Vista's Start button is;
+//   "vanishes"     (with "start-apart") the taskbar goes away the moment its
+//                  Start button is hidden, as when the shell restarts in
+//                  between; the process stays, and so does the button.
+//
 // Wine's own taskbar is pushed to the bottom and this one is topmost, so that
 // a search for "Shell_TrayWnd" finds this one first.
 #include <windows.h>
@@ -29,7 +39,9 @@
 namespace {
 
 bool tabMode = false;
+bool vanishes = false;
 HWND tray = nullptr;
+WNDPROC originalButtonProc = nullptr;
 HWND control = nullptr;
 WNDPROC originalControlProc = nullptr;
 // Per button, the memory that its data points to: the window handle first.
@@ -113,8 +125,18 @@ LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 }
 
 LRESULT CALLBACK ContainerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_DESTROY && window == tray) PostQuitMessage(0);
+    if (message == WM_DESTROY && window == tray && !vanishes) PostQuitMessage(0);
     return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The Start button apart from a taskbar that vanishes: hiding it takes the
+// taskbar away before the hider's next step.
+LRESULT CALLBACK VanishingStartProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SHOWWINDOW && wParam == FALSE && tray != nullptr) {
+        DestroyWindow(tray);
+        tray = nullptr;
+    }
+    return CallWindowProcA(originalButtonProc, window, message, wParam, lParam);
 }
 
 HWND MakeContainer(const char* className, HWND parent, DWORD exStyle, DWORD style, int x, int y, int w, int h) {
@@ -133,6 +155,10 @@ HWND MakeContainer(const char* className, HWND parent, DWORD exStyle, DWORD styl
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
     tabMode = std::strstr(commandLine, "tabs") != nullptr;
+    const bool startClass = std::strstr(commandLine, "start-class") != nullptr;
+    const bool noStart = std::strstr(commandLine, "no-start") != nullptr;
+    const bool startApart = std::strstr(commandLine, "start-apart") != nullptr;
+    vanishes = startApart && std::strstr(commandLine, "vanishes") != nullptr;
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES | ICC_TAB_CLASSES | ICC_COOL_CLASSES};
     InitCommonControlsEx(&controls);
 
@@ -144,8 +170,20 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
     const int height = GetSystemMetrics(SM_CYSCREEN);
     tray = MakeContainer("Shell_TrayWnd", nullptr, WS_EX_TOPMOST | WS_EX_TOOLWINDOW, WS_POPUP | WS_VISIBLE, 0,
                          height - 60, width, 60);
-    CreateWindowExA(0, "Button", "start", WS_CHILD | WS_VISIBLE, 2, 4, 58, 22, tray, nullptr,
-                    GetModuleHandleA(nullptr), nullptr);
+    if (startClass) {
+        MakeContainer("Start", tray, 0, WS_CHILD | WS_VISIBLE, 2, 4, 58, 22);
+    } else if (startApart) {
+        const HWND start = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "Button", "start", WS_POPUP | WS_VISIBLE,
+                                           2, height - 56, 58, 22, nullptr, nullptr, GetModuleHandleA(nullptr),
+                                           nullptr);
+        if (vanishes) {
+            originalButtonProc = reinterpret_cast<WNDPROC>(
+                SetWindowLongPtrA(start, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(VanishingStartProc)));
+        }
+    } else if (!noStart) {
+        CreateWindowExA(0, "Button", "start", WS_CHILD | WS_VISIBLE, 2, 4, 58, 22, tray, nullptr,
+                        GetModuleHandleA(nullptr), nullptr);
+    }
     const HWND rebar = CreateWindowExA(0, REBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | CCS_NORESIZE, 64, 0,
                                        width - 64, 60, tray, nullptr, GetModuleHandleA(nullptr), nullptr);
     const HWND tasks = MakeContainer("MSTaskSwWClass", rebar, 0, WS_CHILD | WS_VISIBLE, 0, 0, width - 64, 60);
