@@ -89,7 +89,9 @@ void DesktopEngine::AwaitThreads(const std::vector<WindowHandle>& windows) {
         const std::uint32_t program = windows_.WindowProcessId(window);
         if (std::find(programs.begin(), programs.end(), program) != programs.end()) continue;
         programs.push_back(program);
-        windows_.AwaitThread(window);
+        // A thread that does not come back is late like a window that does
+        // not reach its state: nobody waits for it again in this operation.
+        if (!windows_.AwaitThread(window)) unsettled_.insert(window);
     }
 }
 

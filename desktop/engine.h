@@ -200,6 +200,9 @@ private:
     // A show command was asked in this operation: a window that has its state
     // may not have taken its place in the order yet.
     bool askedShows_ = false;
+    // The desktop whose last restore did not finish because a window of it
+    // was late; 0 when none.
+    std::int32_t unfinishedRestore_ = 0;
     std::vector<HiddenWindowEntry> leftovers_;
     HiddenJournal* journal_ = nullptr;
     RuleTable& rules_;

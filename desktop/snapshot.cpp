@@ -214,6 +214,12 @@ void DesktopEngine::RestoreSnapshot() {
         restack(false);
     }
     lastSwitch.activation += windows_.Microseconds() - phaseStart;
+    bool finished = true;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const WindowHandle window = snapshot.windows[i];
+        if (unsettled_.count(window) != 0 && !HiddenOnCurrentDesktop(window)) finished = false;
+    }
+    unfinishedRestore_ = finished ? 0 : state_.currentDesktop;
 }
 
 }  // namespace moritelda

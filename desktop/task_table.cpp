@@ -97,6 +97,14 @@ void DesktopEngine::PruneTasks() {
         state_.taskCount = to;
     }
 
+    // A desktop whose last restore a late window kept from finishing keeps
+    // the arrangement it was to get: what is on screen now is the restore
+    // half done, not the user's doing. The restore runs again and puts the
+    // late window right once it answers.
+    if (unfinishedRestore_ == current) {
+        state_.discoveredActive = NO_WINDOW;
+        return;
+    }
     state_.activeWindow[current] = state_.discoveredActive;
     state_.discoveredActive = NO_WINDOW;
     CaptureSnapshot();

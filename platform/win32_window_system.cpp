@@ -311,10 +311,11 @@ bool Win32WindowSystem::SendWindowMessage(WindowHandle window, std::uint32_t mes
     return true;
 }
 
-void Win32WindowSystem::AwaitThread(WindowHandle window) {
+bool Win32WindowSystem::AwaitThread(WindowHandle window) {
     DWORD_PTR answer = 0;
     ++fences;
-    SendMessageTimeoutA(Hwnd(window), WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, PROBE_WAIT_MS, &answer);
+    return SendMessageTimeoutA(Hwnd(window), WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, PROBE_WAIT_MS,
+                               &answer) != 0;
 }
 
 bool Win32WindowSystem::IsResponding(WindowHandle window) {

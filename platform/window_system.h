@@ -155,8 +155,9 @@ public:
                                    std::intptr_t lParam, std::intptr_t& result) = 0;
     // Waits a short while at most until the window's thread has taken the
     // requests queued for it so far and has come back to its message loop;
-    // no message of the program's own is let in meanwhile.
-    virtual void AwaitThread(WindowHandle window) = 0;
+    // no message of the program's own is let in meanwhile. False when the
+    // thread did not come back in time.
+    virtual bool AwaitThread(WindowHandle window) = 0;
     // True when the window's thread answers a message within a short wait.
     // A window whose thread does not is left alone: every call that acts on
     // another thread's window waits for that thread.

@@ -420,13 +420,17 @@ int FakeWindowSystem::ShowMessageBox(WindowHandle owner, const char* text, const
     return messageBoxAnswer;
 }
 
-void FakeWindowSystem::AwaitThread(WindowHandle window) {
+bool FakeWindowSystem::AwaitThread(WindowHandle window) {
     ++threadWaits;
     const FakeWindow* found = Find(window);
-    if (found == nullptr || found->hung) return;
+    if (found == nullptr) return true;
+    if (found->hung) {
+        now_ += 100000;  // the wait's limit
+        return false;
+    }
     now_ += 50;
     auto queue = queued_.find(window);
-    if (queue == queued_.end()) return;
+    if (queue == queued_.end()) return true;
     FakeWindow* target = Find(window);
     while (!queue->second.empty() && target != nullptr && !target->hung) {
         const QueuedRequest request = queue->second.front();
@@ -434,6 +438,7 @@ void FakeWindowSystem::AwaitThread(WindowHandle window) {
         if (request.show) ApplyShow(*target, request.showCommand);
         else ApplyPosition(window, request.insertAfter, request.flags);
     }
+    return true;
 }
 
 bool FakeWindowSystem::IsResponding(WindowHandle window) {

@@ -183,7 +183,7 @@ public:
                            std::intptr_t& result) override;
     bool IsResponding(WindowHandle window) override;
     // Lets the window's thread take its queued requests, unless it hangs.
-    void AwaitThread(WindowHandle window) override;
+    bool AwaitThread(WindowHandle window) override;
     int threadWaits = 0;
     // The shell stops answering, at once or after that many answers.
     bool shellHung = false;

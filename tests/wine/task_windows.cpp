@@ -16,10 +16,17 @@
 // The registered message "MoriteldaTaskHang" posted to any of its windows
 // makes its one thread sleep for wParam milliseconds: all of its windows then
 // stop answering, as those of a hung program do.
+//
+// The registered message "MoriteldaTaskHangIn" posted to a window arms it: the
+// next time that window receives the message numbered wParam (WM_SHOWWINDOW,
+// WM_SIZE, WM_WINDOWPOSCHANGING, WM_ACTIVATE…), its thread sleeps lParam
+// milliseconds inside that handler, as a program does that stops answering
+// in the middle of being hidden, shown, restacked or activated.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -32,11 +39,28 @@ bool TakePrefix(const char*& title, const char* prefix) {
     return true;
 }
 
+struct ArmedHang {
+    UINT message;
+    DWORD ms;
+};
+std::map<HWND, ArmedHang> armed;
+
 LRESULT CALLBACK TaskWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     static const UINT hangMessage = RegisterWindowMessageA("MoriteldaTaskHang");
+    static const UINT armMessage = RegisterWindowMessageA("MoriteldaTaskHangIn");
     if (message == hangMessage) {
         Sleep(static_cast<DWORD>(wParam));
         return 0;
+    }
+    if (message == armMessage) {
+        armed[window] = {static_cast<UINT>(wParam), static_cast<DWORD>(lParam)};
+        return 0;
+    }
+    const auto hang = armed.find(window);
+    if (hang != armed.end() && hang->second.message == message) {
+        const DWORD ms = hang->second.ms;
+        armed.erase(hang);
+        Sleep(ms);
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
