@@ -15,7 +15,10 @@
 //
 // The registered message "MoriteldaTaskHang" posted to any of its windows
 // makes its one thread sleep for wParam milliseconds: all of its windows then
-// stop answering, as those of a hung program do.
+// stop answering, as those of a hung program do. "MoriteldaTaskHangWhenShown"
+// makes it sleep for wParam milliseconds the next time one of its windows is
+// shown, inside WM_SHOWWINDOW: a program that answers until it is asked to
+// come back.
 #include <windows.h>
 
 #include <cstdio>
@@ -37,6 +40,17 @@ LRESULT CALLBACK TaskWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     if (message == hangMessage) {
         Sleep(static_cast<DWORD>(wParam));
         return 0;
+    }
+    static const UINT hangWhenShownMessage = RegisterWindowMessageA("MoriteldaTaskHangWhenShown");
+    static DWORD hangWhenShownMs = 0;
+    if (message == hangWhenShownMessage) {
+        hangWhenShownMs = static_cast<DWORD>(wParam);
+        return 0;
+    }
+    if (message == WM_SHOWWINDOW && wParam && hangWhenShownMs != 0) {
+        const DWORD ms = hangWhenShownMs;
+        hangWhenShownMs = 0;
+        Sleep(ms);
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
