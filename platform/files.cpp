@@ -5,9 +5,11 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#include <shlobj.h>
 #else
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -72,6 +74,29 @@ bool RemoveWholeFile(const std::string& path) {
     return DeleteFileA(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
+bool MakeParentDirectory(const std::string& path) {
+    const std::string::size_type end = path.find_last_of("\\/");
+    if (end == std::string::npos || end == 0) return true;
+    const std::string directory = path.substr(0, end);
+    if (CreateDirectoryA(directory.c_str(), nullptr)) return true;
+    const DWORD attributes = GetFileAttributesA(directory.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::string UserDataFile(const std::string& name) {
+    std::string folder;
+    char buffer[MAX_PATH + 1] = {};
+    const DWORD length = GetEnvironmentVariableA("APPDATA", buffer, sizeof buffer);
+    if (length > 0 && length < sizeof buffer) {
+        folder = buffer;
+    } else if (SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, 0, buffer))) {
+        folder = buffer;
+    }
+    if (folder.empty()) return std::string();
+    if (folder.back() != '\\') folder += '\\';
+    return folder + "moritelda\\" + name;
+}
+
 #else
 
 FileReadOutcome ReadFileBytes(const std::string& path, std::string& content) {
@@ -113,6 +138,17 @@ bool ReplaceWholeFile(const std::string& path, const std::string& content, bool 
 }
 
 bool RemoveWholeFile(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
+
+bool MakeParentDirectory(const std::string& path) {
+    const std::string::size_type end = path.find_last_of('/');
+    if (end == std::string::npos || end == 0) return true;
+    const std::string directory = path.substr(0, end);
+    return ::mkdir(directory.c_str(), 0755) == 0 || errno == EEXIST;
+}
+
+// The native build is the portable core under test; it keeps no journal of
+// its own.
+std::string UserDataFile(const std::string&) { return std::string(); }
 
 #endif
 

@@ -36,4 +36,14 @@ bool ReplaceWholeFile(const std::string& path, const std::string& content, bool 
 // Deletes the file. True when it is gone, also when there was none.
 bool RemoveWholeFile(const std::string& path);
 
+// Makes the directory that would hold path, one level only (its own parent
+// must exist). True when it is there afterwards.
+bool MakeParentDirectory(const std::string& path);
+
+// The full path of name in moritelda's folder among the user's application
+// data (the folder named by APPDATA, else the shell's), a place the user can
+// write when the program's own directory cannot be written. Empty when there
+// is none.
+std::string UserDataFile(const std::string& name);
+
 }  // namespace moritelda

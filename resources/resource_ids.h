@@ -76,6 +76,7 @@
 #define TEXT_HOTKEYS_NOT_REGISTERED 190  /* heading: these hotkeys could not be registered */
 #define TEXT_HOTKEYS_SAVED_ANYWAY   191  /* the hotkey settings were saved all the same */
 #define TEXT_HOTKEYS_NOT_SAVED      192  /* the hotkey settings could not be saved (%s: the file's full path) */
+#define TEXT_JOURNAL_NOT_WRITTEN    193  /* the journal of hidden windows can be written nowhere (%s: its full path) */
 #define TEXT_NO_START_BUTTON_HERE   197  /* this taskbar has no Start button: the display type cannot be used */
 #define TEXT_POSITION_NOT_SAVED     198  /* the floating switcher's position could not be saved (%s: the file's full path) */
 #define TEXT_MINIMIZE_ON_HIDE       199  /* check box: minimize windows before hiding them */

@@ -124,9 +124,7 @@ int RunMoritelda(HINSTANCE instance) {
 
     // Shutdown: the rules are kept, and no window is left hidden on a desktop
     // that no longer exists once the program is gone.
-    EndTheRun(*app);
-    DestroyWindow(reinterpret_cast<HWND>(app->links.switcherWindow));
-    ReleaseSettingsWindow(*app);
+    FinishTheRun(*app);
 
     return LoopExitCode(got, message.wParam);
 }

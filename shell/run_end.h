@@ -14,17 +14,23 @@ struct App;
 // and from now on keeps the journal of the windows this run hides.
 void ShowWindowsLeftHidden(App& app);
 
-// An exception that nothing handles shows every tracked window before the
-// process ends.
+// A crash shows every tracked window before the process ends: a fault in the
+// program's own code wherever the system ran it (a message sent from another
+// program, a hook, a callback), an exception that nothing handles, an abort.
+// The crash path ends the process within a few seconds whatever it meets.
 void InstallCrashGuard(App& app);
 
 // The shutdown steps: no switch any more, the rules saved, every window
 // shown. Runs once; later calls do nothing.
 void EndTheRun(App& app);
+// EndTheRun, then the program's own windows go: the switcher (which keeps
+// its place or gives the Start button back) and the settings window.
+void FinishTheRun(App& app);
 
 // WM_QUERYENDSESSION and WM_ENDSESSION for a top-level window of the program:
-// the session ends as a quit does. True when the message was one of them,
-// with its result.
+// the session ends as a quit does, and the process ends with it, from inside
+// whatever was under way. True when the message was one of them, with its
+// result.
 bool HandleSessionEnd(App& app, UINT message, WPARAM wParam, LRESULT& result);
 
 #ifdef MORITELDA_TEST_HOOKS

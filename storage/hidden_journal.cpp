@@ -1,5 +1,6 @@
 #include "storage/hidden_journal.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/files.h"
@@ -100,32 +101,70 @@ std::vector<HiddenWindowEntry> ParseJournal(const std::string& content) {
     return entries;
 }
 
+JournalFile::JournalFile(std::vector<std::string> places, UnwritableNotice unwritable)
+    : unwritable_(std::move(unwritable)) {
+    for (std::string& path : places)
+        if (!path.empty()) places_.push_back({std::move(path), true});
+}
+
 void JournalFile::Record(const std::vector<HiddenWindowEntry>& entries) {
     if (entries.empty()) {
         Remove();
         return;
     }
-    if (fileExists_ && entries == written_) return;
+    if (writtenPlace_ >= 0 && entries == written_) return;
     // No flush to the disk: the journal guards against the end of this
     // program, not of the system, and it is written at every switch.
-    if (ReplaceWholeFile(path_, FormatJournal(entries), /*flush=*/false)) {
+    const std::string text = FormatJournal(entries);
+    for (std::size_t i = 0; i < places_.size(); ++i) {
+        Place& place = places_[i];
+        // A place other than the first may be a folder of its own that no
+        // run has needed yet.
+        if (i > 0) MakeParentDirectory(place.path);
+        if (!ReplaceWholeFile(place.path, text, /*flush=*/false)) continue;
+        place.mayHoldFile = true;
         written_ = entries;
-        fileExists_ = true;
+        writtenPlace_ = static_cast<int>(i);
+        for (Place& other : places_) {
+            if (&other != &place && other.mayHoldFile && RemoveWholeFile(other.path)) other.mayHoldFile = false;
+        }
+        return;
+    }
+    // The windows are hidden all the same; a kill now would leave them so.
+    writtenPlace_ = -1;
+    if (!told_ && unwritable_ && !places_.empty()) {
+        told_ = true;
+        unwritable_(places_.front().path);
     }
 }
 
 std::vector<HiddenWindowEntry> JournalFile::ReadLeftover() const {
-    std::string content;
-    if (!ReadWholeFile(path_, content)) return {};
-    return ParseJournal(content);
+    std::vector<HiddenWindowEntry> entries;
+    for (const Place& place : places_) {
+        std::string content;
+        if (!ReadWholeFile(place.path, content)) continue;
+        for (const HiddenWindowEntry& entry : ParseJournal(content)) {
+            if (std::find(entries.begin(), entries.end(), entry) == entries.end()) entries.push_back(entry);
+        }
+    }
+    return entries;
 }
 
 void JournalFile::Remove() {
-    if (!fileExists_) return;
-    if (RemoveWholeFile(path_)) {
-        fileExists_ = false;
+    bool allGone = true;
+    for (Place& place : places_) {
+        if (!place.mayHoldFile) continue;
+        if (RemoveWholeFile(place.path)) place.mayHoldFile = false;
+        else allGone = false;
+    }
+    if (allGone) {
+        writtenPlace_ = -1;
         written_.clear();
     }
+}
+
+void JournalFile::RemoveAtCrash() const {
+    for (const Place& place : places_) RemoveWholeFile(place.path);
 }
 
 }  // namespace moritelda

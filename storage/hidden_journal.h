@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,19 +43,43 @@ public:
 
 // The journal in its file. Each change replaces the file whole; an empty
 // list removes it. Nothing is written when the list did not change.
+//
+// The file may live in more than one place, the program's directory first:
+// when a place cannot be written (a directory of that name, a full disk, no
+// rights), the next one holds the journal, so that windows hidden then still
+// come back after a kill. A file left in another place is removed once the
+// journal is written, so no place keeps entries that are no longer true.
 class JournalFile : public HiddenJournal {
 public:
-    explicit JournalFile(std::string path = JOURNAL_PATH) : path_(std::move(path)) {}
+    // Told once per run, with the first place, when no place could be written.
+    using UnwritableNotice = std::function<void(const std::string& place)>;
+
+    explicit JournalFile(std::string path = JOURNAL_PATH) : JournalFile(std::vector<std::string>{std::move(path)}) {}
+    // places: where the journal may be kept, the preferred one first; empty
+    // paths are left out.
+    explicit JournalFile(std::vector<std::string> places, UnwritableNotice unwritable = nullptr);
+
     void Record(const std::vector<HiddenWindowEntry>& entries) override;
-    // The entries that an earlier run left behind.
+    // The entries that an earlier run left behind, in any of the places;
+    // each window once.
     std::vector<HiddenWindowEntry> ReadLeftover() const;
     // Forgets the file, after its windows were shown again.
     void Remove();
+    // Deletes the file in every place and does nothing else: no memory is
+    // taken or given back, so that it can run after a crash.
+    void RemoveAtCrash() const;
 
 private:
-    std::string path_;
+    struct Place {
+        std::string path;
+        bool mayHoldFile = true;  // unknown at first: the first empty record removes it
+    };
+    std::vector<Place> places_;
+    UnwritableNotice unwritable_;
+    bool told_ = false;
     std::vector<HiddenWindowEntry> written_;
-    bool fileExists_ = true;  // unknown at first: the first empty record removes it
+    // The place whose file holds written_, or -1.
+    int writtenPlace_ = -1;
 };
 
 }  // namespace moritelda

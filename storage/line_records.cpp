@@ -23,11 +23,18 @@ bool IsBlank(char byte) {
 
 }  // namespace
 
+std::size_t LeadingMarkLength(const std::string& content) {
+    return content.compare(0, sizeof UTF8_MARK - 1, UTF8_MARK) == 0 ? sizeof UTF8_MARK - 1 : 0;
+}
+
 void ParseLineRecords(const std::string& content, LineRecordHandler handler, void* context) {
     // The delimiters are overwritten in place, so the records lie in a copy;
-    // the zero bytes after the content end the last key or value run.
-    std::vector<char> buffer(content.size() + 10, '\0');
-    std::copy(content.begin(), content.end(), buffer.begin());
+    // the zero bytes after the content end the last key or value run. A file
+    // saved as UTF-8 by an editor starts with a mark that would otherwise
+    // become part of its first key, and that line would be lost.
+    const std::size_t start = LeadingMarkLength(content);
+    std::vector<char> buffer(content.size() - start + 10, '\0');
+    std::copy(content.begin() + static_cast<std::ptrdiff_t>(start), content.end(), buffer.begin());
 
     const char* values[MAX_LINE_VALUES];
     char* position = buffer.data();

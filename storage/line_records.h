@@ -2,6 +2,7 @@
 // per line, a key, then values separated by commas.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -14,9 +15,16 @@ constexpr int MAX_LINE_VALUES = 100;
 // the reader ignores the answer.
 using LineRecordHandler = int (*)(const char* key, const char* const* values, void* context);
 
+// The UTF-8 byte-order mark that editors such as Notepad put at the start of
+// a file saved as UTF-8.
+constexpr char UTF8_MARK[] = "\xEF\xBB\xBF";
+// 3 when content starts with the mark, else 0.
+std::size_t LeadingMarkLength(const std::string& content);
+
 // Splits content (the bytes of a whole file) into records and hands each to
-// the handler. A zero byte ends the data. Values beyond the 100th stay joined,
-// commas included, in slot 99.
+// the handler. A zero byte ends the data. A byte-order mark at the start is
+// no part of the first key. Values beyond the 100th stay joined, commas
+// included, in slot 99.
 void ParseLineRecords(const std::string& content, LineRecordHandler handler, void* context);
 
 // How many value slots the line filled, for the array the reader handed over: slot 0 to the last slot that a comma

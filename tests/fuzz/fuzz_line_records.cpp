@@ -72,8 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Tally tally;
     moritelda::ParseLineRecords(content, TouchEverything, &tally);
 
-    // What the reader sees ends at the first zero byte.
-    const std::string seen = content.substr(0, content.find('\0'));
+    // What the reader sees ends at the first zero byte, and starts after a
+    // UTF-8 byte-order mark, which belongs to no record.
+    const std::size_t mark = moritelda::LeadingMarkLength(content);
+    FUZZ_CHECK(mark == 0 || content.compare(0, 3, "\xEF\xBB\xBF") == 0);
+    const std::string seen = content.substr(mark, content.find('\0', mark) - mark);
     std::size_t plainBytes = 0;
     std::uint64_t plainSum = 0;
     for (unsigned char byte : seen) {

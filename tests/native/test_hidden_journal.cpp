@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -67,6 +68,68 @@ TEST(JournalFile, WritesOnlyChangesAndRemovesItselfWhenNothingIsHidden) {
     journal.Record({});
     EXPECT_FALSE(std::ifstream(path).good());
     EXPECT_TRUE(JournalFile(path).ReadLeftover().empty());
+}
+
+// A journal that its first place cannot hold (here a directory of its name,
+// as a full disk or missing rights would) goes to the next place, and the
+// next start finds it there.
+TEST(JournalFile, GoesToTheNextPlaceWhenTheFirstCannotBeWrittenAndIsFoundThere) {
+    storagetest::TempDir dir;
+    ASSERT_TRUE(dir.Ok());
+    const std::string first = dir.File("hiddenwnd.dat");
+    // The second place's folder does not exist yet: the journal makes it.
+    const std::string second = dir.File("appdata") + "/hiddenwnd.dat";
+    ASSERT_TRUE(std::filesystem::create_directory(first));
+    std::vector<std::string> told;
+    const auto notice = [&told](const std::string& place) { told.push_back(place); };
+
+    JournalFile journal({first, "", second}, notice);
+    journal.Record({{1, 2, "A"}});
+    EXPECT_EQ(dir.Read("appdata/hiddenwnd.dat"), "Hidden=1,2,A\r\n");
+    EXPECT_EQ(JournalFile({first, second}).ReadLeftover(), (std::vector<HiddenWindowEntry>{{1, 2, "A"}}));
+    EXPECT_TRUE(told.empty());
+
+    // Once the first place can be written again, it takes the journal and
+    // the second keeps no stale entries.
+    std::filesystem::remove(first);
+    journal.Record({{3, 4, "B"}});
+    EXPECT_EQ(dir.Read("hiddenwnd.dat"), "Hidden=3,4,B\r\n");
+    EXPECT_FALSE(std::filesystem::exists(second));
+
+    journal.Record({});
+    EXPECT_FALSE(std::filesystem::exists(first));
+    EXPECT_TRUE(JournalFile({first, second}).ReadLeftover().empty());
+}
+
+TEST(JournalFile, LeftoversOfEveryPlaceAreReadEachWindowOnce) {
+    storagetest::TempDir dir;
+    ASSERT_TRUE(dir.Ok());
+    dir.Write("one.dat", "Hidden=1,2,A\r\nHidden=3,4,B\r\n");
+    dir.Write("two.dat", "\xEF\xBB\xBFHidden=3,4,B\r\nHidden=5,6,C\r\n");
+    JournalFile journal({dir.File("one.dat"), dir.File("two.dat")});
+    EXPECT_EQ(journal.ReadLeftover(), (std::vector<HiddenWindowEntry>{{1, 2, "A"}, {3, 4, "B"}, {5, 6, "C"}}));
+    journal.Remove();
+    EXPECT_FALSE(std::filesystem::exists(dir.File("one.dat")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("two.dat")));
+}
+
+TEST(JournalFile, TellsOnceWithTheFirstPlaceWhenNoPlaceCanBeWritten) {
+    storagetest::TempDir dir;
+    ASSERT_TRUE(dir.Ok());
+    const std::string first = dir.File("hiddenwnd.dat");
+    const std::string second = dir.File("no such folder") + "/deeper/hiddenwnd.dat";
+    ASSERT_TRUE(std::filesystem::create_directory(first));
+    std::vector<std::string> told;
+    JournalFile journal({first, second}, [&told](const std::string& place) { told.push_back(place); });
+    journal.Record({{1, 2, "A"}});
+    journal.Record({{1, 2, "A"}, {3, 4, "B"}});
+    journal.Record({{1, 2, "A"}});
+    EXPECT_EQ(told, std::vector<std::string>{first});
+    // Each change is tried again: a place that becomes writable takes it.
+    std::filesystem::remove(first);
+    journal.Record({{1, 2, "A"}});
+    EXPECT_EQ(dir.Read("hiddenwnd.dat"), "Hidden=1,2,A\r\n");
+    EXPECT_EQ(told.size(), 1u);
 }
 
 // Remembers every list recorded, with the number of window calls made before.

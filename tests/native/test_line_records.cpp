@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "storage/hidden_journal.h"
 #include "storage/line_records.h"
+#include "storage/rules.h"
+#include "storage/settings.h"
 #include "storage_test_support.h"
 
 namespace moritelda {
@@ -91,9 +94,48 @@ TEST(LineRecords, SplitsRecordsAsTheFilesAreWritten) {
         {"zero byte at a line start ends the data", std::string("A=1\r\n\0B=2\r\n", 11), {{"A", {"1"}}}},
         {"zero byte in a key ends the data", std::string("A=1\r\nB\0=2\r\n", 11), {{"A", {"1"}}, {"B", {}}}},
         {"values beyond the 100th stay joined in the last slot", ManyValues(), {{"K", ManyValuesExpected()}}},
+        {"a UTF-8 mark at the start is no part of the first key", "\xEF\xBB\xBFStart=1\r\nA=2\r\n",
+         {{"Start", {"1"}}, {"A", {"2"}}}},
+        {"a UTF-8 mark alone", "\xEF\xBB\xBF", {}},
+        {"a UTF-8 mark further on is text", "A=1\r\n\xEF\xBB\xBF" "B=2\r\n", {{"A", {"1"}}, {"\xEF\xBB\xBF" "B", {"2"}}}},
+        {"half a mark is text", "\xEF\xBBStart=1", {{"\xEF\xBBStart", {"1"}}}},
     };
     for (const ParseCase& c : cases) {
         EXPECT_EQ(Parse(c.content), c.expected) << c.name;
+    }
+}
+
+// A file saved as UTF-8 by an editor starts with a byte-order mark; each
+// file's reader takes its first line as if the mark were not there.
+TEST(LineRecords, EveryFileReaderSkipsALeadingUtf8Mark) {
+    struct Case {
+        const char* file;
+        std::string (*read)(const std::string& content);
+        std::string content;
+    };
+    const Case cases[] = {
+        {"moritelda.ini",
+         [](const std::string& content) {
+             Settings settings;
+             ParseSettings(content, settings);
+             return FormatSettings(settings);
+         },
+         "SetSkin 3,0\r\nHKNEXT=2087,1,8,0\r\n"},
+        {"wndrule.ini",
+         [](const std::string& content) {
+             RuleTable rules;
+             ParseRules(content, rules);
+             return FormatRules(rules);
+         },
+         "AddTitle Editor,2,1\r\nAddClass Notepad,4,0\r\n"},
+        {"hiddenwnd.dat", [](const std::string& content) { return FormatJournal(ParseJournal(content)); },
+         "Hidden=4096,42,Notepad\r\nHidden=8192,42,Notepad\r\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string plain = c.read(c.content);
+        EXPECT_EQ(c.read(UTF8_MARK + c.content), plain) << c.file;
+        // The first line counts: without it the two would differ.
+        EXPECT_NE(c.read(c.content.substr(c.content.find('\n') + 1)), plain) << c.file;
     }
 }
 

@@ -56,6 +56,26 @@ bool Answers(HWND window) {
     return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 100, &ignored) != 0;
 }
 
+// APPDATA for the programs this case starts, as the user's application data;
+// the old value comes back at the end of the case.
+class UserDataFolder {
+public:
+    explicit UserDataFolder(const std::string& path) {
+        char old[MAX_PATH + 1] = {};
+        const DWORD length = GetEnvironmentVariableA("APPDATA", old, sizeof old);
+        hadOld_ = length > 0 && length < sizeof old;
+        if (hadOld_) old_ = old;
+        SetEnvironmentVariableA("APPDATA", path.c_str());
+    }
+    ~UserDataFolder() { SetEnvironmentVariableA("APPDATA", hadOld_ ? old_.c_str() : nullptr); }
+    UserDataFolder(const UserDataFolder&) = delete;
+    UserDataFolder& operator=(const UserDataFolder&) = delete;
+
+private:
+    bool hadOld_ = false;
+    std::string old_;
+};
+
 class NoWindowLost : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -71,7 +91,25 @@ protected:
         return WaitForWindow(app_->ProcessId(), "moritelda_keycom", nullptr, WAIT_MS, false);
     }
 
+    // The stand-in taskbar of the old shells; its button control, or null.
+    HWND StartStandInShell() {
+        shell_ = std::make_unique<Program>(BuildDir() + "\\fake_shell.exe");
+        HWND control = nullptr;
+        WaitUntil([&] {
+            const HWND tray = FindWindowA("Shell_TrayWnd", nullptr);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(tray, &owner);
+            if (owner != shell_->ProcessId()) return false;
+            const HWND rebar = FindWindowExA(tray, nullptr, "ReBarWindow32", nullptr);
+            const HWND tasks = FindWindowExA(rebar, nullptr, "MSTaskSwWClass", nullptr);
+            control = FindWindowExA(tasks, nullptr, nullptr, nullptr);
+            return control != nullptr;
+        });
+        return control;
+    }
+
     CaseDir dir_{"no window lost"};
+    std::unique_ptr<Program> shell_;
     std::unique_ptr<Program> app_;
 };
 
@@ -98,17 +136,52 @@ TEST_F(NoWindowLost, WindowsOfAKilledRunComeBackAtTheNextStart) {
     EXPECT_FALSE(dir_.Exists(JOURNAL));
 }
 
-TEST_F(NoWindowLost, ACrashShowsEveryWindowAtOnce) {
-    Start();
-    TaskWindows tasks({"Crash 1", "Crash 2"});
-    ASSERT_TRUE(tasks.AllFound());
-    ASSERT_TRUE(SendChange(app_->ProcessId(), NEXT));
-    ASSERT_TRUE(NoneVisible(tasks.All()));
+// The system swallows a fault in a window procedure run for a message sent
+// from another program; moritelda must not run on with its windows hidden.
+TEST_F(NoWindowLost, ACrashInAPostedOrASentMessageShowsEveryWindowAndEndsTheProcess) {
+    const UINT crash = RegisterWindowMessageA("MORITELDA_TEST_CRASH");
+    std::unique_ptr<TaskWindows> tasks;
+    for (const bool sent : {false, true}) {
+        SCOPED_TRACE(sent ? "sent" : "posted");
+        Start();
+        if (!tasks) tasks = std::make_unique<TaskWindows>(std::vector<std::string>{"Crash 1", "Crash 2"});
+        ASSERT_TRUE(tasks->AllFound());
+        ASSERT_TRUE(SendChange(app_->ProcessId(), NEXT));
+        ASSERT_TRUE(NoneVisible(tasks->All()));
 
+        if (sent) {
+            DWORD_PTR ignored = 0;
+            SendMessageTimeoutA(RequestWindow(), crash, 0, 0, SMTO_NORMAL, 5000, &ignored);
+        } else {
+            PostMessageA(RequestWindow(), crash, 0, 0);
+        }
+        EXPECT_NE(STILL_ACTIVE, app_->WaitForExit(5000));
+        EXPECT_TRUE(WaitUntil([&] { return AllVisible(tasks->All()); }, 5000)) << Titles(tasks->All());
+        EXPECT_FALSE(dir_.Exists(JOURNAL));
+    }
+}
+
+// A program that answers every probe but hangs as its window is shown again
+// holds neither the crash path nor the other windows.
+TEST_F(NoWindowLost, TheCrashPathEndsAtOnceWhenAWindowHangsAsItIsShown) {
+    Start();
+    TaskWindows live({"Live 1", "Live 2"});
+    TaskWindows stuck({"Stuck when shown"});
+    ASSERT_TRUE(live.AllFound());
+    ASSERT_TRUE(stuck.AllFound());
+    ASSERT_TRUE(SendChange(app_->ProcessId(), NEXT));
+    ASSERT_TRUE(NoneVisible(live.All()) && NoneVisible(stuck.All()));
+    DWORD_PTR ignored = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(stuck[0], RegisterWindowMessageA("MoriteldaTaskHangWhenShown"), 6000, 0,
+                                    SMTO_NORMAL, 2000, &ignored));
+
+    const DWORD start = GetTickCount();
     PostMessageA(RequestWindow(), RegisterWindowMessageA("MORITELDA_TEST_CRASH"), 0, 0);
-    EXPECT_NE(STILL_ACTIVE, app_->WaitForExit());
-    EXPECT_TRUE(AllVisible(tasks.All())) << Titles(tasks.All());
-    EXPECT_FALSE(dir_.Exists(JOURNAL));
+    EXPECT_NE(STILL_ACTIVE, app_->WaitForExit(10000));
+    EXPECT_LT(GetTickCount() - start, 4000u) << "the crash path waited on the hung window";
+    EXPECT_TRUE(WaitUntil([&] { return AllVisible(live.All()); }, 3000)) << Titles(live.All());
+    // The hung one comes back as soon as its program answers again.
+    EXPECT_TRUE(WaitUntil([&] { return AllVisible(stuck.All()); }, 10000));
 }
 
 TEST_F(NoWindowLost, TheEndOfTheSessionShowsEveryWindowAndKeepsTheRules) {
@@ -135,6 +208,84 @@ TEST_F(NoWindowLost, TheEndOfTheSessionShowsEveryWindowAndKeepsTheRules) {
     ASSERT_TRUE(dir_.Read("wndrule.ini", kept));
     EXPECT_EQ(rules, kept);
     EXPECT_EQ(0u, app_->WaitForExit());
+}
+
+// A log-off that comes while a switch waits on the taskbar: the end of the
+// session runs inside the switch, and the switch must not hide windows again
+// before the process ends.
+TEST_F(NoWindowLost, TheEndOfTheSessionInTheMiddleOfASwitchLeavesNoWindowHidden) {
+    const HWND control = StartStandInShell();
+    ASSERT_TRUE(control != nullptr);
+    // The floating switcher: the tray icon's own calls go to the stand-in.
+    dir_.Write("moritelda.ini", "SetSkin 2,0\r\n");
+    Start();
+    TaskWindows tasks({"Log-off 1", "Log-off 2", "Log-off 3"});
+    ASSERT_TRUE(tasks.AllFound());
+    ASSERT_TRUE(SendChange(app_->ProcessId(), NEXT));
+    ASSERT_TRUE(NoneVisible(tasks.All()));
+    ASSERT_TRUE(SendChange(app_->ProcessId(), PREVIOUS));
+    ASSERT_TRUE(AllVisible(tasks.All()));
+
+    DWORD_PTR ignored = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(control, RegisterWindowMessageA("MoriteldaEndSessionInWalk"), 0, 0, SMTO_NORMAL,
+                                    2000, &ignored));
+    // The session ends while this switch reads the taskbar; it does not
+    // return.
+    SendChange(app_->ProcessId(), NEXT, 5000);
+    EXPECT_EQ(0u, app_->WaitForExit());
+    EXPECT_TRUE(AllVisible(tasks.All())) << Titles(tasks.All());
+    EXPECT_FALSE(dir_.Exists(JOURNAL));
+}
+
+// A journal that the program's directory cannot hold (here a directory of
+// its name) goes to the user's application data, and the next start after a
+// kill finds it there.
+TEST_F(NoWindowLost, TheJournalGoesToTheUsersFolderWhenTheProgramsCannotHoldIt) {
+    ASSERT_TRUE(CreateDirectoryA(dir_.File(JOURNAL).c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA(dir_.File("appdata").c_str(), nullptr));
+    const UserDataFolder appdata(dir_.File("appdata"));
+    const std::string kept = "appdata\\moritelda\\hiddenwnd.dat";
+    Start();
+    TaskWindows tasks({"Elsewhere 1", "Elsewhere 2", "Elsewhere 3"});
+    ASSERT_TRUE(tasks.AllFound());
+    ASSERT_TRUE(SendChange(app_->ProcessId(), NEXT));
+    ASSERT_TRUE(NoneVisible(tasks.All()));
+    EXPECT_TRUE(dir_.Exists(kept));
+    EXPECT_TRUE(NoMessageBoxFor(app_->ProcessId(), 300));
+
+    app_->Kill();
+    Start();
+    EXPECT_TRUE(WaitUntil([&] { return AllVisible(tasks.All()); })) << Titles(tasks.All());
+    EXPECT_FALSE(dir_.Exists(kept));
+    ASSERT_TRUE(app_->PostQuit());
+    EXPECT_EQ(0u, app_->WaitForExit());
+}
+
+TEST_F(NoWindowLost, AJournalThatCanBeWrittenNowhereIsToldOnceWithItsPath) {
+    ASSERT_TRUE(CreateDirectoryA(dir_.File(JOURNAL).c_str(), nullptr));
+    // The user's folder is a file: nothing can be made under it.
+    dir_.Write("appdata", "not a folder");
+    const UserDataFolder appdata(dir_.File("appdata"));
+    Start();
+    TaskWindows tasks({"Nowhere 1", "Nowhere 2"});
+    ASSERT_TRUE(tasks.AllFound());
+
+    ASSERT_TRUE(PostChange(app_->ProcessId(), NEXT));
+    MessageBoxView box;
+    ASSERT_TRUE(WaitForMessageBox(app_->ProcessId(), box));
+    EXPECT_EQ("ERROR", box.caption);
+    EXPECT_EQ(Cp932("隠したウインドウの記録を「") + dir_.File(JOURNAL) +
+                  Cp932("」に書き込めません。moritelda が強制終了されると、隠れたウインドウは元に戻りません。"),
+              box.text);
+    AnswerMessageBox(box);
+    // The switch goes on all the same, and is not told again.
+    EXPECT_TRUE(WaitUntil([&] { return NoneVisible(tasks.All()); })) << Titles(tasks.All());
+    ASSERT_TRUE(SendChange(app_->ProcessId(), PREVIOUS));
+    ASSERT_TRUE(SendChange(app_->ProcessId(), NEXT));
+    EXPECT_TRUE(NoMessageBoxFor(app_->ProcessId(), 300));
+    ASSERT_TRUE(app_->PostQuit());
+    EXPECT_EQ(0u, app_->WaitForExit());
+    EXPECT_TRUE(AllVisible(tasks.All()));
 }
 
 TEST_F(NoWindowLost, AHungWindowNeitherFreezesASwitchNorKeepsTheOthersFromIt) {

@@ -133,6 +133,22 @@ TEST(Startup, FindsItsSettingsWhenItsCommandLineIsLongerThan255Bytes) {
     EXPECT_EQ(0u, program.WaitForExit());
 }
 
+TEST(Startup, ReadsSettingsSavedAsUtf8WithAByteOrderMark) {
+    CaseDir dir("utf8 mark");
+    dir.AddProgram("moritelda.exe");
+    // As Notepad saves the file in UTF-8: the mark stands before "SetSkin".
+    dir.Write(SETTINGS, "\xEF\xBB\xBFSetSkin 3,0\r\nHKNEXT=1656,0,3,0\r\n");
+    Running app(dir);
+    ASSERT_TRUE(app.ReachedLoop());
+    // The display type on the first line was read: no first run, and the
+    // hotkeys are the file's.
+    EXPECT_TRUE(NoMessageBoxFor(app.program.ProcessId(), 500));
+    EXPECT_TRUE(WaitForWindow(app.program.ProcessId(), "DumyWnd", nullptr, WAIT_MS, false) != nullptr);
+    EXPECT_TRUE(HotkeyTaken(MOD_ALT | MOD_CONTROL, VK_F9));
+    EXPECT_FALSE(HotkeyTaken(MOD_WIN, VK_RIGHT));
+    EXPECT_EQ(0u, app.Quit());
+}
+
 TEST(Startup, AnUnservedDisplayTypeIsNoFirstRun) {
     CaseDir dir("type six");
     dir.AddProgram("moritelda.exe");

@@ -14,6 +14,12 @@
 // The registered message "MoriteldaTaskHang" posted to its control makes its
 // thread sleep for wParam milliseconds, as a hung shell's does.
 //
+// The registered message "MoriteldaEndSessionInWalk" posted to its control
+// makes the next reader's count of the buttons end the session: from inside
+// its answer, while the reader waits for it, every window of class
+// "moritelda_keycom" gets WM_QUERYENDSESSION, then WM_ENDSESSION, as a log-off
+// that comes in the middle of a desktop switch.
+//
 // Its Start button is 22 pixels tall in a taskbar of 60. When it has made its
 // taskbar, it tells every top-level window with "TaskbarCreated".
 //
@@ -40,6 +46,7 @@ namespace {
 
 bool tabMode = false;
 bool vanishes = false;
+bool endSessionInNextWalk = false;
 HWND tray = nullptr;
 WNDPROC originalButtonProc = nullptr;
 HWND control = nullptr;
@@ -108,12 +115,36 @@ void RebuildTabs(const std::vector<HWND>& tasks, HWND active) {
     CallWindowProcA(originalControlProc, control, TCM_SETCURSEL, selected, 0);
 }
 
+// Each window asked first, then told, as the system does at a log-off; a
+// window that has gone (its program ended at the first message) is passed by.
+void EndTheSession() {
+    std::vector<HWND> receivers;
+    for (HWND window = FindWindowExA(nullptr, nullptr, "moritelda_keycom", nullptr); window != nullptr;
+         window = FindWindowExA(nullptr, window, "moritelda_keycom", nullptr)) {
+        receivers.push_back(window);
+    }
+    DWORD_PTR answer = 0;
+    for (HWND window : receivers)
+        SendMessageTimeoutA(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 5000, &answer);
+    for (HWND window : receivers)
+        SendMessageTimeoutA(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 5000, &answer);
+}
+
 LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     // A hung shell: its thread sleeps for wParam milliseconds.
     static const UINT hangMessage = RegisterWindowMessageA("MoriteldaTaskHang");
     if (message == hangMessage) {
         Sleep(static_cast<DWORD>(wParam));
         return 0;
+    }
+    static const UINT endSessionMessage = RegisterWindowMessageA("MoriteldaEndSessionInWalk");
+    if (message == endSessionMessage) {
+        endSessionInNextWalk = true;
+        return 0;
+    }
+    if ((message == TB_BUTTONCOUNT || message == TCM_GETITEMCOUNT) && endSessionInNextWalk) {
+        endSessionInNextWalk = false;
+        EndTheSession();
     }
     if (message == TB_BUTTONCOUNT || message == TCM_GETITEMCOUNT) {
         const std::vector<HWND> tasks = CurrentTasks();

@@ -22,6 +22,10 @@
 // WM_SIZE, WM_WINDOWPOSCHANGING, WM_ACTIVATE…), its thread sleeps lParam
 // milliseconds inside that handler, as a program does that stops answering
 // in the middle of being hidden, shown, restacked or activated.
+//
+// "MoriteldaTaskHangWhenShown" makes it sleep for wParam milliseconds the next
+// time one of its windows is shown, inside WM_SHOWWINDOW: a program that
+// answers until it is asked to come back.
 #include <windows.h>
 
 #include <cstdio>
@@ -60,6 +64,17 @@ LRESULT CALLBACK TaskWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     if (hang != armed.end() && hang->second.message == message) {
         const DWORD ms = hang->second.ms;
         armed.erase(hang);
+        Sleep(ms);
+    }
+    static const UINT hangWhenShownMessage = RegisterWindowMessageA("MoriteldaTaskHangWhenShown");
+    static DWORD hangWhenShownMs = 0;
+    if (message == hangWhenShownMessage) {
+        hangWhenShownMs = static_cast<DWORD>(wParam);
+        return 0;
+    }
+    if (message == WM_SHOWWINDOW && wParam && hangWhenShownMs != 0) {
+        const DWORD ms = hangWhenShownMs;
+        hangWhenShownMs = 0;
         Sleep(ms);
     }
     return DefWindowProcA(window, message, wParam, lParam);
