@@ -115,7 +115,6 @@ void DesktopEngine::RestoreSnapshot() {
         for (int round = 0; round < RESTACK_ROUNDS && (mustAsk || !InStackingOrder(order)); ++round) {
             const bool forced = mustAsk;
             mustAsk = false;
-            if (windows_.Microseconds() >= Deadline()) break;
             // The first window out of its order, counted from the top.
             std::size_t from = 0;
             if (round > 0 || !forced) {
@@ -141,7 +140,9 @@ void DesktopEngine::RestoreSnapshot() {
             }
             // Until the threads have taken their requests.
             const std::uint64_t asked = windows_.Microseconds();
-            const std::uint64_t deadline = std::min(Deadline(), asked + RESTACK_WAIT_US);
+            // A bound of its own: a window that was late for its state must
+            // not keep the others from their order.
+            const std::uint64_t deadline = asked + RESTACK_WAIT_US;
             for (;;) {
                 if (InStackingOrder(order)) {
                     AwaitThreads(order);
