@@ -118,8 +118,18 @@ public:
     const std::set<WindowHandle>& Unsettled() const { return unsettled_; }
     SwitchPhases lastSwitch;
 
-    // Switching.
-    void SwitchDesktop(int desktop);
+    // Switching. activate: a window to be the active one of the new desktop
+    // instead of the one remembered for it.
+    void SwitchDesktop(int desktop, WindowHandle activate = NO_WINDOW);
+    // Sends the task of window to desktop target (1 to 4): it leaves the
+    // screen now and shows on the target desktop with its state; with
+    // follow, the target desktop is shown with the task active there. False
+    // when nothing moved: the window is no task (or a rule leaves it alone),
+    // the target is the desktop it is on, or the settings window is shown.
+    bool MoveTask(WindowHandle window, int target, bool follow);
+    // The desktops the window's task is on (bit 0 for desktop 1 up to bit 3
+    // for desktop 4); 0 for a window that is no task.
+    std::int32_t TaskDesktopMask(WindowHandle window) const;
     void ApplyShowCommands();
     void HideAllAndApply();
     void ShowAllTasks();

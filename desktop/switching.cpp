@@ -9,6 +9,7 @@
 // its requests in the order they were asked, so a window that is late or
 // hangs still ends in the state asked of it last.
 #include "desktop/engine.h"
+#include "desktop/task_moves.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -44,7 +45,7 @@ void DesktopEngine::JournalWindows(const std::function<bool(const TaskRecord&)>&
     lastSwitch.journal += windows_.Microseconds() - start;
 }
 
-void DesktopEngine::SwitchDesktop(int desktop) {
+void DesktopEngine::SwitchDesktop(int desktop, WindowHandle activate) {
     OperationScope operation(*this);
     lastSwitch = SwitchPhases();
     if (state_.settingsShown != 0) {
@@ -69,8 +70,52 @@ void DesktopEngine::SwitchDesktop(int desktop) {
     });
     ApplyShowCommands();
     JournalWindows([&](const TaskRecord& record) { return record.show[desktop] == SHOW_HIDE; });
+    if (activate != NO_WINDOW) state_.activeWindow[desktop] = activate;
     RestoreSnapshot();
     lastSwitch.total = windows_.Microseconds() - start;
+}
+
+namespace {
+TaskRecord* FindTask(DesktopState& state, WindowHandle window) {
+    for (std::int32_t i = 0; i < state.taskCount; ++i) {
+        if (state.tasks[i] && state.tasks[i]->hwnd == window) return state.tasks[i].get();
+    }
+    return nullptr;
+}
+}  // namespace
+
+std::int32_t DesktopEngine::TaskDesktopMask(WindowHandle window) const {
+    for (std::int32_t i = 0; i < state_.taskCount; ++i) {
+        if (state_.tasks[i] && state_.tasks[i]->hwnd == window) return DesktopMask(state_.tasks[i]->show);
+    }
+    return 0;
+}
+
+bool DesktopEngine::MoveTask(WindowHandle window, int target, bool follow) {
+    OperationScope operation(*this);
+    if (state_.settingsShown != 0 || target < 1 || target > 4 || window == NO_WINDOW) return false;
+    // The table up to date first: the window may be new, and the desktop it
+    // leaves keeps its arrangement for the return.
+    MergeTaskbarTasks();
+    PruneTasks();
+    const std::int32_t current = state_.currentDesktop;
+    TaskRecord* const record = FindTask(state_, window);
+    if (record == nullptr || target == current) return false;
+    MoveShowCommands(record->show, current, target);
+    if (follow) {
+        SwitchDesktop(target, window);
+        return true;
+    }
+    // It leaves the screen as any window does in a switch: journaled first,
+    // minimized, then hidden.
+    JournalWindows([current](const TaskRecord& task) { return task.show[current] == SHOW_HIDE; });
+    if (shell_.minimizeBeforeHide && !windows_.IsIconic(window)) windows_.ShowWindowAsync(window, SHOW_FORCEMINIMIZE);
+    windows_.ShowWindowAsync(window, SHOW_HIDE);
+    std::vector<Asked> asked;
+    if (Responding(window)) asked.push_back({window, SHOW_HIDE});
+    AwaitStates(asked);
+    JournalWindows([current](const TaskRecord& task) { return task.show[current] == SHOW_HIDE; });
+    return true;
 }
 
 void DesktopEngine::ApplyShowCommands() {

@@ -6,6 +6,7 @@
 #include "resources/resource_ids.h"
 #include "settingsui/settings_window.h"
 #include "shell/run_end.h"
+#include "shell/script_requests.h"
 #include "shell/shell_decisions.h"
 
 namespace moritelda {
@@ -70,7 +71,55 @@ void DetectOsKind(App& app) {
 #pragma GCC diagnostic pop
 #endif
 
+namespace {
+
+// A request of the command line for the moritelda that runs already; the
+// exit code of this copy.
+int AskRunningMoritelda(const ScriptRequest& request) {
+    const HWND running = FindWindowA("moritelda_keycom", nullptr);
+    if (running == nullptr) return EXIT_NOT_RUNNING;
+    const auto ask = [running](const char* name, WPARAM wParam, LPARAM lParam, DWORD_PTR& answer) {
+        // A switch waits a bounded time for each window; far longer than that
+        // is a moritelda that does not answer.
+        constexpr UINT ANSWER_WAIT_MS = 30000;
+        return SendMessageTimeoutA(running, RegisterWindowMessageA(name), wParam, lParam, SMTO_ABORTIFHUNG,
+                                   ANSWER_WAIT_MS, &answer) != 0;
+    };
+    DWORD_PTR answer = 0;
+    bool answered = false;
+    switch (request.kind) {
+        case ScriptRequest::Goto:
+            answered = ask(GOTO_MESSAGE_NAME, 0, request.lParam, answer);
+            break;
+        case ScriptRequest::Current:
+            answered = ask(QUERY_MESSAGE_NAME, 0, 0, answer);
+            break;
+        case ScriptRequest::Move:
+            answered = ask(MOVE_MESSAGE_NAME, 0, request.lParam, answer);
+            break;
+        case ScriptRequest::Change: {
+            DWORD_PTR current = 0;
+            if (!ask(QUERY_MESSAGE_NAME, 0, 0, current)) break;
+            const Direction direction = request.lParam == -1 ? Direction::Next : Direction::Previous;
+            answered = ask(GOTO_MESSAGE_NAME, 0, TargetDesktop(static_cast<std::int32_t>(current), direction), answer);
+            break;
+        }
+    }
+    if (!answered) return EXIT_NO_ANSWER;
+    return ExitCodeForAnswer(request.kind, static_cast<std::intptr_t>(answer));
+}
+
+}  // namespace
+
 int RunMoritelda(HINSTANCE instance) {
+    // A command line asks the running moritelda and ends; none starts the
+    // program as usual.
+    std::vector<std::string> words = SplitCommandLine(GetCommandLineA());
+    if (!words.empty()) words.erase(words.begin());  // the program's path
+    const ParsedCommandLine commandLine = ParseScriptArguments(words);
+    if (commandLine.bad) return EXIT_BAD_ARGUMENTS;
+    if (commandLine.request) return AskRunningMoritelda(*commandLine.request);
+
     App* const app = new App(instance);
 
     app->programDir = ProgramDirFromModulePath(ModulePath(instance));

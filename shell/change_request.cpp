@@ -1,6 +1,8 @@
+#include "desktop/task_moves.h"
 #include "frontends/skin_switcher.h"
 #include "shell/app.h"
 #include "shell/run_end.h"
+#include "shell/script_requests.h"
 #include "shell/shell_decisions.h"
 #include "shell/window_attach.h"
 
@@ -12,12 +14,45 @@ const char CHANGE_REQUEST_CLASS[] = "moritelda_keycom";
 
 // One request from a hotkey or the change message. The switcher shows the
 // outcome also when the switch was refused or dropped.
-void OnChangeRequest(App& app, Direction direction) {
-    app.switches.Request(direction);
+// Tells the switcher the desktop shown now.
+void ShowCurrentDesktop(App& app) {
     const HWND switcher = reinterpret_cast<HWND>(app.links.switcherWindow);
     if (switcher == nullptr) return;
     InvalidateRect(switcher, nullptr, TRUE);
     SendMessageA(switcher, WM_DESKTOP_CHANGED, 0, app.desktop.currentDesktop);
+}
+
+void OnChangeRequest(App& app, Direction direction) {
+    app.switches.Request(direction);
+    ShowCurrentDesktop(app);
+}
+
+// A script's requests are answered, not shown: a refusal while the settings
+// window is shown gives 0 instead of a message box that would hold the
+// script until the user closes it.
+LRESULT OnGoto(App& app, LPARAM desktop) {
+    if (app.desktop.settingsShown != 0 || desktop < 1 || desktop > 4) return 0;
+    if (!app.switches.RequestDesktop(static_cast<std::int32_t>(desktop))) return 0;
+    ShowCurrentDesktop(app);
+    return app.desktop.currentDesktop;
+}
+
+LRESULT OnMove(App& app, WPARAM window, LPARAM request) {
+    const auto move = DecodeMoveRequest(request);
+    if (!move) return 0;
+    const std::int32_t target = MoveTarget(app.desktop.currentDesktop, move->target);
+    const WindowHandle task = window != 0 ? static_cast<WindowHandle>(window)
+                                          : reinterpret_cast<WindowHandle>(GetForegroundWindow());
+    if (!app.switches.RequestMove(task, target, move->follow)) return 0;
+    ShowCurrentDesktop(app);
+    return 1;
+}
+
+LRESULT OnQuery(App& app, WPARAM window) {
+    if (window == 0) return app.desktop.currentDesktop;
+    // A window that appeared since the last look is found first.
+    app.switches.RefreshTasks();
+    return app.engine.TaskDesktopMask(static_cast<WindowHandle>(window));
 }
 
 void OnHotkey(App& app, int hotkeyId) {
@@ -33,6 +68,12 @@ LRESULT CALLBACK ChangeRequestProc(HWND window, UINT message, WPARAM wParam, LPA
         OnChangeRequest(*app, ChangeMessageDirection(lParam));
         return 0;
     }
+    static const UINT gotoMessage = RegisterWindowMessageA(GOTO_MESSAGE_NAME);
+    static const UINT moveMessage = RegisterWindowMessageA(MOVE_MESSAGE_NAME);
+    static const UINT queryMessage = RegisterWindowMessageA(QUERY_MESSAGE_NAME);
+    if (message == gotoMessage && message != 0) return OnGoto(*app, lParam);
+    if (message == moveMessage && message != 0) return OnMove(*app, wParam, lParam);
+    if (message == queryMessage && message != 0) return OnQuery(*app, wParam);
     if (message == app->taskbarCreatedMsg && message != 0) {
         RecreateSwitcherInNewTaskbar(*app);
         return DefWindowProcA(window, message, wParam, lParam);

@@ -20,6 +20,11 @@ bool SwitchEntry::RequestDesktop(std::int32_t desktop) {
     return true;
 }
 
+bool SwitchEntry::RequestMove(WindowHandle window, std::int32_t target, bool follow) {
+    if (!Accepting()) return false;
+    return engine_.MoveTask(window, target, follow);
+}
+
 bool SwitchEntry::RefreshTasks() {
     if (!Accepting()) return false;
     engine_.MergeTaskbarTasks();

@@ -28,6 +28,9 @@ public:
     bool Request(Direction direction);
     // Switches to desktop 1 to 4.
     bool RequestDesktop(std::int32_t desktop);
+    // Sends the window's task to desktop target (1 to 4), following it there
+    // or not. False when it was dropped or nothing moved.
+    bool RequestMove(WindowHandle window, std::int32_t target, bool follow);
     // Brings the task table up to date outside a switch (a merge, then a
     // prune), as the switcher's creation and the settings window do. False
     // when it was dropped for the same reasons as a switch.
