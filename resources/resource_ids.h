@@ -76,6 +76,7 @@
 #define TEXT_HOTKEYS_NOT_REGISTERED 190  /* heading: these hotkeys could not be registered */
 #define TEXT_HOTKEYS_SAVED_ANYWAY   191  /* the hotkey settings were saved all the same */
 #define TEXT_HOTKEYS_NOT_SAVED      192  /* the hotkey settings could not be saved (%s: the file's full path) */
+#define TEXT_RULES_FULL             210  /* the rule was not added: the table is full (%d: how many rules it holds) */
 
 /* Icons. The program icon has the lowest identifier of all icon groups, so
    the shell shows it for the program file. */
