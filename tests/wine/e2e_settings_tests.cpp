@@ -434,18 +434,65 @@ TEST(TaskPage, WithoutASelectedRowEveryMoveButtonAsksForOne) {
     EXPECT_EQ(0u, app.Quit());
 }
 
-// Closes the task windows and waits until they are gone: a task program
-// ended while its windows still have taskbar buttons can be left behind under
-// Wine, half ended.
-bool Closed(const TaskWindows& windows) {
-    for (HWND window : windows.All()) PostMessageA(window, WM_CLOSE, 0, 0);
-    return WaitUntil([&] {
-        for (HWND window : windows.All()) {
-            if (IsWindow(window)) return false;
+// Task windows of this process, made and served by a thread of their own.
+// Under Wine a task program ended after the task page's buttons were used
+// could stay behind half ended, holding the test's output open; these end
+// with the case.
+class ThreadWindows {
+public:
+    explicit ThreadWindows(const std::vector<std::string>& titles)
+        : titles_(titles), windows_(titles.size(), nullptr), made_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
+        thread_ = CreateThread(nullptr, 0, Serve, this, 0, &threadId_);
+        if (thread_ != nullptr) WaitForSingleObject(made_, WAIT_MS);
+    }
+    ~ThreadWindows() {
+        if (thread_ != nullptr) {
+            PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
+            WaitForSingleObject(thread_, WAIT_MS);
+            CloseHandle(thread_);
+        }
+        CloseHandle(made_);
+    }
+    ThreadWindows(const ThreadWindows&) = delete;
+    ThreadWindows& operator=(const ThreadWindows&) = delete;
+
+    bool AllMade() const {
+        for (HWND window : windows_) {
+            if (window == nullptr) return false;
         }
         return true;
-    });
-}
+    }
+    const std::vector<HWND>& All() const { return windows_; }
+
+private:
+    static DWORD WINAPI Serve(void* context) {
+        ThreadWindows& self = *static_cast<ThreadWindows*>(context);
+        WNDCLASSA windowClass = {};
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+        windowClass.lpszClassName = "MoriteldaTestTask";
+        RegisterClassA(&windowClass);
+        for (std::size_t i = 0; i < self.titles_.size(); ++i) {
+            const int offset = 40 * static_cast<int>(i);
+            self.windows_[i] = CreateWindowExA(0, windowClass.lpszClassName, self.titles_[i].c_str(),
+                                               WS_OVERLAPPEDWINDOW, 700 + offset, 300 + offset, 300, 200, nullptr,
+                                               nullptr, windowClass.hInstance, nullptr);
+            ShowWindow(self.windows_[i], SW_SHOWNOACTIVATE);
+        }
+        SetEvent(self.made_);
+        MSG message;
+        while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+        for (HWND window : self.windows_) DestroyWindow(window);
+        return 0;
+    }
+
+    std::vector<std::string> titles_;
+    std::vector<HWND> windows_;
+    HANDLE made_;
+    HANDLE thread_ = nullptr;
+    DWORD threadId_ = 0;
+};
 
 // The rows after exchanging rows a and b.
 std::vector<std::string> Exchanged(std::vector<std::string> rows, int a, int b) {
@@ -455,8 +502,8 @@ std::vector<std::string> Exchanged(std::vector<std::string> rows, int a, int b) 
 
 TEST(TaskPage, TheMoveButtonsExchangeRowsTheApplyKeepsTheirOrderAndTheRefetchDropsWhatWasNotApplied) {
     const std::vector<std::string> titles = {"order A", "order B", "order C", "order D"};
-    TaskWindows witnesses(titles);
-    ASSERT_TRUE(witnesses.AllFound());
+    const ThreadWindows witnesses(titles);
+    ASSERT_TRUE(witnesses.AllMade());
     Moritelda app;
     app.Dir().Write("moritelda.ini", "SetSkin 2,0\r\n");
     app.Start();
@@ -518,7 +565,6 @@ TEST(TaskPage, TheMoveButtonsExchangeRowsTheApplyKeepsTheirOrderAndTheRefetchDro
     for (HWND window : witnesses.All()) EXPECT_TRUE(IsWindowVisible(window));
 
     EXPECT_EQ(0u, app.Quit());
-    EXPECT_TRUE(Closed(witnesses));
 }
 
 // The private memory of a process in bytes. Wine 8 leaves PrivateUsage at 0
