@@ -80,6 +80,7 @@
 #define TEXT_NO_START_BUTTON_HERE   197  /* this taskbar has no Start button: the display type cannot be used */
 #define TEXT_POSITION_NOT_SAVED     198  /* the floating switcher's position could not be saved (%s: the file's full path) */
 #define TEXT_MINIMIZE_ON_HIDE       199  /* check box: minimize windows before hiding them */
+#define TEXT_RULES_FULL             210  /* the rule was not added: the table is full (%d: how many rules it holds) */
 
 /* Icons. The program icon has the lowest identifier of all icon groups, so
    the shell shows it for the program file. */

@@ -10,7 +10,10 @@
 # [--switches K] [--tasks W] [--every E] [--seed S].
 #
 # With --settings, times the opening of the settings window with 120 task
-# windows, one of whose programs hangs.
+# windows, one of whose programs hangs, then opens and closes it 1000 times
+# with every task answering and prints moritelda's private memory before and
+# after, and per open. Further arguments go to settings_bench.exe:
+# [--rounds R] [--opens K] [--tasks N].
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 

@@ -47,6 +47,11 @@ struct SettingsWindowState {
     // Task page.
     HWND taskList = nullptr;
     WNDPROC listViewProc = nullptr;
+    // Where the press that is being told to the page fell, in the list's
+    // client coordinates: only a press toggles a check cell, not the list's
+    // own activation by the keyboard.
+    bool pressPending = false;
+    POINT pressPoint = {};
     OwnedImageList taskImages;
     // The window each row stands for, parallel to the rows: every fill sets
     // it from the task table and every row exchange exchanges two entries.

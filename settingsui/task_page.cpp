@@ -115,16 +115,36 @@ HICON TaskIcon(HWND window) {
     return icon != nullptr ? icon : LoadIcon(nullptr, IDI_WINLOGO);
 }
 
+// Appends the icon to the row icons; its image index, or I_IMAGENONE when it
+// could not be added. The image list is given a private 16 x 16 copy, never
+// the icon itself: handed an icon loaded from a module (the system's window
+// logo, most class icons), the image list copies it afresh from its resource,
+// and under Wine every such copy keeps about 90 bytes for good, at each fill
+// of the list, once per task.
+int AppendTaskIcon(HIMAGELIST images, HICON icon) {
+    const OwnedIcon copy(static_cast<HICON>(CopyImage(icon, IMAGE_ICON, 16, 16, 0)));
+    const int index = ImageList_ReplaceIcon(images, -1, copy.Get() != nullptr ? copy.Get() : icon);
+    return index >= 0 ? index : I_IMAGENONE;
+}
+
 // The list view's procedure: a press that the list handled (it has selected
-// the row under the cursor by now) toggles the check cell under the cursor.
+// the row under the cursor by now) toggles the check cell it fell on. The
+// second press of a double-click arrives as WM_LBUTTONDBLCLK and toggles
+// again, as a second click does. The list's own activations (Enter, a
+// double-click) carry no point and toggle nothing.
 LRESULT CALLBACK TaskListClickProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
     App* const app = reinterpret_cast<App*>(GetWindowLongPtrA(list, GWLP_USERDATA));
     const LRESULT result = CallWindowProcA(app->settingsUi.listViewProc, list, message, wParam, lParam);
-    if (message == WM_LBUTTONDOWN && result == 0) {
+    if ((message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) && result == 0) {
+        SettingsWindowState& ui = app->settingsUi;
+        ui.pressPending = true;
+        ui.pressPoint.x = static_cast<short>(LOWORD(lParam));
+        ui.pressPoint.y = static_cast<short>(HIWORD(lParam));
         NMHDR header = {};
         header.hwndFrom = list;
         header.code = TASK_LIST_ACTIVATE;
         SendMessageA(GetParent(list), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
+        ui.pressPending = false;
     }
     return result;
 }
@@ -252,12 +272,11 @@ void FillTaskList(App& app) {
         ui.rowWindows.push_back(record.hwnd);
         char title[100] = {};
         GetWindowTextA(window, title, sizeof title);
-        ImageList_ReplaceIcon(ui.taskImages.Get(), -1, TaskIcon(window));
         LVITEMA item = {};
         item.mask = LVIF_TEXT | LVIF_IMAGE;
         item.iItem = i;
         item.pszText = title;
-        item.iImage = i;
+        item.iImage = AppendTaskIcon(ui.taskImages.Get(), TaskIcon(window));
         SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
         for (int d = 1; d <= 4; ++d) SetCellText(list, i, d, record.show[d] != SHOW_HIDE ? MARK : "");
     }
@@ -285,14 +304,15 @@ void TaskPageCommand(App& app, int id) {
 }
 
 void ToggleTaskCheck(App& app, HWND listView) {
-    POINT cursor = {};
-    GetCursorPos(&cursor);
-    ScreenToClient(listView, &cursor);
+    SettingsWindowState& ui = app.settingsUi;
+    if (!ui.pressPending) return;
+    ui.pressPending = false;
+    const POINT press = ui.pressPoint;
     int widths[5] = {};
     for (int column = 0; column < 5; ++column) {
         widths[column] = static_cast<int>(SendMessageA(listView, LVM_GETCOLUMNWIDTH, column, 0));
     }
-    const int column = CheckColumnAt(cursor.x, widths);
+    const int column = CheckColumnAt(press.x, widths);
     if (column == 0) return;
     const int row = SelectedRow(listView);
     if (row < 0) return;

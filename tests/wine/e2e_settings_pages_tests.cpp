@@ -32,12 +32,17 @@ constexpr int ID_HOTKEY_SAVE = 225;
 constexpr int ID_WINKEY_CHANGE = 226;
 constexpr int ID_WINKEY_NEXT = 227;
 constexpr int ID_WINKEY_PREV = 228;
+constexpr int ID_TYPE_LIST = 209;
+constexpr int ID_DISPLAY_APPLY = 210;
 constexpr int ID_DELETE_RULE = 231;
+constexpr int ID_COPY_TITLE = 232;
 constexpr int ID_COPY_CLASS = 233;
 constexpr int ID_ADD_RULE = 234;
 constexpr int ID_IGNORE = 236;
+constexpr int ID_DESKTOP_1 = 237;
 constexpr int ID_DESKTOP_2 = 238;
 constexpr int ID_MOVE_UP = 242;
+constexpr int ID_MOVE_DOWN = 243;
 
 bool Host(const std::string& command) { return RunHostCommand(command); }
 
@@ -162,9 +167,13 @@ struct AssignmentPage {
           add(FindControl(page, ID_ADD_RULE)),
           rules(ControlAt(page, "ListBox", 50, 160)),
           up(FindControl(page, ID_MOVE_UP)),
-          remove(FindControl(page, ID_DELETE_RULE)) {}
+          remove(FindControl(page, ID_DELETE_RULE)),
+          copyTitle(FindControl(page, ID_COPY_TITLE)),
+          mode(ControlAt(page, "ComboBox", 310, 60)),
+          down(FindControl(page, ID_MOVE_DOWN)) {}
     bool Complete() const {
-        for (HWND control : {copyClass, page, tasks, kind, pattern, ignore, desktop2, add, rules, up, remove}) {
+        for (HWND control : {copyClass, page, tasks, kind, pattern, ignore, desktop2, add, rules, up, remove, copyTitle,
+                             mode, down}) {
             if (control == nullptr) return false;
         }
         return true;
@@ -172,8 +181,16 @@ struct AssignmentPage {
     int RuleLines() const { return static_cast<int>(SendMessageA(rules, LB_GETCOUNT, 0, 0)); }
     int SelectedLine() const { return static_cast<int>(SendMessageA(rules, LB_GETCURSEL, 0, 0)); }
 
-    HWND copyClass, page, tasks, kind, pattern, ignore, desktop2, add, rules, up, remove;
+    HWND copyClass, page, tasks, kind, pattern, ignore, desktop2, add, rules, up, remove, copyTitle, mode, down;
 };
+
+// Drops a combo box's list down and clicks its item.
+bool ChooseItem(DWORD processId, HWND combo, int item) {
+    if (!ClickCentre(combo)) return false;
+    const HWND dropped = WaitForWindow(processId, "ComboLBox", nullptr, 5000);
+    if (dropped == nullptr || !ClickListLine(dropped, item)) return false;
+    return WaitUntil([&] { return SendMessageA(combo, CB_GETCURSEL, 0, 0) == item; }, 5000);
+}
 
 // Drops the list of current tasks down and clicks the task's title in it.
 bool ChooseTask(DWORD processId, const AssignmentPage& page, const std::string& title) {
@@ -182,10 +199,7 @@ bool ChooseTask(DWORD processId, const AssignmentPage& page, const std::string& 
     for (int i = 0; i < count; ++i) {
         if (ComboItem(page.tasks, i) == title) item = i;
     }
-    if (item < 0 || !ClickCentre(page.tasks)) return false;
-    const HWND dropped = WaitForWindow(processId, "ComboLBox", nullptr, 5000);
-    if (dropped == nullptr || !ClickListLine(dropped, item)) return false;
-    return WaitUntil([&] { return SendMessageA(page.tasks, CB_GETCURSEL, 0, 0) == item; }, 5000);
+    return item >= 0 && ChooseItem(processId, page.tasks, item);
 }
 
 TEST(AssignmentPage, ARuleFromARunningWindowsClassPlacesTheNextWindowOfThatClass) {
@@ -257,6 +271,165 @@ TEST(AssignmentPage, ARuleFromARunningWindowsClassPlacesTheNextWindowOfThatClass
     EXPECT_EQ(0u, app.Process().WaitForExit());
     EXPECT_TRUE(IsWindowVisible(first[0]));
     EXPECT_EQ(std::string("AddClass ") + TASK_CLASS + ",2,2\r\n", app.File("wndrule.ini"));
+}
+
+// A title longer than the 255 bytes of it that a rule compares.
+const std::string LONG_TITLE = "long title " + std::string(289, 'x');
+
+TEST(AssignmentPage, TheTitleCopyTakesTheChosenWindowAsFarAsARuleComparesItsTitle) {
+    auto gone = std::make_unique<TaskWindows>(std::vector<std::string>{"copy gone"});
+    ASSERT_TRUE(gone->AllFound());
+    TaskWindows kept({LONG_TITLE});
+    ASSERT_TRUE(kept.AllFound());
+    // A first run: the window is built and its lists filled at start, before
+    // a display type is chosen.
+    Moritelda app("Start=3\r\n");
+    app.Start();
+    EXPECT_EQ(Cp932("[設定]をしてください"), ExpectBox(app.Id(), "Message"));
+    const HWND settings = WaitForWindow(app.Id(), SETTINGS_CLASS);
+    ASSERT_NE(nullptr, settings);
+
+    // The first window goes. The floating switcher, made by the display
+    // page, refreshes the task table, so the long-titled task moves up a
+    // place; the title list keeps its items.
+    gone.reset();
+    ASSERT_TRUE(ClickListLine(FindControl(settings, ID_TYPE_LIST, "ListBox"), 1));
+    ASSERT_TRUE(ClickCentre(FindControl(settings, ID_DISPLAY_APPLY)));
+    EXPECT_EQ(Cp932("変更が反映されました。"), ExpectBox(app.Id(), "Message"));
+    ASSERT_NE(nullptr, WaitForWindow(app.Id(), "moritelda"));
+
+    ASSERT_TRUE(ClickTab(settings, TAB_ASSIGNMENT));
+    const AssignmentPage page(settings);
+    ASSERT_TRUE(page.Complete());
+    const std::string compared = LONG_TITLE.substr(0, 255);
+    int goneItem = -1, keptItem = -1;
+    for (int i = 0; i < static_cast<int>(SendMessageA(page.tasks, CB_GETCOUNT, 0, 0)); ++i) {
+        if (ComboItem(page.tasks, i) == "copy gone") goneItem = i;
+        if (ComboItem(page.tasks, i) == compared) keptItem = i;
+    }
+    ASSERT_GE(goneItem, 0);
+    ASSERT_GE(keptItem, 0);
+    // The case needs the long-titled task to move up a place; Wine's taskbar
+    // does not always list the windows in the order they were made.
+    if (keptItem < goneItem) GTEST_SKIP() << "the taskbar listed the long-titled window first";
+
+    // The chosen window's title, all 255 bytes of it.
+    ASSERT_TRUE(ChooseItem(app.Id(), page.tasks, keptItem));
+    ASSERT_TRUE(ClickCentre(page.copyTitle));
+    EXPECT_TRUE(WaitUntil([&] { return ControlText(page.pattern) == compared; }, 5000));
+    EXPECT_EQ(0, SendMessageA(page.kind, CB_GETCURSEL, 0, 0));  // "タイトル"
+
+    // A window that has gone gives nothing, not the task now at its place;
+    // the press on "無視" after the copy shows that the copy was handled.
+    ASSERT_TRUE(ChooseItem(app.Id(), page.tasks, goneItem));
+    ASSERT_TRUE(ClickCentre(page.copyClass));
+    ASSERT_TRUE(ClickCentre(page.ignore));
+    ASSERT_TRUE(WaitUntil([&] { return Checked(page.ignore); }, 5000));
+    EXPECT_EQ(compared, ControlText(page.pattern));
+    EXPECT_EQ(0, SendMessageA(page.kind, CB_GETCURSEL, 0, 0));
+    ASSERT_TRUE(ClickCentre(page.ignore));
+    ASSERT_TRUE(WaitUntil([&] { return !Checked(page.ignore); }, 5000));
+
+    // An equal rule from it places the next window of that title on
+    // desktop 2.
+    ASSERT_TRUE(ChooseItem(app.Id(), page.mode, 1));  // "と一致する時"
+    ASSERT_TRUE(ClickCentre(page.desktop2));
+    ASSERT_TRUE(WaitUntil([&] { return Checked(page.desktop2); }));
+    ASSERT_TRUE(ClickCentre(page.add));
+    ASSERT_TRUE(WaitUntil([&] { return page.RuleLines() == 1; }));
+    ASSERT_TRUE(app.CloseSettings(settings));
+
+    TaskWindows again({LONG_TITLE});
+    ASSERT_TRUE(again.AllFound());
+    ASSERT_TRUE(SendChange(app.Id(), -1));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(kept[0]); }, 5000));
+    EXPECT_TRUE(IsWindowVisible(again[0]));
+
+    ASSERT_TRUE(app.Process().PostQuit());
+    EXPECT_EQ(0u, app.Process().WaitForExit());
+    EXPECT_EQ("AddTitle " + compared + ",2,1\r\n", app.File("wndrule.ini"));
+}
+
+// The control that has the keyboard focus in the program's thread.
+HWND FocusOf(const Program& program) {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(program.ThreadId(), &info) ? info.hwndFocus : nullptr;
+}
+
+TEST(AssignmentPage, TabReachesEveryControlAndAFullTableRefusesARuleAloud) {
+    // One slot is left free.
+    std::string file;
+    for (int i = 0; i < 255; ++i) file += "AddTitle rule " + std::to_string(i) + ",1,2\r\n";
+    Moritelda app(LAYERED_SWITCHER);
+    app.Dir().Write("wndrule.ini", file);
+    app.Start();
+    ASSERT_TRUE(app.Ready());
+    const HWND settings = app.OpenSettings();
+    ASSERT_NE(nullptr, settings);
+    ASSERT_TRUE(ClickTab(settings, TAB_ASSIGNMENT));
+    const AssignmentPage page(settings);
+    ASSERT_TRUE(page.Complete());
+    ASSERT_EQ(255, page.RuleLines());
+
+    // "▼" passes the first rule under the second, and it stays selected.
+    const auto line = [](const char* pattern) {
+        return Cp932("タイトルが") + "\"" + pattern + "\"" + Cp932("を含む時1,で表示");
+    };
+    ASSERT_TRUE(ClickListLine(page.rules, 0));
+    ASSERT_TRUE(WaitUntil([&] { return page.SelectedLine() == 0; }));
+    ASSERT_TRUE(ClickCentre(page.down));
+    EXPECT_TRUE(WaitUntil([&] { return ListLine(page.rules, 0) == line("rule 1"); }, 5000));
+    EXPECT_EQ(line("rule 0"), ListLine(page.rules, 1));
+    EXPECT_EQ(1, page.SelectedLine());
+
+    // With no desktop ticked the rule shows its windows nowhere.
+    ASSERT_TRUE(ClickCentre(page.add));
+    ASSERT_TRUE(WaitUntil([&] { return page.RuleLines() == 256; }, 5000));
+    EXPECT_EQ(Cp932("タイトルが") + "\"\"" + Cp932("を含む時表示しない"), ListLine(page.rules, 255));
+
+    // The table is full: the next rule is refused, and the user is told.
+    ASSERT_TRUE(ClickCentre(page.add));
+    EXPECT_EQ(Cp932("ルールは256個までです。このルールは追加されませんでした。ほかのルールを削除してから、もう一度追加してください。"),
+              ExpectBox(app.Id(), "Message"));
+    EXPECT_EQ(256, page.RuleLines());
+
+    // Tab goes round every control of the page in the order in which they
+    // stand, from the pattern back to the pattern.
+    ASSERT_TRUE(ClickCentre(page.pattern));
+    ASSERT_TRUE(WaitUntil([&] { return FocusOf(app.Process()) == page.pattern; }, 5000));
+    const std::vector<HWND> expected = {page.mode,
+                                        page.ignore,
+                                        FindControl(page.page, ID_DESKTOP_1),
+                                        page.desktop2,
+                                        FindControl(page.page, ID_DESKTOP_1 + 2),
+                                        FindControl(page.page, ID_DESKTOP_1 + 3),
+                                        page.add,
+                                        page.rules,
+                                        page.up,
+                                        page.down,
+                                        page.remove,
+                                        page.tasks,
+                                        page.copyTitle,
+                                        page.copyClass,
+                                        page.kind,
+                                        page.pattern};
+    std::vector<HWND> reached;
+    for (int press = 0; press < 25 && (reached.empty() || reached.back() != page.pattern); ++press) {
+        const HWND before = FocusOf(app.Process());
+        ASSERT_TRUE(Host("xdotool key Tab"));
+        ASSERT_TRUE(WaitUntil([&] { return FocusOf(app.Process()) != before; }, 5000)) << "press " << press;
+        const HWND focus = FocusOf(app.Process());
+        if (GetParent(focus) == page.page) reached.push_back(focus);
+    }
+    EXPECT_EQ(expected, reached);
+
+    ASSERT_TRUE(app.Process().PostQuit());
+    EXPECT_EQ(0u, app.Process().WaitForExit());
+    const std::string saved = app.File("wndrule.ini");
+    EXPECT_EQ(0u, saved.find("AddTitle rule 1,1,2\r\nAddTitle rule 0,1,2\r\nAddTitle rule 2,1,2\r\n"));
+    const std::string last = "AddTitle ,0,2\r\n";
+    EXPECT_EQ(saved.size() - last.size(), saved.rfind(last));
 }
 
 // --- the hotkey page -----------------------------------------------------------
