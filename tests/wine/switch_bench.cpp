@@ -25,7 +25,8 @@
 // they are shown again so that it takes them onto desktop 2, it switches back;
 // then each switch is one change message to the change-request window, which
 // answers when the switch is done. After every switch the bench checks that
-// exactly the arriving windows are visible, and none of them minimized. After
+// exactly the arriving windows are visible, none of them minimized, and the
+// leaving ones hidden minimized or not as the series hides them. After
 // each timed moritelda switch it reads the program's account of that switch
 // (test builds answer MORITELDA_TEST_PHASE), for the breakdown by phase.
 //
@@ -89,20 +90,25 @@ struct Desktops {
 
 // What went wrong in the checks of one series.
 struct Faults {
+    // Whether the series hides the leaving windows minimized: the check holds
+    // each series to its own kind, so that a setting not in force shows.
+    bool leavingMinimized = true;
     int checks = 0;
     int badSwitches = 0;
     std::string firstReport;
 
-    // Exactly the arriving windows visible, none of them minimized; the
-    // excused window (late on purpose) is not looked at.
+    // Exactly the arriving windows visible, none of them minimized, and the
+    // leaving ones hidden as the series hides them; the excused window (late
+    // on purpose) is not looked at.
     void Check(const std::string& what, int round, const std::vector<HWND>& arriving,
                const std::vector<HWND>& leaving, HWND excused = nullptr) {
         ++checks;
-        int shownLeaving = 0, hiddenArriving = 0, minimizedArriving = 0, goneWindows = 0;
+        int shownLeaving = 0, wrongKindLeaving = 0, hiddenArriving = 0, minimizedArriving = 0, goneWindows = 0;
         for (HWND w : leaving) {
             if (w == excused) continue;
             if (!IsWindow(w)) ++goneWindows;
             else if (IsWindowVisible(w)) ++shownLeaving;
+            else if ((IsIconic(w) != FALSE) != leavingMinimized) ++wrongKindLeaving;
         }
         for (HWND w : arriving) {
             if (w == excused) continue;
@@ -110,14 +116,18 @@ struct Faults {
             else if (!IsWindowVisible(w)) ++hiddenArriving;
             else if (IsIconic(w)) ++minimizedArriving;
         }
-        if (shownLeaving == 0 && hiddenArriving == 0 && minimizedArriving == 0 && goneWindows == 0) return;
+        if (shownLeaving == 0 && wrongKindLeaving == 0 && hiddenArriving == 0 && minimizedArriving == 0 &&
+            goneWindows == 0) {
+            return;
+        }
         ++badSwitches;
         if (!firstReport.empty()) return;
-        char text[320];
+        char text[384];
         std::snprintf(text, sizeof text,
-                      "%s, round %d: %d of %zu leaving windows still visible, %d of %zu arriving windows hidden "
-                      "and %d minimized, %d windows destroyed",
-                      what.c_str(), round, shownLeaving, leaving.size(), hiddenArriving, arriving.size(),
+                      "%s, round %d: %d of %zu leaving windows still visible and %d hidden %s, %d of %zu arriving "
+                      "windows hidden and %d minimized, %d windows destroyed",
+                      what.c_str(), round, shownLeaving, leaving.size(), wrongKindLeaving,
+                      leavingMinimized ? "without being minimized" : "minimized", hiddenArriving, arriving.size(),
                       minimizedArriving, goneWindows);
         firstReport = text;
     }
@@ -341,6 +351,8 @@ void MeasureOne(int n, int rounds, int blocks, Result& result) {
         return;
     }
 
+    result.series[NO_MINIMIZE].faults.leavingMinimized = false;
+    result.series[BARE_FLOOR].faults.leavingMinimized = false;
     for (int b = 0; b < blocks; ++b) {
         const int blockRounds = RoundsOfBlock(rounds, blocks, b);
         for (int k = 0; k < SERIES_COUNT; ++k) {
