@@ -11,6 +11,29 @@ namespace {
 
 // wParam: how many windows; lParam: the number of the first one (titles).
 constexpr UINT MAKE_WINDOWS = WM_APP + 1;
+// Sent to one task window: wParam is how long (ms) it sleeps inside its next
+// WM_SHOWWINDOW or WM_SIZE. Answers 1.
+constexpr UINT HANG_AT_NEXT_SHOW = WM_APP + 2;
+
+// The sleep a task window owes lives in its user data; it is paid once, at
+// the first message of its next change of show state: WM_SHOWWINDOW when it
+// is shown or hidden as it is, WM_SIZE when it is minimized or restored
+// (Wine sends no WM_SHOWWINDOW for a hidden minimized window that is shown
+// restored).
+LRESULT CALLBACK TaskWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == HANG_AT_NEXT_SHOW) {
+        SetWindowLongPtrA(window, GWLP_USERDATA, static_cast<LONG_PTR>(wParam));
+        return 1;
+    }
+    if (message == WM_SHOWWINDOW || message == WM_SIZE) {
+        const LONG_PTR hangMs = GetWindowLongPtrA(window, GWLP_USERDATA);
+        if (hangMs != 0) {
+            SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+            Sleep(static_cast<DWORD>(hangMs));
+        }
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
 
 // The maker's windows titled "bench task <first..first+count-1>", in that
 // order; waits until all of them exist and are visible.
@@ -37,7 +60,7 @@ bool CollectWindows(DWORD makerProcess, int first, int count, std::vector<HWND>&
 int RunWindowMaker() {
     const HINSTANCE instance = GetModuleHandleA(nullptr);
     WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpfnWndProc = TaskWindowProc;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
@@ -80,6 +103,14 @@ bool MakeWindows(const harness::Program& maker, int first, int count, std::vecto
     }
     return CollectWindows(maker.ProcessId(), first, count, out);
 }
+
+bool HangAtNextShow(HWND window, DWORD ms) {
+    DWORD_PTR answer = 0;
+    return SendMessageTimeoutA(window, HANG_AT_NEXT_SHOW, ms, 0, SMTO_NORMAL, harness::WAIT_MS, &answer) != 0 &&
+           answer == 1;
+}
+
+bool HangStarted(HWND window) { return GetWindowLongPtrA(window, GWLP_USERDATA) == 0; }
 
 double TicksToMs(LONGLONG ticks) {
     static LONGLONG frequency = 0;

@@ -23,6 +23,15 @@ int RunWindowMaker();
 // waits until all of them exist and are visible; out holds them in that order.
 bool MakeWindows(const harness::Program& maker, int first, int count, std::vector<HWND>& out);
 
+// Makes the maker's window sleep for ms inside the first message of its next
+// change of show state (WM_SHOWWINDOW, or WM_SIZE when it is minimized or
+// restored), as a program that stops answering in the middle of a switch
+// does; its thread and every other window of that thread hang with it. False
+// when the window did not take the request.
+bool HangAtNextShow(HWND window, DWORD ms);
+// True once the window has begun the sleep asked of it (or was asked none).
+bool HangStarted(HWND window);
+
 LONGLONG Now();
 double TicksToMs(LONGLONG ticks);
 double Median(std::vector<double> values);

@@ -1,39 +1,42 @@
-// How long one desktop switch of the real moritelda.exe takes under Wine, and
-// how that compares with the least work any switch must do.
+// How long one desktop switch of the real moritelda.exe takes under Wine, with
+// and without the minimize before each hide, next to the least work any switch
+// must do on the same windows; where the program's time goes; and what one
+// window that hangs in the middle of a switch costs.
 //
-//   switch_bench.exe [--rounds R] [N...]     (default: R = 15, N = 10 30 60 120)
+//   switch_bench.exe [--rounds R] [--blocks B] [--hang N] [N...]
+//       (default: R = 15, B = 3, hang case at N = 30 (0: none), N = 10 30 60 120)
 //   switch_bench.exe --windows               (the window maker, started by the bench)
 //
-// For each N, a fresh moritelda.exe (tray display, so no first-run notice)
-// runs from its own directory next to a window maker: a second copy of this
-// program, so the tasks belong to neither moritelda nor the bench, as the
-// user's applications would. N/2 windows are made on desktop 1, the program
-// goes to desktop 2, N/2 more are made there; after one warm-up round the
-// bench times R switches each way, each one change message sent to the
-// change-request window, which answers when the switch is done.
+// For each N a window maker (a second copy of this program, so that the tasks
+// belong to neither moritelda nor the bench, as the user's applications would)
+// makes N windows, N/2 for desktop 1 and N/2 for desktop 2. Four series then
+// run on these same windows, in B interleaved blocks (the order turning from
+// block to block), so that a machine whose load changes during the run weighs
+// on all four alike:
+//  - moritelda: a fresh moritelda.exe (tray display, default settings, so
+//    every leaving window is minimized before it is hidden);
+//  - moritelda without minimize: the same with "MinimizeOnHide=0";
+//  - the design floor: the bench itself does SW_FORCEMINIMIZE and SW_HIDE for
+//    each leaving window, then SW_SHOWNOACTIVATE (which restores it from
+//    minimized) and one SetWindowPos (restacking only) for each arriving one;
+//  - the bare floor: the same without the minimize.
+// Each moritelda block takes the windows on as a user's desktop grows: the
+// desktop-2 windows are hidden before its start, it switches to desktop 2,
+// they are shown again so that it takes them onto desktop 2, it switches back;
+// then each switch is one change message to the change-request window, which
+// answers when the switch is done. After every switch the bench checks that
+// exactly the arriving windows are visible, none of them minimized, and the
+// leaving ones hidden minimized or not as the series hides them. After
+// each timed moritelda switch it reads the program's account of that switch
+// (test builds answer MORITELDA_TEST_PHASE), for the breakdown by phase.
 //
-// The floor is the bare work of a switch on the same windows, done by the bench
-// itself after moritelda has quit: SW_HIDE for each window leaving, then
-// SW_SHOWNOACTIVATE and one SetWindowPos (restacking only, no move, size or
-// activation) for each window arriving, timed over the same rounds. It leaves
-// out the minimize before the hide (and so the restore on return) that
-// moritelda does on purpose, so the ratio shows that cost too.
-//
-// After every switch, timed or not, the bench checks that exactly the arriving
-// windows are visible and reports any window that is not as it should be.
-//
-// Next to each timed switch, while moritelda waits for the next request, the
-// bench times the two guards that a switch pays for on windows that answer:
-//  - the journal of hidden windows, written as the program writes it, twice per
-//    switch: first naming every window hidden now or about to be (all N
-//    windows, with two desktops in use), then those that stay hidden (N/2),
-//    each time formatted and written whole without a flush to the disk, into
-//    a file beside moritelda's own;
-//  - the hang checks: one WM_NULL probe with the program's 100 ms limit to each
-//    of the N task windows, which belong to another process as the user's
-//    windows do.
-// Both are timed by the bench itself, since moritelda's switch gives no
-// breakdown; their medians are shown as a share of the median switch.
+// The hang case runs one more moritelda (with minimize) at one N, where one
+// window of desktop 2 is the only window of a second window maker, as a
+// program of its own. Before some switches that window is made to sleep 3 s
+// inside the first message of its next change of show state (WM_SHOWWINDOW,
+// or WM_SIZE as it is minimized or restored): as it leaves, as it arrives. The
+// switch must not wait for it beyond the program's bound; once the hang has
+// ended, the next two switches must leave every window in its right state.
 #include <windows.h>
 
 #include <algorithm>
@@ -41,127 +44,129 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench_windows.h"
 #include "harness.h"
-#include "platform/files.h"
-#include "storage/hidden_journal.h"
 
 namespace {
 
-// ---------------------------------------------------------------------------
-// The bench.
-
 constexpr DWORD SWITCH_LIMIT_MS = 30000;  // a switch that takes longer is reported as hung
 constexpr DWORD SETTLE_MS = 50;           // pause between switches, for the taskbar to catch up
+constexpr DWORD HANG_MS = 3000;           // how long the hung window sleeps in its WM_SHOWWINDOW
+constexpr int HANG_ROUNDS = 3;            // switches with the hang, each way
+// The program waits at most 1 s per operation for late windows; a switch with
+// the hang that costs this much more than without it waited for the hung
+// window (the rest is slack for a loaded machine).
+constexpr double HANG_EXTRA_LIMIT_MS = 2000.0;
 
 using bench::Median;
 using bench::Now;
 using bench::TicksToMs;
 
-// The program's limit for one hang check (PROBE_WAIT_MS of the Win32 window
-// system).
-constexpr UINT PROBE_WAIT_MS = 100;
+enum Series { MINIMIZE, NO_MINIMIZE, DESIGN_FLOOR, BARE_FLOOR, SERIES_COUNT };
+const char* const SERIES_NAMES[SERIES_COUNT] = {"moritelda", "moritelda without minimize", "design floor",
+                                                "bare floor"};
 
-// The journal entries of these windows, as the program records them: handle,
-// process id and class name.
-std::vector<moritelda::HiddenWindowEntry> EntriesOf(const std::vector<HWND>& windows) {
-    std::vector<moritelda::HiddenWindowEntry> entries;
-    for (HWND w : windows) {
-        DWORD processId = 0;
-        GetWindowThreadProcessId(w, &processId);
-        entries.push_back({reinterpret_cast<std::uint64_t>(w), processId, harness::ClassNameA(w)});
-    }
-    return entries;
-}
+// The program's account of one switch, by the numbers MORITELDA_TEST_PHASE
+// takes: the phases and the total in microseconds, then three counts.
+constexpr int FIGURE_COUNT = 12;
+constexpr int PHASE_COUNT = 8;  // the figures before the total
+enum Figure { TOTAL = 8, PROBES = 9, ASKED = 10, LATE = 11 };
+const char* const FIGURE_NAMES[FIGURE_COUNT] = {"walk",    "prune",      "journal",  "ask",
+                                                "settle",  "restack",    "places",   "activate",
+                                                "total",   "probes",     "asked",    "late"};
 
-// The journal's two writes of one switch; a negative value when a write failed.
-double JournalCost(const std::string& path, const std::vector<moritelda::HiddenWindowEntry>& hiddenOrLeaving,
-                   const std::vector<moritelda::HiddenWindowEntry>& staying) {
-    const LONGLONG start = Now();
-    const bool written = moritelda::ReplaceWholeFile(path, moritelda::FormatJournal(hiddenOrLeaving), false) &&
-                         moritelda::ReplaceWholeFile(path, moritelda::FormatJournal(staying), false);
-    const LONGLONG end = Now();
-    return written ? TicksToMs(end - start) : -1.0;
-}
+struct Account {
+    double figures[FIGURE_COUNT] = {};  // times in ms, counts as they are
+};
 
-// One hang check of each window; counts those that did not answer in time.
-double ProbeCost(const std::vector<HWND>& windows, int& unanswered) {
-    const LONGLONG start = Now();
-    for (HWND w : windows) {
-        DWORD_PTR answer = 0;
-        if (!SendMessageTimeoutA(w, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_NORMAL, PROBE_WAIT_MS, &answer)) {
-            ++unanswered;
-        }
-    }
-    return TicksToMs(Now() - start);
-}
+// The task windows of one measurement, as the desktops hold them.
+struct Desktops {
+    std::vector<HWND> desktop1, desktop2;
+};
 
-// What went wrong in the checks of one N.
+// What went wrong in the checks of one series.
 struct Faults {
+    // Whether the series hides the leaving windows minimized: the check holds
+    // each series to its own kind, so that a setting not in force shows.
+    bool leavingMinimized = true;
+    int checks = 0;
     int badSwitches = 0;
     std::string firstReport;
 
-    void Check(const char* what, int round, const std::vector<HWND>& arriving, const std::vector<HWND>& leaving) {
-        int shownLeaving = 0, hiddenArriving = 0, goneWindows = 0;
+    // Exactly the arriving windows visible, none of them minimized, and the
+    // leaving ones hidden as the series hides them; the excused window (late
+    // on purpose) is not looked at.
+    void Check(const std::string& what, int round, const std::vector<HWND>& arriving,
+               const std::vector<HWND>& leaving, HWND excused = nullptr) {
+        ++checks;
+        int shownLeaving = 0, wrongKindLeaving = 0, hiddenArriving = 0, minimizedArriving = 0, goneWindows = 0;
         for (HWND w : leaving) {
+            if (w == excused) continue;
             if (!IsWindow(w)) ++goneWindows;
             else if (IsWindowVisible(w)) ++shownLeaving;
+            else if ((IsIconic(w) != FALSE) != leavingMinimized) ++wrongKindLeaving;
         }
         for (HWND w : arriving) {
+            if (w == excused) continue;
             if (!IsWindow(w)) ++goneWindows;
             else if (!IsWindowVisible(w)) ++hiddenArriving;
+            else if (IsIconic(w)) ++minimizedArriving;
         }
-        if (shownLeaving == 0 && hiddenArriving == 0 && goneWindows == 0) return;
+        if (shownLeaving == 0 && wrongKindLeaving == 0 && hiddenArriving == 0 && minimizedArriving == 0 &&
+            goneWindows == 0) {
+            return;
+        }
         ++badSwitches;
         if (!firstReport.empty()) return;
-        char text[256];
+        char text[384];
         std::snprintf(text, sizeof text,
-                      "%s, round %d: %d of %zu leaving windows still visible, %d of %zu arriving windows hidden, "
-                      "%d windows destroyed",
-                      what, round, shownLeaving, leaving.size(), hiddenArriving, arriving.size(), goneWindows);
+                      "%s, round %d: %d of %zu leaving windows still visible and %d hidden %s, %d of %zu arriving "
+                      "windows hidden and %d minimized, %d windows destroyed",
+                      what.c_str(), round, shownLeaving, leaving.size(), wrongKindLeaving,
+                      leavingMinimized ? "without being minimized" : "minimized", hiddenArriving, arriving.size(),
+                      minimizedArriving, goneWindows);
         firstReport = text;
     }
 };
 
-// One change message to the running program; the time it took, or a negative
-// value when the program did not answer within the limit.
-double SendChange(HWND changeWindow, UINT changeMessage, LPARAM direction) {
-    DWORD_PTR result = 0;
-    const LONGLONG start = Now();
-    const LRESULT answered =
-        SendMessageTimeoutA(changeWindow, changeMessage, 0, direction, SMTO_NORMAL, SWITCH_LIMIT_MS, &result);
-    const LONGLONG end = Now();
-    return answered ? TicksToMs(end - start) : -1.0;
-}
+struct SeriesResult {
+    std::vector<double> switches;
+    std::vector<double> figures[FIGURE_COUNT];  // moritelda's series only
+    Faults faults;
 
-// The bare work of a switch from `leaving` to `arriving`, restacking the
-// arriving windows top down as they were listed.
-double FloorSwitch(const std::vector<HWND>& arriving, const std::vector<HWND>& leaving) {
-    const LONGLONG start = Now();
-    for (HWND w : leaving) ShowWindow(w, SW_HIDE);
-    for (HWND w : arriving) ShowWindow(w, SW_SHOWNOACTIVATE);
-    HWND above = HWND_TOP;
-    for (HWND w : arriving) {
-        SetWindowPos(w, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        above = w;
+    void Add(double ms, const Account* account) {
+        switches.push_back(ms);
+        if (account == nullptr) return;
+        for (int i = 0; i < FIGURE_COUNT; ++i) figures[i].push_back(account->figures[i]);
     }
-    return TicksToMs(Now() - start);
-}
+    double FigureMedian(int figure) const { return Median(figures[figure]); }
+};
 
 struct Result {
     int n = 0;
     bool done = false;
     std::string failure;  // why the measurement stopped, when it did
-    std::vector<double> switches;
-    std::vector<double> floors;
-    std::vector<double> journals;  // the journal's two writes, per timed switch
-    std::vector<double> probes;    // one hang check of every task window, per timed switch
-    int unansweredProbes = 0;
-    Faults programFaults;
-    Faults floorFaults;
+    SeriesResult series[SERIES_COUNT];
+};
+
+// One way of the hang case: the same switch without and with the hang.
+struct HangWay {
+    SeriesResult normal, hung;
+};
+
+struct HangResult {
+    int n = 0;
+    bool done = false;
+    std::string failure;
+    HangWay leaves, arrives;
+    Faults during;  // the switches with the hang, the hung window excused
+    Faults after;   // the two switches after each hang
+    Faults normal;  // the rest
+    int missedHangs = 0;  // switches after which the hung window had not begun its sleep
 };
 
 // Describes a message box the program shows, if any: the usual reason for a
@@ -172,111 +177,192 @@ std::string DescribeMessageBox(DWORD processId) {
     return "message box \"" + box.caption + "\": \"" + box.text + "\"";
 }
 
-void MeasureOne(int n, int rounds, Result& result) {
+// The windows of both desktops as a block starts from: desktop 1 shown,
+// desktop 2 hidden, none minimized (a program that quit leaves some so).
+void Arrange(const Desktops& desktops) {
+    for (const auto* list : {&desktops.desktop1, &desktops.desktop2}) {
+        for (HWND w : *list) {
+            if (IsIconic(w)) ShowWindow(w, SW_SHOWNOACTIVATE);
+        }
+    }
+    for (HWND w : desktops.desktop1) ShowWindow(w, SW_SHOWNOACTIVATE);
+    for (HWND w : desktops.desktop2) ShowWindow(w, SW_HIDE);
+}
+
+// One fresh moritelda.exe in the case directory, driven by change messages.
+class ProgramRun {
+public:
+    static constexpr LPARAM NEXT = -1, PREVIOUS = -2;
+
+    // Writes the settings file (tray display, so no first-run notice) and
+    // starts the program; false with the reason when its change-request
+    // window does not come.
+    bool Start(const harness::CaseDir& dir, bool minimize, std::string& failure) {
+        dir.Write("moritelda.ini", minimize ? "SetSkin 3,0\r\n" : "SetSkin 3,0\r\nMinimizeOnHide=0\r\n");
+        app_ = std::make_unique<harness::Program>(dir.File("moritelda.exe"));
+        changeWindow_ = harness::WaitForWindow(app_->ProcessId(), "moritelda_keycom", nullptr, harness::WAIT_MS, false);
+        if (changeWindow_ == nullptr) {
+            failure = "moritelda's change-request window did not appear (" + DescribeMessageBox(app_->ProcessId()) + ")";
+            return false;
+        }
+        changeMessage_ = RegisterWindowMessageA("WM_MORITELDA_CHANGE");
+        phaseMessage_ = RegisterWindowMessageA("MORITELDA_TEST_PHASE");
+        return true;
+    }
+
+    // One switch; the time until the program answered, or a negative value
+    // (and the reason) when it did not answer within the limit.
+    double Switch(LPARAM direction, std::string& failure) {
+        Sleep(SETTLE_MS);
+        DWORD_PTR result = 0;
+        const LONGLONG start = Now();
+        const LRESULT answered =
+            SendMessageTimeoutA(changeWindow_, changeMessage_, 0, direction, SMTO_NORMAL, SWITCH_LIMIT_MS, &result);
+        const LONGLONG end = Now();
+        if (answered) return TicksToMs(end - start);
+        failure = std::string("moritelda did not answer the change message ") +
+                  (direction == NEXT ? "going to desktop 2" : "going to desktop 1") + " within " +
+                  std::to_string(SWITCH_LIMIT_MS / 1000) + " s (" + DescribeMessageBox(app_->ProcessId()) +
+                  (app_->Running() ? ", still running)" : ", no longer running)");
+        return -1.0;
+    }
+
+    // The program's account of its last switch.
+    bool ReadAccount(Account& account, std::string& failure) {
+        for (int i = 0; i < FIGURE_COUNT; ++i) {
+            DWORD_PTR figure = 0;
+            if (!SendMessageTimeoutA(changeWindow_, phaseMessage_, static_cast<WPARAM>(i), 0, SMTO_NORMAL,
+                                     harness::WAIT_MS, &figure)) {
+                failure = "moritelda did not answer MORITELDA_TEST_PHASE (a build without the test hooks?)";
+                return false;
+            }
+            account.figures[i] = i <= TOTAL ? static_cast<double>(figure) / 1000.0 : static_cast<double>(figure);
+        }
+        return true;
+    }
+
+    // The first switches of a block: desktop 1 holds the windows shown at the
+    // start; desktop 2 gets the others, shown while it is the current one.
+    // Ends on desktop 1.
+    bool TakeOn(const Desktops& desktops, Faults& faults, std::string& failure) {
+        if (Switch(NEXT, failure) < 0) return false;
+        faults.Check("taking on, 1->2", 0, {}, desktops.desktop1);
+        for (HWND w : desktops.desktop2) ShowWindow(w, SW_SHOWNOACTIVATE);
+        if (Switch(PREVIOUS, failure) < 0) return false;
+        faults.Check("taking on, 2->1", 0, desktops.desktop1, desktops.desktop2);
+        return true;
+    }
+
+    // Ends the program as its quit command does.
+    bool Quit(std::string& failure) {
+        app_->PostQuit();
+        const DWORD code = app_->WaitForExit();
+        if (code == 0) return true;
+        failure = code == STILL_ACTIVE ? "moritelda did not end on the quit message"
+                                       : "moritelda ended with exit code " + std::to_string(code);
+        return false;
+    }
+
+private:
+    std::unique_ptr<harness::Program> app_;
+    HWND changeWindow_ = nullptr;
+    UINT changeMessage_ = 0;
+    UINT phaseMessage_ = 0;
+};
+
+// One block of a moritelda series: a fresh program, the windows taken on,
+// then `rounds` timed switches each way.
+bool ProgramBlock(const harness::CaseDir& dir, bool minimize, const Desktops& desktops, int rounds,
+                  SeriesResult& out, std::string& failure) {
+    Arrange(desktops);
+    ProgramRun run;
+    if (!run.Start(dir, minimize, failure) || !run.TakeOn(desktops, out.faults, failure)) return false;
+    const char* name = SERIES_NAMES[minimize ? MINIMIZE : NO_MINIMIZE];
+    for (int round = 1; round <= rounds; ++round) {
+        Account account;
+        const double forth = run.Switch(ProgramRun::NEXT, failure);
+        if (forth < 0) return false;
+        out.faults.Check(std::string(name) + " 1->2", round, desktops.desktop2, desktops.desktop1);
+        if (!run.ReadAccount(account, failure)) return false;
+        out.Add(forth, &account);
+        const double back = run.Switch(ProgramRun::PREVIOUS, failure);
+        if (back < 0) return false;
+        out.faults.Check(std::string(name) + " 2->1", round, desktops.desktop1, desktops.desktop2);
+        if (!run.ReadAccount(account, failure)) return false;
+        out.Add(back, &account);
+    }
+    return run.Quit(failure);
+}
+
+// The least work of a switch from `leaving` to `arriving`, restacking the
+// arriving windows top down as they were listed; with minimize, each leaving
+// window is minimized before it is hidden, as moritelda does by default.
+double FloorSwitch(const std::vector<HWND>& arriving, const std::vector<HWND>& leaving, bool minimize) {
+    Sleep(SETTLE_MS);
+    const LONGLONG start = Now();
+    for (HWND w : leaving) {
+        if (minimize) ShowWindow(w, SW_FORCEMINIMIZE);
+        ShowWindow(w, SW_HIDE);
+    }
+    for (HWND w : arriving) ShowWindow(w, SW_SHOWNOACTIVATE);
+    HWND above = HWND_TOP;
+    for (HWND w : arriving) {
+        SetWindowPos(w, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        above = w;
+    }
+    return TicksToMs(Now() - start);
+}
+
+// One block of a floor series: one untimed round (the windows come from the
+// arrangement, not from a switch of this kind), then `rounds` timed ones.
+void FloorBlock(bool minimize, const Desktops& desktops, int rounds, SeriesResult& out) {
+    Arrange(desktops);
+    const std::string name = SERIES_NAMES[minimize ? DESIGN_FLOOR : BARE_FLOOR];
+    for (int round = 0; round <= rounds; ++round) {
+        const double forth = FloorSwitch(desktops.desktop2, desktops.desktop1, minimize);
+        out.faults.Check(name + " 1->2", round, desktops.desktop2, desktops.desktop1);
+        const double back = FloorSwitch(desktops.desktop1, desktops.desktop2, minimize);
+        out.faults.Check(name + " 2->1", round, desktops.desktop1, desktops.desktop2);
+        if (round > 0) {
+            out.Add(forth, nullptr);
+            out.Add(back, nullptr);
+        }
+    }
+}
+
+// The rounds of block b when `rounds` are spread over `blocks`.
+int RoundsOfBlock(int rounds, int blocks, int b) { return rounds / blocks + (b < rounds % blocks ? 1 : 0); }
+
+void MeasureOne(int n, int rounds, int blocks, Result& result) {
     result.n = n;
     const int half = n / 2;
 
     harness::CaseDir dir("bench");
     dir.AddProgram("moritelda.exe");
-    dir.Write("moritelda.ini", "SetSkin 3,0\r\n");
-
     harness::Program maker(harness::BuildDir() + "\\switch_bench.exe", "--windows");
     if (!maker.Started()) {
         result.failure = "the window maker did not start";
         return;
     }
-    std::vector<HWND> desktop1, desktop2;
-    if (!bench::MakeWindows(maker, 0, half, desktop1)) {
-        result.failure = "the windows of desktop 1 did not appear";
+    Desktops desktops;
+    if (!bench::MakeWindows(maker, 0, half, desktops.desktop1) ||
+        !bench::MakeWindows(maker, half, n - half, desktops.desktop2)) {
+        result.failure = "the task windows did not appear";
         return;
     }
 
-    {
-        harness::Program app(dir.File("moritelda.exe"));
-        const HWND changeWindow =
-            harness::WaitForWindow(app.ProcessId(), "moritelda_keycom", nullptr, harness::WAIT_MS, false);
-        if (changeWindow == nullptr) {
-            result.failure = "moritelda's change-request window did not appear (" +
-                             DescribeMessageBox(app.ProcessId()) + ")";
-            return;
-        }
-        const UINT changeMessage = RegisterWindowMessageA("WM_MORITELDA_CHANGE");
-        const LPARAM NEXT = -1, PREVIOUS = -2;
-        const std::string journalPath = dir.File("bench journal.dat");
-
-        auto hung = [&](const char* when) {
-            result.failure = std::string("moritelda did not answer the change message ") + when + " within " +
-                             std::to_string(SWITCH_LIMIT_MS / 1000) + " s (" + DescribeMessageBox(app.ProcessId()) +
-                             (app.Running() ? ", still running)" : ", no longer running)");
-        };
-
-        // Desktop 1 to 2, then the second half of the windows on desktop 2.
-        if (SendChange(changeWindow, changeMessage, NEXT) < 0) return hung("for the first switch");
-        result.programFaults.Check("moritelda, first switch 1->2", 0, {}, desktop1);
-        if (!bench::MakeWindows(maker, half, n - half, desktop2)) {
-            result.failure = "the windows of desktop 2 did not appear";
-            return;
-        }
-
-        std::vector<HWND> all = desktop1;
-        all.insert(all.end(), desktop2.begin(), desktop2.end());
-        const auto allEntries = EntriesOf(all);
-        const auto desktop1Entries = EntriesOf(desktop1);
-        const auto desktop2Entries = EntriesOf(desktop2);
-        // The guards of one switch to the desktop whose entries are not in
-        // `staying`, timed while moritelda waits for the next request.
-        auto measureGuards = [&](const std::vector<moritelda::HiddenWindowEntry>& staying) {
-            const double journal = JournalCost(journalPath, allEntries, staying);
-            if (journal < 0) {
-                result.failure = "the journal could not be written to " + journalPath;
-                return false;
+    result.series[NO_MINIMIZE].faults.leavingMinimized = false;
+    result.series[BARE_FLOOR].faults.leavingMinimized = false;
+    for (int b = 0; b < blocks; ++b) {
+        const int blockRounds = RoundsOfBlock(rounds, blocks, b);
+        for (int k = 0; k < SERIES_COUNT; ++k) {
+            const int s = (b + k) % SERIES_COUNT;
+            SeriesResult& out = result.series[s];
+            if (s == MINIMIZE || s == NO_MINIMIZE) {
+                if (!ProgramBlock(dir, s == MINIMIZE, desktops, blockRounds, out, result.failure)) return;
+            } else {
+                FloorBlock(s == DESIGN_FLOOR, desktops, blockRounds, out);
             }
-            result.journals.push_back(journal);
-            result.probes.push_back(ProbeCost(all, result.unansweredProbes));
-            return true;
-        };
-
-        for (int round = 0; round <= rounds; ++round) {
-            const bool timed = round > 0;
-            Sleep(SETTLE_MS);
-            const double back = SendChange(changeWindow, changeMessage, PREVIOUS);
-            if (back < 0) return hung("going to desktop 1");
-            result.programFaults.Check("moritelda 2->1", round, desktop1, desktop2);
-            if (timed && !measureGuards(desktop2Entries)) return;
-            Sleep(SETTLE_MS);
-            const double forth = SendChange(changeWindow, changeMessage, NEXT);
-            if (forth < 0) return hung("going to desktop 2");
-            result.programFaults.Check("moritelda 1->2", round, desktop2, desktop1);
-            if (timed && !measureGuards(desktop1Entries)) return;
-            if (timed) {
-                result.switches.push_back(back);
-                result.switches.push_back(forth);
-            }
-        }
-
-        app.PostQuit();
-        const DWORD code = app.WaitForExit();
-        if (code != 0) {
-            result.failure = code == STILL_ACTIVE ? "moritelda did not end on the quit message"
-                                                  : "moritelda ended with exit code " + std::to_string(code);
-            return;
-        }
-    }
-
-    // moritelda showed every window again on its way out; desktop 2 was the
-    // one shown last.
-    for (HWND w : desktop1) ShowWindow(w, SW_HIDE);
-    for (int round = 0; round <= rounds; ++round) {
-        const bool timed = round > 0;
-        Sleep(SETTLE_MS);
-        const double back = FloorSwitch(desktop1, desktop2);
-        result.floorFaults.Check("floor 2->1", round, desktop1, desktop2);
-        Sleep(SETTLE_MS);
-        const double forth = FloorSwitch(desktop2, desktop1);
-        result.floorFaults.Check("floor 1->2", round, desktop2, desktop1);
-        if (timed) {
-            result.floors.push_back(back);
-            result.floors.push_back(forth);
         }
     }
 
@@ -285,7 +371,195 @@ void MeasureOne(int n, int rounds, Result& result) {
     result.done = true;
 }
 
-int RunBench(int rounds, const std::vector<int>& counts) {
+// Waits until the hung window's thread answers again.
+bool WaitForHangEnd(HWND hung) {
+    DWORD_PTR answer = 0;
+    const bool answered =
+        SendMessageTimeoutA(hung, WM_NULL, 0, 0, SMTO_NORMAL, HANG_MS + harness::WAIT_MS, &answer) != 0;
+    Sleep(SETTLE_MS);
+    return answered;
+}
+
+void MeasureHang(int n, int rounds, HangResult& result) {
+    result.n = n;
+    const int half = n / 2;
+
+    harness::CaseDir dir("bench-hang");
+    dir.AddProgram("moritelda.exe");
+    harness::Program maker(harness::BuildDir() + "\\switch_bench.exe", "--windows");
+    harness::Program hangMaker(harness::BuildDir() + "\\switch_bench.exe", "--windows");
+    if (!maker.Started() || !hangMaker.Started()) {
+        result.failure = "the window makers did not start";
+        return;
+    }
+    Desktops desktops;
+    std::vector<HWND> hungOnly;
+    if (!bench::MakeWindows(maker, 0, half, desktops.desktop1) ||
+        !bench::MakeWindows(maker, half, n - half - 1, desktops.desktop2) ||
+        !bench::MakeWindows(hangMaker, n - 1, 1, hungOnly)) {
+        result.failure = "the task windows did not appear";
+        return;
+    }
+    const HWND hung = hungOnly[0];
+    desktops.desktop2.push_back(hung);
+    const auto& d1 = desktops.desktop1;
+    const auto& d2 = desktops.desktop2;
+
+    Arrange(desktops);
+    ProgramRun run;
+    std::string& failure = result.failure;
+    if (!run.Start(dir, true, failure) || !run.TakeOn(desktops, result.normal, failure)) return;
+
+    for (int round = 1; round <= rounds; ++round) {
+        Account account;
+        const double forth = run.Switch(ProgramRun::NEXT, failure);
+        if (forth < 0) return;
+        result.normal.Check("without the hang 1->2", round, d2, d1);
+        if (!run.ReadAccount(account, failure)) return;
+        result.arrives.normal.Add(forth, &account);
+        const double back = run.Switch(ProgramRun::PREVIOUS, failure);
+        if (back < 0) return;
+        result.normal.Check("without the hang 2->1", round, d1, d2);
+        if (!run.ReadAccount(account, failure)) return;
+        result.leaves.normal.Add(back, &account);
+    }
+
+    // A switch `there` with the hung window asleep in its next WM_SHOWWINDOW;
+    // then, once it answers again, `back` and `there` once more.
+    auto hangSwitch = [&](int round, LPARAM there, LPARAM back, const std::vector<HWND>& arriving,
+                          const std::vector<HWND>& leaving, HangWay& way, const char* label) {
+        if (!bench::HangAtNextShow(hung, HANG_MS)) {
+            failure = "the hung window did not take the request to hang";
+            return false;
+        }
+        const double ms = run.Switch(there, failure);
+        if (ms < 0) return false;
+        if (!bench::HangStarted(hung)) ++result.missedHangs;
+        result.during.Check(std::string("with the hang, ") + label, round, arriving, leaving, hung);
+        Account account;
+        if (!run.ReadAccount(account, failure)) return false;
+        way.hung.Add(ms, &account);
+        if (!WaitForHangEnd(hung)) {
+            failure = "the hung window did not answer again after its hang";
+            return false;
+        }
+        if (run.Switch(back, failure) < 0) return false;
+        result.after.Check(std::string("first switch after the hang, ") + label, round, leaving, arriving);
+        if (run.Switch(there, failure) < 0) return false;
+        result.after.Check(std::string("second switch after the hang, ") + label, round, arriving, leaving);
+        return true;
+    };
+    for (int round = 1; round <= HANG_ROUNDS; ++round) {
+        // On desktop 1: the hung window arrives, then (from desktop 2) leaves.
+        if (!hangSwitch(round, ProgramRun::NEXT, ProgramRun::PREVIOUS, d2, d1, result.arrives, "arriving")) return;
+        if (!hangSwitch(round, ProgramRun::PREVIOUS, ProgramRun::NEXT, d1, d2, result.leaves, "leaving")) return;
+    }
+    if (!run.Quit(failure)) return;
+
+    maker.PostQuit();
+    hangMaker.PostQuit();
+    if (maker.WaitForExit() == STILL_ACTIVE) maker.Kill();
+    if (hangMaker.WaitForExit() == STILL_ACTIVE) hangMaker.Kill();
+    result.done = true;
+}
+
+double Ratio(double a, double b) { return b > 0 ? a / b : 0.0; }
+
+void PrintSwitchTable(const std::vector<Result>& results, int rounds, int blocks) {
+    std::printf("One desktop switch under Wine: moritelda.exe against the least work of a switch, same windows\n");
+    std::printf("(median of %d timed switches per series and N, %d each way, in %d interleaved blocks)\n\n",
+                2 * rounds, rounds, blocks);
+    std::printf("%5s  %12s  %15s  %15s  %13s  %16s  %15s\n", "N", "moritelda ms", "no-minimize ms",
+                "design floor ms", "bare floor ms", "moritelda/design", "no-minimize/bare");
+    for (const Result& r : results) {
+        if (!r.done) {
+            std::printf("%5d  %12s  %15s  %15s  %13s  %16s  %15s\n", r.n, "-", "-", "-", "-", "-", "-");
+            continue;
+        }
+        double m[SERIES_COUNT];
+        for (int s = 0; s < SERIES_COUNT; ++s) m[s] = Median(r.series[s].switches);
+        std::printf("%5d  %12.1f  %15.1f  %15.1f  %13.1f  %16.2f  %15.2f\n", r.n, m[MINIMIZE], m[NO_MINIMIZE],
+                    m[DESIGN_FLOOR], m[BARE_FLOOR], Ratio(m[MINIMIZE], m[DESIGN_FLOOR]),
+                    Ratio(m[NO_MINIMIZE], m[BARE_FLOOR]));
+    }
+    std::printf("\ndesign floor: SW_FORCEMINIMIZE + SW_HIDE per leaving window, SW_SHOWNOACTIVATE + one\n"
+                "SetWindowPos per arriving one; bare floor: the same without the minimize.\n\n");
+}
+
+// The head of a table of accounts, and one account as two lines: the medians
+// in ms (counts as they are), then each phase's share of the median total.
+void PrintPhaseHead(const char* firstColumn) {
+    std::printf("%5s  %-16s", firstColumn, "");
+    for (int i = 0; i <= TOTAL; ++i) std::printf("  %8s", FIGURE_NAMES[i]);
+    std::printf("  %8s  %6s  %5s  %4s\n", "timed", "probes", "asked", "late");
+}
+
+void PrintPhaseRows(const std::string& first, const char* label, const SeriesResult& series) {
+    const double total = series.FigureMedian(TOTAL);
+    std::printf("%5s  %-16s", first.c_str(), label);
+    for (int i = 0; i <= TOTAL; ++i) std::printf("  %8.2f", series.FigureMedian(i));
+    std::printf("  %8.2f  %6.0f  %5.0f  %4.0f\n", Median(series.switches), series.FigureMedian(PROBES),
+                series.FigureMedian(ASKED), series.FigureMedian(LATE));
+    std::printf("%5s  %-16s", "", "");
+    for (int i = 0; i <= TOTAL; ++i) std::printf("  %7.1f%%", 100.0 * Ratio(series.FigureMedian(i), total));
+    std::printf("\n");
+}
+
+void PrintPhaseTable(const std::vector<Result>& results) {
+    std::printf("Where moritelda's switch goes (the program's own account of the same switches, medians in ms;\n"
+                "second line: share of the median total; the parts' medians need not add up to it)\n\n");
+    PrintPhaseHead("N");
+    for (const Result& r : results) {
+        if (!r.done) continue;
+        PrintPhaseRows(std::to_string(r.n), "minimize", r.series[MINIMIZE]);
+        PrintPhaseRows(std::to_string(r.n), "no minimize", r.series[NO_MINIMIZE]);
+    }
+    std::printf("\nwalk: the taskbar walk and new records; prune: with the capture of the desktop left;\n"
+                "journal: both records; ask: posting the show commands; settle: waiting for the states;\n"
+                "restack: the stacking order with its wait; places: placements and topmost states;\n"
+                "activate: the desktop's active window; timed: the change message as the bench timed it;\n"
+                "probes: hang probes sent; asked: show commands asked; late: windows not in their state in time.\n\n");
+}
+
+void PrintHang(const HangResult& h) {
+    std::printf("The hang case, N = %d, moritelda with minimize: one window, the only one of its program, sleeps\n"
+                "%lu ms inside its next WM_SHOWWINDOW or WM_SIZE (median of %d switches with the hang and %zu\n"
+                "without, each way)\n\n",
+                h.n, static_cast<unsigned long>(HANG_MS), HANG_ROUNDS, h.leaves.normal.switches.size());
+    if (!h.done) {
+        std::printf("hang case stopped: %s\n\n", h.failure.c_str());
+        return;
+    }
+    std::printf("%-24s  %10s  %12s  %9s  %11s\n", "", "without ms", "with hang ms", "extra ms", "slowest ms");
+    for (const auto& [label, way] : {std::pair<const char*, const HangWay&>{"the hung window leaves", h.leaves},
+                                     std::pair<const char*, const HangWay&>{"the hung window arrives", h.arrives}}) {
+        const double normal = Median(way.normal.switches);
+        const double hung = Median(way.hung.switches);
+        std::printf("%-24s  %10.1f  %12.1f  %9.1f  %11.1f\n", label, normal, hung, hung - normal,
+                    *std::max_element(way.hung.switches.begin(), way.hung.switches.end()));
+    }
+    std::printf("\nThe same switches in the program's account:\n\n");
+    PrintPhaseHead("");
+    PrintPhaseRows("", "leaves, no hang", h.leaves.normal);
+    PrintPhaseRows("", "leaves, hang", h.leaves.hung);
+    PrintPhaseRows("", "arrives, no hang", h.arrives.normal);
+    PrintPhaseRows("", "arrives, hang", h.arrives.hung);
+    std::printf("\nAfter each hang ended, the next two switches: %d of %d left a window in the wrong state.\n\n",
+                h.after.badSwitches, h.after.checks);
+}
+
+// The hang case's faults: a switch that waited for the hung window or did
+// not reach it, or a window in the wrong state.
+int HangFaults(const HangResult& h) {
+    int faults = h.during.badSwitches + h.after.badSwitches + h.normal.badSwitches + h.missedHangs;
+    for (const HangWay* way : {&h.leaves, &h.arrives}) {
+        const double normal = Median(way->normal.switches);
+        for (double ms : way->hung.switches) faults += ms > normal + HANG_EXTRA_LIMIT_MS ? 1 : 0;
+    }
+    return faults;
+}
+
+int RunBench(int rounds, int blocks, int hangN, const std::vector<int>& counts) {
     const LONGLONG benchStart = Now();
     std::vector<Result> results;
     for (int n : counts) {
@@ -293,71 +567,86 @@ int RunBench(int rounds, const std::vector<int>& counts) {
         std::fflush(stderr);
         const LONGLONG start = Now();
         results.emplace_back();
-        MeasureOne(n, rounds, results.back());
+        MeasureOne(n, rounds, blocks, results.back());
         std::fprintf(stderr, "switch_bench: N = %d took %.1f s\n", n, TicksToMs(Now() - start) / 1000.0);
         std::fflush(stderr);
     }
-
-    std::printf("One desktop switch under Wine: moritelda.exe vs. the bare hide/show/restack work\n");
-    std::printf("(median of %d timed switches per N, %d each way, after one warm-up round)\n\n", 2 * rounds,
-                rounds);
-    std::printf("%6s  %10s  %10s  %6s  %11s  %7s  %10s  %7s\n", "N", "switch ms", "floor ms", "ratio",
-                "journal ms", "share", "probes ms", "share");
-    bool allWell = true;
-    for (const Result& r : results) {
-        if (!r.done) {
-            std::printf("%6d  %10s  %10s  %6s  %11s  %7s  %10s  %7s\n", r.n, "-", "-", "-", "-", "-", "-", "-");
-            continue;
-        }
-        const double sw = Median(r.switches);
-        const double floor = Median(r.floors);
-        const double journal = Median(r.journals);
-        const double probes = Median(r.probes);
-        std::printf("%6d  %10.2f  %10.2f  %6.1f  %11.3f  %6.2f%%  %10.3f  %6.2f%%\n", r.n, sw, floor,
-                    floor > 0 ? sw / floor : 0.0, journal, sw > 0 ? 100.0 * journal / sw : 0.0, probes,
-                    sw > 0 ? 100.0 * probes / sw : 0.0);
+    HangResult hang;
+    if (hangN > 0) {
+        std::fprintf(stderr, "switch_bench: the hang case at N = %d ...\n", hangN);
+        std::fflush(stderr);
+        MeasureHang(hangN, rounds, hang);
     }
-    std::printf("\njournal: the journal's two writes of one switch (N entries, then N/2), formatted and\n"
-                "written whole without a flush; probes: one WM_NULL hang check (100 ms limit) to each of\n"
-                "the N task windows of the other process. Both are medians over the timed switches,\n"
-                "share = their part of the median switch.\n\n");
+
+    PrintSwitchTable(results, rounds, blocks);
+    PrintPhaseTable(results);
+    if (hangN > 0) PrintHang(hang);
+
+    bool allWell = true;
     for (const Result& r : results) {
         if (!r.done) {
             allWell = false;
             std::printf("N = %d: measurement stopped: %s\n", r.n, r.failure.c_str());
         }
-        if (r.programFaults.badSwitches) {
+        for (int s = 0; s < SERIES_COUNT; ++s) {
+            const Faults& f = r.series[s].faults;
+            if (f.badSwitches == 0) continue;
             allWell = false;
-            std::printf("N = %d: %d moritelda switches left windows in the wrong state; first: %s\n", r.n,
-                        r.programFaults.badSwitches, r.programFaults.firstReport.c_str());
+            std::printf("N = %d, %s: %d of %d switches left windows in the wrong state; first: %s\n", r.n,
+                        SERIES_NAMES[s], f.badSwitches, f.checks, f.firstReport.c_str());
         }
-        if (r.floorFaults.badSwitches) {
-            allWell = false;
-            std::printf("N = %d: %d floor switches left windows in the wrong state; first: %s\n", r.n,
-                        r.floorFaults.badSwitches, r.floorFaults.firstReport.c_str());
+    }
+    if (hangN > 0) {
+        for (const Faults* f : {&hang.normal, &hang.during, &hang.after}) {
+            if (f->badSwitches) std::printf("hang case: %d switches went wrong; first: %s\n", f->badSwitches,
+                                            f->firstReport.c_str());
         }
-        // Not a fault of moritelda's, but the program would have left such a
-        // window as it was for that operation.
-        if (r.unansweredProbes) {
-            std::printf("N = %d: %d of %zu hang checks of the idle task windows were not answered within %u ms\n",
-                        r.n, r.unansweredProbes, r.probes.size() * static_cast<std::size_t>(r.n), PROBE_WAIT_MS);
+        if (hang.missedHangs) {
+            std::printf("hang case: after %d switches the hung window had not begun its sleep: the switch did "
+                        "not ask it for a change of state\n", hang.missedHangs);
         }
+        for (const HangWay* way : {&hang.leaves, &hang.arrives}) {
+            const double normal = Median(way->normal.switches);
+            for (double ms : way->hung.switches) {
+                if (ms > normal + HANG_EXTRA_LIMIT_MS) {
+                    std::printf("hang case: a switch with the hung window took %.1f ms, against %.1f ms without: "
+                                "it waited for the hung window\n", ms, normal);
+                }
+            }
+        }
+        if (!hang.done || HangFaults(hang) != 0) allWell = false;
+    }
+
+    for (const Result& r : results) {
+        if (!r.done) continue;
+        double m[SERIES_COUNT];
+        int faults = 0;
+        for (int s = 0; s < SERIES_COUNT; ++s) {
+            m[s] = Median(r.series[s].switches);
+            faults += r.series[s].faults.badSwitches;
+        }
+        std::printf("BENCH n=%d switches=%zu moritelda_ms=%.3f nominimize_ms=%.3f design_floor_ms=%.3f "
+                    "bare_floor_ms=%.3f moritelda_design_ratio=%.3f nominimize_bare_ratio=%.3f faults=%d\n",
+                    r.n, r.series[MINIMIZE].switches.size(), m[MINIMIZE], m[NO_MINIMIZE], m[DESIGN_FLOOR],
+                    m[BARE_FLOOR], Ratio(m[MINIMIZE], m[DESIGN_FLOOR]), Ratio(m[NO_MINIMIZE], m[BARE_FLOOR]), faults);
     }
     for (const Result& r : results) {
         if (!r.done) continue;
-        const double sw = Median(r.switches);
-        const double floor = Median(r.floors);
-        const auto [swMin, swMax] = std::minmax_element(r.switches.begin(), r.switches.end());
-        const auto [flMin, flMax] = std::minmax_element(r.floors.begin(), r.floors.end());
-        const double journal = Median(r.journals);
-        const double probes = Median(r.probes);
-        std::printf("BENCH n=%d switches=%zu switch_median_ms=%.3f floor_median_ms=%.3f ratio=%.2f "
-                    "switch_min_ms=%.3f switch_max_ms=%.3f floor_min_ms=%.3f floor_max_ms=%.3f "
-                    "journal_median_ms=%.3f journal_share=%.4f probe_median_ms=%.3f probe_share=%.4f "
-                    "probes_unanswered=%d faults=%d\n",
-                    r.n, r.switches.size(), sw, floor, floor > 0 ? sw / floor : 0.0, *swMin, *swMax, *flMin, *flMax,
-                    journal, sw > 0 ? journal / sw : 0.0, probes, sw > 0 ? probes / sw : 0.0, r.unansweredProbes,
-                    r.programFaults.badSwitches + r.floorFaults.badSwitches);
+        for (int s : {MINIMIZE, NO_MINIMIZE}) {
+            const SeriesResult& series = r.series[s];
+            std::printf("BENCH_PHASES n=%d series=%s", r.n, s == MINIMIZE ? "minimize" : "nominimize");
+            for (int i = 0; i <= TOTAL; ++i) std::printf(" %s_ms=%.3f", FIGURE_NAMES[i], series.FigureMedian(i));
+            std::printf(" probes=%.0f asked=%.0f late=%.0f\n", series.FigureMedian(PROBES),
+                        series.FigureMedian(ASKED), series.FigureMedian(LATE));
+        }
+    }
+    if (hangN > 0 && hang.done) {
+        std::printf("BENCH_HANG n=%d hang_ms=%lu leaves_normal_ms=%.3f leaves_hang_ms=%.3f arrives_normal_ms=%.3f "
+                    "arrives_hang_ms=%.3f faults=%d\n",
+                    hang.n, static_cast<unsigned long>(HANG_MS), Median(hang.leaves.normal.switches),
+                    Median(hang.leaves.hung.switches), Median(hang.arrives.normal.switches),
+                    Median(hang.arrives.hung.switches),
+                    HangFaults(hang));
     }
     std::printf("\nbench time: %.1f s\n", TicksToMs(Now() - benchStart) / 1000.0);
     std::fflush(stdout);
@@ -370,17 +659,25 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--windows") == 0) return bench::RunWindowMaker();
 
     int rounds = 15;
+    int blocks = 3;
+    int hangN = 30;
     std::vector<int> counts;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
             rounds = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--blocks") == 0 && i + 1 < argc) {
+            blocks = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--hang") == 0 && i + 1 < argc) {
+            hangN = std::atoi(argv[++i]);
+            if (hangN != 0 && hangN < 4) hangN = 4;
         } else if (std::atoi(argv[i]) >= 2) {
             counts.push_back(std::atoi(argv[i]));
         } else {
-            std::fprintf(stderr, "usage: switch_bench.exe [--rounds R] [N...]\n");
+            std::fprintf(stderr, "usage: switch_bench.exe [--rounds R] [--blocks B] [--hang N] [N...]\n");
             return 2;
         }
     }
     if (counts.empty()) counts = {10, 30, 60, 120};
-    return RunBench(rounds, counts);
+    blocks = std::min(blocks, rounds);
+    return RunBench(rounds, blocks, hangN, counts);
 }
