@@ -81,6 +81,18 @@
 #define TEXT_POSITION_NOT_SAVED     198  /* the floating switcher's position could not be saved (%s: the file's full path) */
 #define TEXT_MINIMIZE_ON_HIDE       199  /* check box: minimize windows before hiding them */
 #define TEXT_RULES_FULL             210  /* the rule was not added: the table is full (%d: how many rules it holds) */
+#define TEXT_HOTKEY_SEND_NEXT       220  /* hotkey: send the active window to the next desktop */
+#define TEXT_HOTKEY_SEND_PREV       221  /* hotkey: send the active window to the previous desktop */
+#define TEXT_HOTKEY_SEND_TO         222  /* hotkey: send the active window to desktop %d */
+#define TEXT_HOTKEY_TAKE_NEXT       223  /* hotkey: go to the next desktop with the active window */
+#define TEXT_HOTKEY_TAKE_PREV       224  /* hotkey: go to the previous desktop with the active window */
+#define TEXT_HOTKEY_GO_TO           225  /* hotkey, and row of the hotkey page: desktop %d */
+#define TEXT_HOTKEY_LIST            226  /* hotkey: the window list at the mouse pointer */
+#define TEXT_HOTKEY_COLUMN_GO       227  /* hotkey page column: the desktop is shown */
+#define TEXT_HOTKEY_COLUMN_SEND     228  /* hotkey page column: the active window is sent, the user stays */
+#define TEXT_HOTKEY_COLUMN_TAKE     229  /* hotkey page column: the user goes along with the active window */
+#define TEXT_WIN_KEY_SHORT          230  /* check box of a hotkey page cell: with the Windows key */
+#define TEXT_HOTKEY_LIST_SHORT      231  /* hotkey page label of the window-list hotkey */
 
 /* Icons. The program icon has the lowest identifier of all icon groups, so
    the shell shows it for the program file. */

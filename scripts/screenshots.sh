@@ -16,4 +16,4 @@ start_wine_session
 export MORITELDA_SCREENSHOTS="$ROOT/docs"
 log "screenshots into $MORITELDA_SCREENSHOTS"
 ctest --test-dir "$BUILD/win64" --output-on-failure --timeout 120 \
-    -R 'SkinSwitcher.Floating|TrayIcon|SettingsWindow|AssignmentPage|HotkeyPage.CtrlAlt|AboutPage|InLanguage.AFirstRun.*/English'
+    -R 'SkinSwitcher.Floating|TrayIcon|SettingsWindow|AssignmentPage|HotkeyPage.CtrlAlt|MoveHotkeys.TheNewRows|AboutPage|InLanguage.AFirstRun.*/English'

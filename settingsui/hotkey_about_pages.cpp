@@ -33,32 +33,43 @@ void ShowRow(const HotkeyRow& row, const HotkeySetting& setting) {
     SendMessageA(GetDlgItem(hotkeyPage, row.winKeyBox), BM_SETCHECK, values.winKeyCheck, 0);
 }
 
-// The row labels are 200 pixels tall and the instructions lie across the
-// first row, so the controls overlap. From the top down: the controls the
-// user works with, the explanation, then each row's label over the label of
-// the row above it (whose text it would otherwise cover), and the
-// instructions at the bottom. Every text that shows is then whole.
-void StackOverlappingControls(HWND instructions, const HWND labels[HOTKEY_ROW_COUNT], HWND explanation,
-                              HWND saveButton) {
-    HWND topFirst[HOTKEY_ROW_COUNT * 2 + 1 + 1 + HOTKEY_ROW_COUNT + 1];
-    int count = 0;
-    for (const HotkeyRow& row : HOTKEY_ROWS) {
-        topFirst[count++] = GetDlgItem(hotkeyPage, row.hotkeyControl);
-        topFirst[count++] = GetDlgItem(hotkeyPage, row.winKeyBox);
-    }
-    topFirst[count++] = saveButton;
-    topFirst[count++] = explanation;
-    for (int row = HOTKEY_ROW_COUNT - 1; row >= 0; --row) topFirst[count++] = labels[row];
-    topFirst[count++] = instructions;
-    for (int i = 0; i < count; ++i) {
-        SetWindowPos(topFirst[i], HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    }
+// The page's grid, in pixels of the page: a column of row names, then a
+// column per kind of move, each cell a hotkey control with its Windows-key
+// box; below it one line with the desktop-switching and window-list hotkeys.
+constexpr int NAME_X = 10;
+constexpr int NAME_WIDTH = 176;
+constexpr int GRID_X = 188;
+constexpr int COLUMN_PITCH = 142;
+constexpr int HOTKEY_WIDTH = 88;
+constexpr int BOX_WIDTH = 48;
+constexpr int HEADING_Y = 46;
+constexpr int GRID_Y = 66;
+constexpr int ROW_PITCH = 26;
+constexpr int CELL_HEIGHT = 22;
+
+int ColumnX(int column) { return GRID_X + COLUMN_PITCH * column; }
+int RowY(int gridRow) { return GRID_Y + ROW_PITCH * gridRow; }
+
+// A name to the left of a cell, on the cell's text line.
+void MakeName(App& app, HWND container, const char* text, int x, int gridRow, int width) {
+    MakeControl(app, container, "STATIC", text, 0, x, RowY(gridRow) + 3, width, CELL_HEIGHT - 3);
+}
+
+void MakeCell(App& app, HWND container, const HotkeyRow& row, const HotkeySetting& setting) {
+    const int x = ColumnX(row.gridColumn);
+    const int y = RowY(row.gridRow);
+    MakeControl(app, container, "msctls_hotkey32", "", WS_TABSTOP, x, y, HOTKEY_WIDTH, CELL_HEIGHT, row.hotkeyControl);
+    MakeControl(app, container, "BUTTON", app.LoadText(TEXT_WIN_KEY_SHORT), BS_AUTOCHECKBOX | WS_TABSTOP,
+                x + HOTKEY_WIDTH + 4, y, BOX_WIDTH, CELL_HEIGHT, row.winKeyBox);
+    ShowRow(row, setting);
 }
 
 HotkeySaveTexts LoadSaveTexts(App& app) {
     HotkeySaveTexts texts;
     texts.notRegistered = app.LoadText(TEXT_HOTKEYS_NOT_REGISTERED);
-    for (int row = 0; row < HOTKEY_ROW_COUNT; ++row) texts.rowLabels[row] = app.LoadText(HOTKEY_ROWS[row].labelText);
+    for (int row = 0; row < HOTKEY_ROW_COUNT; ++row) {
+        texts.rowLabels[row] = HotkeyName(app.LoadText(HOTKEY_ROWS[row].labelText), HOTKEY_ROWS[row].labelDesktop);
+    }
     texts.savedAnyway = app.LoadText(TEXT_HOTKEYS_SAVED_ANYWAY);
     texts.notSaved = app.LoadText(TEXT_HOTKEYS_NOT_SAVED);
     return texts;
@@ -91,25 +102,42 @@ void SaveHotkeys(App& app) {
 
 void BuildHotkeyPage(App& app, HWND container) {
     hotkeyPage = container;
-    // The instructions stand above the rows: where the first row's label lies
-    // over them, they could not be read.
-    const HWND instructions = MakeControl(app, container, "STATIC", app.LoadText(TEXT_HOTKEY_HINT), 0, 20, 15, 570, 40);
-    HWND labels[HOTKEY_ROW_COUNT] = {};
-    const Settings& settings = app.settings.settings;
-    for (int i = 0; i < HOTKEY_ROW_COUNT; ++i) {
-        const HotkeyRow& row = HOTKEY_ROWS[i];
-        const int y = 60 + 40 * i;
-        labels[i] = MakeControl(app, container, "STATIC", app.LoadText(row.labelText), 0, 20, y, 450, 200);
-        MakeControl(app, container, "msctls_hotkey32", "", WS_TABSTOP, 200, y, 150, 30, row.hotkeyControl);
-        MakeControl(app, container, "BUTTON", app.LoadText(TEXT_WITH_WIN_KEY), BS_AUTOCHECKBOX | WS_TABSTOP, 370, y,
-                    220, 30, row.winKeyBox);
-        ShowRow(row, settings.*row.setting);
+    MakeControl(app, container, "STATIC", app.LoadText(TEXT_HOTKEY_HINT), 0, NAME_X, 8, 596, 34);
+    const unsigned headings[HOTKEY_GRID_COLUMNS] = {TEXT_HOTKEY_COLUMN_GO, TEXT_HOTKEY_COLUMN_SEND,
+                                                     TEXT_HOTKEY_COLUMN_TAKE};
+    for (int column = 0; column < HOTKEY_GRID_COLUMNS; ++column) {
+        MakeControl(app, container, "STATIC", app.LoadText(headings[column]), 0, ColumnX(column), HEADING_Y,
+                    COLUMN_PITCH - 4, 18);
     }
-    const HWND explanation =
-        MakeControl(app, container, "STATIC", app.LoadText(TEXT_HOTKEY_EXPLANATION), 0, 20, 180, 500, 280);
-    const HWND saveButton = MakeControl(app, container, "BUTTON", app.LoadText(TEXT_APPLY),
-                                        BS_PUSHBUTTON | WS_TABSTOP, 400, 280, 200, 30, ID_HOTKEY_SAVE);
-    StackOverlappingControls(instructions, labels, explanation, saveButton);
+    // The grid's rows are named by where their hotkeys go: next, previous,
+    // desktop 1 to 4.
+    const Settings& settings = app.settings.settings;
+    for (int gridRow = 0; gridRow <= HOTKEY_LAST_LINE; ++gridRow) {
+        if (gridRow == 0) MakeName(app, container, app.LoadText(TEXT_HOTKEY_NEXT), NAME_X, gridRow, NAME_WIDTH);
+        if (gridRow == 1) MakeName(app, container, app.LoadText(TEXT_HOTKEY_PREV), NAME_X, gridRow, NAME_WIDTH);
+        if (gridRow >= 2 && gridRow < HOTKEY_GRID_ROWS) {
+            const std::string name = HotkeyName(app.LoadText(TEXT_HOTKEY_GO_TO), gridRow - 1);
+            MakeName(app, container, name.c_str(), NAME_X, gridRow, NAME_WIDTH);
+        }
+        if (gridRow == HOTKEY_LAST_LINE) {
+            // Its two hotkeys each have their own name, the second one over
+            // the grid's middle column.
+            MakeName(app, container, app.LoadText(TEXT_HOTKEY_CHANGE), NAME_X, gridRow, NAME_WIDTH);
+            MakeName(app, container, app.LoadText(TEXT_HOTKEY_LIST_SHORT), ColumnX(1), gridRow, COLUMN_PITCH - 4);
+        }
+        // Cells in reading order, which is also the order of Tab.
+        for (int column = 0; column < HOTKEY_GRID_COLUMNS; ++column) {
+            for (const HotkeyRow& row : HOTKEY_ROWS) {
+                if (row.gridRow == gridRow && row.gridColumn == column) MakeCell(app, container, row, settings.*row.setting);
+            }
+        }
+    }
+    // The explanation takes four lines beside the button, which keeps to
+    // the page's lower right corner.
+    MakeControl(app, container, "STATIC", app.LoadText(TEXT_HOTKEY_EXPLANATION), 0, NAME_X, RowY(HOTKEY_LAST_LINE) + 32,
+                424, 74);
+    MakeControl(app, container, "BUTTON", app.LoadText(TEXT_APPLY), BS_PUSHBUTTON | WS_TABSTOP, 444, 290, 164, 30,
+                ID_HOTKEY_SAVE);
 }
 
 void BuildAboutPage(App& app, HWND container) {

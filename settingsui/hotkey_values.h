@@ -18,18 +18,40 @@ constexpr int ID_HOTKEY_SAVE = 225;
 constexpr int ID_WINKEY_CHANGE = 226;
 constexpr int ID_WINKEY_NEXT = 227;
 constexpr int ID_WINKEY_PREV = 228;
+// The further hotkeys' controls and their Windows-key boxes, in the order of
+// their hotkey identifiers.
+constexpr int ID_HOTKEY_FURTHER = 300;
+constexpr int ID_WINKEY_FURTHER = 320;
 
-constexpr int HOTKEY_ROW_COUNT = 3;
+// Every hotkey of the program has its row, in the order of the identifiers
+// it is registered with.
+constexpr int HOTKEY_ROW_COUNT = 16;
+
+// Where a hotkey sits on the page: a grid whose rows are the desktops a
+// hotkey goes to (next, previous, 1 to 4) and whose columns say what goes
+// there (the user, the active window alone, or both), and below it a line
+// with the desktop-switching hotkey in the first column and the window-list
+// hotkey in the last, each after its own name.
+constexpr int HOTKEY_GRID_ROWS = 6;
+constexpr int HOTKEY_GRID_COLUMNS = 3;
+constexpr int HOTKEY_LAST_LINE = HOTKEY_GRID_ROWS;  // the grid row of that line
 
 // One row of the page. Row i holds the hotkey registered with identifier
 // HOTKEY_ID_CHANGE + i, so bit i of RegisterHotkeys' failures belongs to it.
 struct HotkeyRow {
-    unsigned labelText;  // string-table id of the row's label
+    unsigned labelText;  // string-table id of the hotkey's name, with "%d" for labelDesktop
+    int labelDesktop;    // 1 to 4, or 0 when the name has no number
     int hotkeyControl;
     int winKeyBox;
     HotkeySetting Settings::*setting;
+    int gridRow;
+    int gridColumn;
 };
 extern const HotkeyRow HOTKEY_ROWS[HOTKEY_ROW_COUNT];
+
+// The name of a hotkey as the user reads it: its text with the desktop
+// number put in for "%d".
+std::string HotkeyName(const std::string& labelText, int labelDesktop);
 
 // What a row's controls are given: the hotkey control's value and the check
 // box's state, each zero-extended from its 16 bits.

@@ -78,9 +78,9 @@ HWND CreateSwitcherWindow(App& app, DisplayType displayType, std::int32_t creati
 
 // The hidden window that receives the change message and owns the hotkeys.
 void CreateChangeRequestWindow(App& app);
-// Registers the three hotkeys afresh. Bit (id - HOTKEY_ID_CHANGE) of the
-// result is set for each hotkey that the system refused: another program
-// holds its combination, or another of the three has it too.
+// Registers every hotkey of the settings afresh. Bit (id - HOTKEY_ID_CHANGE)
+// of the result is set for each hotkey that the system refused: another
+// program holds its combination, or another of the program's hotkeys has it too.
 unsigned RegisterHotkeys(App& app);
 
 }  // namespace moritelda

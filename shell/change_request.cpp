@@ -1,5 +1,6 @@
 #include "desktop/task_moves.h"
 #include "frontends/skin_switcher.h"
+#include "frontends/window_list.h"
 #include "shell/app.h"
 #include "shell/run_end.h"
 #include "shell/script_requests.h"
@@ -55,9 +56,34 @@ LRESULT OnQuery(App& app, WPARAM window) {
     return app.engine.TaskDesktopMask(static_cast<WindowHandle>(window));
 }
 
+// The active window is the task a hotkey sends: the one the user works in
+// when pressing it.
+void OnMoveHotkey(App& app, const HotkeyAction& action) {
+    const WindowHandle task = reinterpret_cast<WindowHandle>(GetForegroundWindow());
+    app.switches.RequestMove(task, MoveTarget(app.desktop.currentDesktop, action.desktop), action.follow);
+    ShowCurrentDesktop(app);
+}
+
 void OnHotkey(App& app, int hotkeyId) {
-    // Only the program's own three hotkeys ask for a switch.
-    if (const auto direction = HotkeyDirection(hotkeyId)) OnChangeRequest(app, *direction);
+    // A hotkey of another registration on this window asks for nothing.
+    const HotkeyAction action = HotkeyActionOf(hotkeyId);
+    switch (action.kind) {
+    case HotkeyKind::Switch:
+        OnChangeRequest(app, action.direction);
+        break;
+    case HotkeyKind::Go:
+        app.switches.RequestDesktop(action.desktop);
+        ShowCurrentDesktop(app);
+        break;
+    case HotkeyKind::Move:
+        OnMoveHotkey(app, action);
+        break;
+    case HotkeyKind::WindowList:
+        OpenWindowListAtPointer(app);
+        break;
+    case HotkeyKind::None:
+        break;
+    }
 }
 
 LRESULT CALLBACK ChangeRequestProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -97,6 +123,10 @@ LRESULT CALLBACK ChangeRequestProc(HWND window, UINT message, WPARAM wParam, LPA
 
 // Bit (id - HOTKEY_ID_CHANGE) when the system refused the hotkey.
 unsigned RegisterOneHotkey(HWND window, int id, const HotkeySetting& setting) {
+    // The further hotkeys are left out while they have no key: they are no
+    // combination at all. The first three are registered whatever they hold,
+    // as they always were.
+    if (id > HOTKEY_ID_PREV && (setting.hotkeyCode & 0xFF) == 0) return 0;
     const BOOL registered = RegisterHotKey(window, id, setting.modifiers, setting.hotkeyCode & 0xFF);
     return registered ? 0u : 1u << (id - HOTKEY_ID_CHANGE);
 }
@@ -122,14 +152,13 @@ void CreateChangeRequestWindow(App& app) {
 
 unsigned RegisterHotkeys(App& app) {
     const HWND window = app.changeRequestWindow;
-    UnregisterHotKey(window, HOTKEY_ID_CHANGE);
-    UnregisterHotKey(window, HOTKEY_ID_NEXT);
-    UnregisterHotKey(window, HOTKEY_ID_PREV);
+    for (int id = HOTKEY_ID_CHANGE; id < HOTKEY_ID_CHANGE + HOTKEY_COUNT; ++id) UnregisterHotKey(window, id);
     const Settings& settings = app.settings.settings;
     // In this order: of two hotkeys with one combination, the later fails.
-    unsigned failed = RegisterOneHotkey(window, HOTKEY_ID_CHANGE, settings.hkChange);
-    failed |= RegisterOneHotkey(window, HOTKEY_ID_NEXT, settings.hkNext);
-    failed |= RegisterOneHotkey(window, HOTKEY_ID_PREV, settings.hkPrev);
+    unsigned failed = 0;
+    for (int id = HOTKEY_ID_CHANGE; id < HOTKEY_ID_CHANGE + HOTKEY_COUNT; ++id) {
+        failed |= RegisterOneHotkey(window, id, settings.*HotkeySettingOf(id));
+    }
     return failed;
 }
 

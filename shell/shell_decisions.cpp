@@ -1,5 +1,7 @@
 #include "shell/shell_decisions.h"
 
+#include "desktop/task_moves.h"
+
 namespace moritelda {
 
 OsKind OsKindFromVersion(std::uint32_t platformId, std::uint32_t major, std::uint32_t minor) {
@@ -43,6 +45,44 @@ std::optional<Direction> HotkeyDirection(int hotkeyId) {
     default:
         return std::nullopt;
     }
+}
+
+HotkeyAction HotkeyActionOf(int hotkeyId) {
+    HotkeyAction action;
+    if (const auto direction = HotkeyDirection(hotkeyId)) {
+        action.kind = HotkeyKind::Switch;
+        action.direction = *direction;
+    } else if (hotkeyId == HOTKEY_ID_SEND_NEXT || hotkeyId == HOTKEY_ID_TAKE_NEXT) {
+        action.kind = HotkeyKind::Move;
+        action.desktop = MOVE_NEXT;
+        action.follow = hotkeyId == HOTKEY_ID_TAKE_NEXT;
+    } else if (hotkeyId == HOTKEY_ID_SEND_PREV || hotkeyId == HOTKEY_ID_TAKE_PREV) {
+        action.kind = HotkeyKind::Move;
+        action.desktop = MOVE_PREVIOUS;
+        action.follow = hotkeyId == HOTKEY_ID_TAKE_PREV;
+    } else if (hotkeyId >= HOTKEY_ID_SEND_1 && hotkeyId < HOTKEY_ID_SEND_1 + 4) {
+        action.kind = HotkeyKind::Move;
+        action.desktop = hotkeyId - HOTKEY_ID_SEND_1 + 1;
+    } else if (hotkeyId >= HOTKEY_ID_GO_1 && hotkeyId < HOTKEY_ID_GO_1 + 4) {
+        action.kind = HotkeyKind::Go;
+        action.desktop = hotkeyId - HOTKEY_ID_GO_1 + 1;
+    } else if (hotkeyId == HOTKEY_ID_LIST) {
+        action.kind = HotkeyKind::WindowList;
+    }
+    return action;
+}
+
+HotkeySetting Settings::*HotkeySettingOf(int hotkeyId) {
+    switch (hotkeyId) {
+    case HOTKEY_ID_CHANGE: return &Settings::hkChange;
+    case HOTKEY_ID_NEXT: return &Settings::hkNext;
+    case HOTKEY_ID_PREV: return &Settings::hkPrev;
+    default: break;
+    }
+    // The further hotkeys are numbered in the order of their file lines.
+    const int line = hotkeyId - HOTKEY_ID_SEND_NEXT;
+    if (line < 0 || line >= EXTRA_HOTKEY_LINES) return nullptr;
+    return EXTRA_HOTKEYS[line].setting;
 }
 
 int LoopExitCode(int lastGetMessage, std::uintptr_t quitWParam) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "desktop/os_kind.h"
+#include "storage/settings.h"
 
 namespace moritelda {
 
@@ -38,6 +39,37 @@ constexpr int HOTKEY_ID_CHANGE = 4641;
 constexpr int HOTKEY_ID_NEXT = 4642;
 constexpr int HOTKEY_ID_PREV = 4643;
 std::optional<Direction> HotkeyDirection(int hotkeyId);
+
+// The hotkeys after the first three, numbered on from them in the order of
+// their lines in the settings file: send the active window to the next or
+// previous desktop or to desktop 1 to 4 (the user stays), take it to the
+// next or previous desktop (the user goes along), go straight to desktop 1
+// to 4, and open the window list at the mouse pointer.
+constexpr int HOTKEY_ID_SEND_NEXT = 4644;
+constexpr int HOTKEY_ID_SEND_PREV = 4645;
+constexpr int HOTKEY_ID_SEND_1 = 4646;  // to 4649 for desktop 4
+constexpr int HOTKEY_ID_TAKE_NEXT = 4650;
+constexpr int HOTKEY_ID_TAKE_PREV = 4651;
+constexpr int HOTKEY_ID_GO_1 = 4652;  // to 4655 for desktop 4
+constexpr int HOTKEY_ID_LIST = 4656;
+constexpr int HOTKEY_COUNT = HOTKEY_ID_LIST - HOTKEY_ID_CHANGE + 1;
+
+enum class HotkeyKind { None, Switch, Go, Move, WindowList };
+
+// What a hotkey asks for.
+struct HotkeyAction {
+    HotkeyKind kind = HotkeyKind::None;
+    Direction direction = Direction::Current;  // Switch
+    // Go: the desktop 1 to 4. Move: the request, a desktop 1 to 4 or
+    // MOVE_NEXT / MOVE_PREVIOUS, for MoveTarget.
+    std::int32_t desktop = 0;
+    bool follow = false;  // Move: the user goes along
+};
+HotkeyAction HotkeyActionOf(int hotkeyId);
+
+// The setting that holds the hotkey of an identifier; null for an
+// identifier that is none of the program's.
+HotkeySetting Settings::*HotkeySettingOf(int hotkeyId);
 
 // The program's exit code from the last answer of GetMessage and the wParam
 // of the quit message. An answer of -1 (the loop failed) delivered no

@@ -7,6 +7,16 @@
 
 namespace moritelda {
 
+const ExtraHotkeyLine EXTRA_HOTKEYS[EXTRA_HOTKEY_LINES] = {
+    {"HKSENDNEXT", &Settings::hkSendNext}, {"HKSENDPREV", &Settings::hkSendPrev},
+    {"HKSEND1", &Settings::hkSend1},       {"HKSEND2", &Settings::hkSend2},
+    {"HKSEND3", &Settings::hkSend3},       {"HKSEND4", &Settings::hkSend4},
+    {"HKTAKENEXT", &Settings::hkTakeNext}, {"HKTAKEPREV", &Settings::hkTakePrev},
+    {"HKGO1", &Settings::hkGo1},           {"HKGO2", &Settings::hkGo2},
+    {"HKGO3", &Settings::hkGo3},           {"HKGO4", &Settings::hkGo4},
+    {"HKLIST", &Settings::hkList},
+};
+
 namespace {
 
 void ReadHotkey(HotkeySetting& hotkey, const char* const* values) {
@@ -32,6 +42,11 @@ int SettingsLineHandler(const char* key, const char* const* values, void* contex
     } else if (MatchKeyword(key, "MinimizeOnHide")) {
         settings.minimizeOnHide = ToNumber(values[0]) != 0;
     } else {
+        for (const ExtraHotkeyLine& line : EXTRA_HOTKEYS) {
+            if (!MatchKeyword(key, line.key)) continue;
+            ReadHotkey(settings.*line.setting, values);
+            return 1;
+        }
         return 0;
     }
     return 1;
@@ -63,6 +78,7 @@ int LoadSettings(Settings& settings, const char* path) {
     settings.hkChange = HotkeySetting{};
     settings.hkNext = HotkeySetting{};
     settings.hkPrev = HotkeySetting{};
+    for (const ExtraHotkeyLine& line : EXTRA_HOTKEYS) settings.*line.setting = HotkeySetting{};
     settings.minimizeOnHide = true;
     std::string content;
     if (!ReadWholeFile(path, content)) return 0;
@@ -95,6 +111,15 @@ std::string FormatSettings(const Settings& s) {
         s.hkNext.hotkeyCode, s.hkNext.winKey, s.hkNext.modifiers, s.hkNext.spare,
         s.hkPrev.hotkeyCode, s.hkPrev.winKey, s.hkPrev.modifiers, s.hkPrev.spare);
     std::string file(text, static_cast<std::size_t>(length));
+    // A further hotkey without a key takes no line, so that a file in which
+    // none was chosen is the five lines that every reader knows.
+    for (const ExtraHotkeyLine& line : EXTRA_HOTKEYS) {
+        const HotkeySetting& hotkey = s.*line.setting;
+        if (hotkey.hotkeyCode == 0) continue;
+        std::snprintf(text, sizeof text, "%s=%d,%d,%d,%d\r\n", line.key, hotkey.hotkeyCode, hotkey.winKey,
+                      hotkey.modifiers, hotkey.spare);
+        file += text;
+    }
     // Only a choice other than the default takes a line: older readers pass
     // over it, and a file with the defaults stays as it always was.
     if (!s.minimizeOnHide) file += "MinimizeOnHide=0\r\n";

@@ -26,11 +26,37 @@ struct Settings {
     HotkeySetting hkChange;
     HotkeySetting hkNext;
     HotkeySetting hkPrev;
+    // The hotkeys that send the active window to another desktop (staying
+    // here), take it along there, go straight to a desktop, or open the
+    // window list at the mouse pointer. None has a default: each is a line
+    // of its own in the file only once it has a key.
+    HotkeySetting hkSendNext;
+    HotkeySetting hkSendPrev;
+    HotkeySetting hkSend1;
+    HotkeySetting hkSend2;
+    HotkeySetting hkSend3;
+    HotkeySetting hkSend4;
+    HotkeySetting hkTakeNext;
+    HotkeySetting hkTakePrev;
+    HotkeySetting hkGo1;
+    HotkeySetting hkGo2;
+    HotkeySetting hkGo3;
+    HotkeySetting hkGo4;
+    HotkeySetting hkList;
     // Windows leaving the screen are minimized before they are hidden, so
     // that they come back through a restore. Written to the file only when
     // it is off, so that a file with the defaults keeps its five lines.
     bool minimizeOnHide = true;
 };
+
+// The hotkeys kept in lines of their own after the first five, in the order
+// they are written.
+struct ExtraHotkeyLine {
+    const char* key;
+    HotkeySetting Settings::*setting;
+};
+constexpr int EXTRA_HOTKEY_LINES = 13;
+extern const ExtraHotkeyLine EXTRA_HOTKEYS[EXTRA_HOTKEY_LINES];
 
 // The process-wide settings and the first-run flag, as at process start.
 struct SettingsState {
@@ -51,9 +77,9 @@ void ParseSettings(const std::string& content, Settings& settings);
 // did, so that the shell shows the first-run notice.
 bool ApplyFirstRunDefaults(SettingsState& state);
 
-// The exact bytes of the settings file for the record: the five lines, and
-// a sixth ("MinimizeOnHide=0") only when windows are hidden without being
-// minimized first.
+// The exact bytes of the settings file for the record: the five lines, then
+// a line for each further hotkey that has a key, and "MinimizeOnHide=0" only
+// when windows are hidden without being minimized first.
 std::string FormatSettings(const Settings& settings);
 // False when the file could not be written; the old file then stays.
 bool SaveSettings(const Settings& settings, const char* path = "./moritelda.ini");

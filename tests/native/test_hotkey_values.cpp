@@ -2,28 +2,87 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <utility>
+
+#include "desktop/task_moves.h"
+
 #include "resources/resource_ids.h"
 #include "shell/shell_decisions.h"
 
 namespace moritelda {
 namespace {
 
-TEST(HotkeyRows, EachRowShowsItsHotkeyOfTheSettings) {
-    struct Case { unsigned label; int hotkey, winKey; HotkeySetting Settings::*setting; int registeredAs; };
-    const Case cases[HOTKEY_ROW_COUNT] = {
-        {TEXT_HOTKEY_CHANGE, 224, 226, &Settings::hkChange, HOTKEY_ID_CHANGE},
-        {TEXT_HOTKEY_NEXT, 222, 227, &Settings::hkNext, HOTKEY_ID_NEXT},
-        {TEXT_HOTKEY_PREV, 223, 228, &Settings::hkPrev, HOTKEY_ID_PREV},
+TEST(HotkeyRows, EachRowShowsTheHotkeyItIsRegisteredAs) {
+    // The first three keep the controls they always had.
+    struct Case { unsigned label; int hotkey, winKey; };
+    const Case first[] = {
+        {TEXT_HOTKEY_CHANGE, 224, 226},
+        {TEXT_HOTKEY_NEXT, 222, 227},
+        {TEXT_HOTKEY_PREV, 223, 228},
     };
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(first[row].label, HOTKEY_ROWS[row].labelText);
+        EXPECT_EQ(first[row].hotkey, HOTKEY_ROWS[row].hotkeyControl);
+        EXPECT_EQ(first[row].winKey, HOTKEY_ROWS[row].winKeyBox);
+    }
+    // Bit `row` of the failed registrations is this row's hotkey: the row
+    // edits the setting that identifier HOTKEY_ID_CHANGE + row registers.
+    std::set<int> controls;
     for (int row = 0; row < HOTKEY_ROW_COUNT; ++row) {
         SCOPED_TRACE(row);
-        EXPECT_EQ(cases[row].label, HOTKEY_ROWS[row].labelText);
-        EXPECT_EQ(cases[row].hotkey, HOTKEY_ROWS[row].hotkeyControl);
-        EXPECT_EQ(cases[row].winKey, HOTKEY_ROWS[row].winKeyBox);
-        EXPECT_TRUE(cases[row].setting == HOTKEY_ROWS[row].setting);
-        // Bit `row` of the failed registrations is this row's hotkey.
-        EXPECT_EQ(cases[row].registeredAs, HOTKEY_ID_CHANGE + row);
+        EXPECT_TRUE(HOTKEY_ROWS[row].setting == HotkeySettingOf(HOTKEY_ID_CHANGE + row));
+        EXPECT_TRUE(controls.insert(HOTKEY_ROWS[row].hotkeyControl).second);
+        EXPECT_TRUE(controls.insert(HOTKEY_ROWS[row].winKeyBox).second);
     }
+    // The further controls stay clear of the other pages' identifiers (201
+    // to 245) and of the page's save button.
+    for (int id : controls) EXPECT_TRUE((id >= 222 && id <= 228 && id != 225) || id >= 300) << id;
+}
+
+// Each cell of the grid says by its row and column what its hotkey does.
+TEST(HotkeyRows, TheGridCellTellsWhatTheHotkeyDoes) {
+    struct Cell { HotkeyKind kind; std::int32_t desktop; bool follow; };
+    const std::int32_t rowDesktop[HOTKEY_GRID_ROWS] = {MOVE_NEXT, MOVE_PREVIOUS, 1, 2, 3, 4};
+    std::set<std::pair<int, int>> taken;
+    for (int row = 0; row < HOTKEY_ROW_COUNT; ++row) {
+        const HotkeyRow& r = HOTKEY_ROWS[row];
+        SCOPED_TRACE(row);
+        EXPECT_TRUE(taken.insert({r.gridRow, r.gridColumn}).second);
+        const HotkeyAction action = HotkeyActionOf(HOTKEY_ID_CHANGE + row);
+        if (r.gridRow == HOTKEY_LAST_LINE) {
+            EXPECT_TRUE(action.kind == HotkeyKind::WindowList || row == 0);
+            continue;
+        }
+        ASSERT_GE(r.gridRow, 0);
+        ASSERT_LT(r.gridRow, HOTKEY_GRID_ROWS);
+        const std::int32_t desktop = rowDesktop[r.gridRow];
+        switch (r.gridColumn) {
+        case 0:  // the user goes there
+            if (action.kind == HotkeyKind::Switch) {
+                EXPECT_EQ(desktop == MOVE_NEXT ? Direction::Next : Direction::Previous, action.direction);
+            } else {
+                EXPECT_EQ(HotkeyKind::Go, action.kind);
+                EXPECT_EQ(desktop, action.desktop);
+            }
+            break;
+        case 1:  // the window goes, the user stays
+        case 2:  // both go
+            EXPECT_EQ(HotkeyKind::Move, action.kind);
+            EXPECT_EQ(desktop, action.desktop);
+            EXPECT_EQ(r.gridColumn == 2, action.follow);
+            break;
+        default:
+            ADD_FAILURE() << "column " << r.gridColumn;
+        }
+    }
+}
+
+TEST(HotkeyName, PutsTheDesktopNumberIn) {
+    EXPECT_EQ("Send the window to desktop 3:", HotkeyName("Send the window to desktop %d:", 3));
+    EXPECT_EQ("Next desktop:", HotkeyName("Next desktop:", 0));
+    EXPECT_EQ("100%:", HotkeyName("100%:", 2));
 }
 
 TEST(HotkeyControlValues, AreTheSettingsZeroExtended) {
@@ -79,7 +138,10 @@ TEST(HotkeyRowsToReport, NamesFailedRowsThatHaveAKey) {
     settings.hkNext = {0x0827, 1, 8, 0};
     settings.hkPrev = {0x0644, 0, 3, 0};
     struct Case { unsigned failed, expected; };
-    const Case cases[] = {{0, 0}, {1, 0}, {2, 2}, {4, 4}, {7, 6}, {8, 0}};
+    settings.hkList = {0x0644, 0, 3, 0};
+    settings.hkGo4 = {0, 1, 8, 0};  // the Windows key alone: no key
+    const unsigned list = 1u << 15, go4 = 1u << 14;
+    const Case cases[] = {{0, 0}, {1, 0}, {2, 2}, {4, 4}, {7, 6}, {8, 0}, {list | go4 | 2, list | 2}};
     for (const Case& c : cases) EXPECT_EQ(c.expected, HotkeyRowsToReport(settings, c.failed)) << c.failed;
 }
 

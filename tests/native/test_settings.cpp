@@ -7,6 +7,10 @@
 #include "storage/settings.h"
 #include "storage_test_support.h"
 
+// The cases spell out the record's first fields only; the further hotkeys
+// and the hiding choice keep their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace moritelda {
 namespace {
 
@@ -26,6 +30,7 @@ Settings Stale() {
     settings.skinParam = 77;
     settings.startMode = 77;
     settings.hkChange = settings.hkNext = settings.hkPrev = HotkeySetting{77, 77, 77, 77};
+    for (const ExtraHotkeyLine& line : EXTRA_HOTKEYS) settings.*line.setting = HotkeySetting{77, 77, 77, 77};
     return settings;
 }
 
@@ -197,6 +202,53 @@ TEST_F(SettingsFiles, TheChoiceToHideWithoutMinimizingIsOneMoreLineOnlyWhenMade)
     dir.Write("moritelda.ini", EXAMPLE_FILE);
     LoadSettings(off, Ini().c_str());
     EXPECT_TRUE(off.minimizeOnHide);
+}
+
+// The further hotkeys: each its own line after the five, in a fixed order,
+// and only once it has a key.
+TEST_F(SettingsFiles, FurtherHotkeysAreLinesOfTheirOwnOnlyWhenTheyHaveAKey) {
+    Settings settings;
+    settings.displayType = 2;
+    settings.startMode = 3;
+    settings.hkNext = {2087, 1, 8, 0};
+    settings.hkPrev = {2085, 1, 8, 0};
+    std::string lines;
+    std::uint16_t code = 0x0631;
+    for (const ExtraHotkeyLine& line : EXTRA_HOTKEYS) {
+        // Every field its own value, the spare one and the full 16 bits too.
+        settings.*line.setting = HotkeySetting{code, 1, 11, 65535};
+        lines += std::string(line.key) + "=" + std::to_string(code) + ",1,11,65535\r\n";
+        ++code;
+    }
+    ASSERT_TRUE(SaveSettings(settings, Ini().c_str()));
+    const std::string expected = EXAMPLE_FILE + lines;
+    EXPECT_EQ(dir.Read("moritelda.ini"), expected);
+    EXPECT_NE(std::string::npos, expected.find("HKSENDNEXT=1585,1,11,65535\r\nHKSENDPREV=1586,"));
+    EXPECT_NE(std::string::npos, expected.find("\r\nHKLIST=1597,1,11,65535\r\n"));
+
+    Settings reread = Stale();
+    ASSERT_EQ(LoadSettings(reread, Ini().c_str()), 1);
+    EXPECT_EQ(Fields(reread), expected);
+
+    // A hotkey without a key writes nothing, whatever its other fields say;
+    // with none chosen the file is the five lines.
+    for (const ExtraHotkeyLine& line : EXTRA_HOTKEYS) settings.*line.setting = HotkeySetting{0, 1, 8, 5};
+    ASSERT_TRUE(SaveSettings(settings, Ini().c_str()));
+    EXPECT_EQ(dir.Read("moritelda.ini"), EXAMPLE_FILE);
+}
+
+TEST_F(SettingsFiles, FurtherHotkeyLinesAmongUnknownOnesAreRead) {
+    // Lines of a later version, and near misses of the keys, are passed over;
+    // the known lines around them still count, in any letter case.
+    dir.Write("moritelda.ini", "HKSEND5=1,1,1,1\r\nSetSkin 2,0\r\nhkgo3 1604,0,3,0\r\nHKGO=9,9,9,9\r\n"
+                               "HKSEND=9,9,9,9\r\nFutureKey=1\r\nHKLIST=2087,1,8,0\r\nHKTAKEPREVX=9\r\n"
+                               "Start=3\r\n");
+    Settings settings = Stale();
+    ASSERT_EQ(LoadSettings(settings, Ini().c_str()), 1);
+    Settings expected{2, 0, 3, {}, {}, {}};
+    expected.hkGo3 = {1604, 0, 3, 0};
+    expected.hkList = {2087, 1, 8, 0};
+    EXPECT_EQ(Fields(settings), Fields(expected));
 }
 
 TEST(SettingsBytes, ParsingReadsOverTheRecordWithoutAReset) {

@@ -1,5 +1,7 @@
 #include "shell/shell_decisions.h"
 
+#include "desktop/task_moves.h"
+
 #include <gtest/gtest.h>
 
 namespace moritelda {
@@ -52,6 +54,51 @@ TEST(ChangeRequests, DirectionOfMessageAndHotkeys) {
     EXPECT_EQ(Direction::Previous, HotkeyDirection(HOTKEY_ID_PREV));
     // A hotkey of another registration on the window asks for nothing.
     for (int other : {0, 1, 4640, 4644, -1}) EXPECT_FALSE(HotkeyDirection(other).has_value()) << other;
+}
+
+TEST(HotkeyActionOf, EachHotkeyAsksForItsOwnMove) {
+    using K = HotkeyKind;
+    struct Case {
+        int id;
+        HotkeyKind kind;
+        Direction direction;
+        std::int32_t desktop;
+        bool follow;
+        HotkeySetting Settings::*setting;
+    };
+    const Direction none = Direction::Current;
+    const Case cases[] = {
+        {4641, K::Switch, Direction::Next, 0, false, &Settings::hkChange},
+        {4642, K::Switch, Direction::Next, 0, false, &Settings::hkNext},
+        {4643, K::Switch, Direction::Previous, 0, false, &Settings::hkPrev},
+        {4644, K::Move, none, MOVE_NEXT, false, &Settings::hkSendNext},
+        {4645, K::Move, none, MOVE_PREVIOUS, false, &Settings::hkSendPrev},
+        {4646, K::Move, none, 1, false, &Settings::hkSend1},
+        {4647, K::Move, none, 2, false, &Settings::hkSend2},
+        {4648, K::Move, none, 3, false, &Settings::hkSend3},
+        {4649, K::Move, none, 4, false, &Settings::hkSend4},
+        {4650, K::Move, none, MOVE_NEXT, true, &Settings::hkTakeNext},
+        {4651, K::Move, none, MOVE_PREVIOUS, true, &Settings::hkTakePrev},
+        {4652, K::Go, none, 1, false, &Settings::hkGo1},
+        {4653, K::Go, none, 2, false, &Settings::hkGo2},
+        {4654, K::Go, none, 3, false, &Settings::hkGo3},
+        {4655, K::Go, none, 4, false, &Settings::hkGo4},
+        {4656, K::WindowList, none, 0, false, &Settings::hkList},
+        // Registrations that are not the program's ask for nothing.
+        {4640, K::None, none, 0, false, nullptr},
+        {4657, K::None, none, 0, false, nullptr},
+        {0, K::None, none, 0, false, nullptr},
+        {-1, K::None, none, 0, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const HotkeyAction action = HotkeyActionOf(c.id);
+        EXPECT_EQ(c.kind, action.kind);
+        EXPECT_EQ(c.direction, action.direction);
+        EXPECT_EQ(c.desktop, action.desktop);
+        EXPECT_EQ(c.follow, action.follow);
+        EXPECT_TRUE(c.setting == HotkeySettingOf(c.id));
+    }
 }
 
 TEST(LoopExitCode, AFailedLoopEndsWithZero) {

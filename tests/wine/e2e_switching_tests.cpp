@@ -415,7 +415,7 @@ TEST(SwitchingByHotkey, WindowsRightAndWindowsLeftChangeTheDesktop) {
 }
 
 // WM_HOTKEY reaches the change-request window for every hotkey registered on
-// it; only the program's own three identifiers ask for a switch.
+// it; only the program's own identifiers ask for anything.
 TEST(SwitchingByHotkey, AHotkeyOfAnotherIdentifierChangesNothing) {
     Moritelda app(QUIET_SETTINGS);
     ASSERT_TRUE(app.Ready());
@@ -424,7 +424,7 @@ TEST(SwitchingByHotkey, AHotkeyOfAnotherIdentifierChangesNothing) {
     const HWND requests = WaitForWindow(app.Id(), "moritelda_keycom", nullptr, WAIT_MS, false);
     ASSERT_NE(requests, nullptr);
 
-    for (WPARAM other : {0, 1, 4640, 4644}) {
+    for (WPARAM other : {0, 1, 4640, 4657}) {
         DWORD_PTR ignored = 0;
         ASSERT_TRUE(SendMessageTimeoutA(requests, WM_HOTKEY, other, 0, SMTO_NORMAL, WAIT_MS, &ignored));
         EXPECT_TRUE(StateOf(one[0]).visible) << other;
