@@ -81,6 +81,7 @@
 #define TEXT_POSITION_NOT_SAVED     198  /* the floating switcher's position could not be saved (%s: the file's full path) */
 #define TEXT_MINIMIZE_ON_HIDE       199  /* check box: minimize windows before hiding them */
 #define TEXT_RULES_FULL             210  /* the rule was not added: the table is full (%d: how many rules it holds) */
+#define TEXT_LIST_DESKTOP           240  /* window list: the heading of a desktop's group (%d: the desktop) */
 
 /* Icons. The program icon has the lowest identifier of all icon groups, so
    the shell shows it for the program file. */
@@ -98,6 +99,7 @@
 #define CMD_TRAY_DESKTOP1       40010
 #define CMD_TRAY_SETTINGS       40006
 #define CMD_TRAY_QUIT           40012
+#define CMD_TRAY_WINDOW_LIST    40240
 
 /* Application manifest (resource type 24, identifier 1). */
 #define MANIFEST_ID             1
