@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "frontends/switcher_decisions.h"
+#include "frontends/window_list.h"
 #include "resources/resource_ids.h"
 #include "settingsui/settings_window.h"
 #include "shell/app.h"
@@ -176,6 +177,10 @@ LRESULT CALLBACK SwitcherProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_LBUTTONDOWN: OnLeftButtonDown(*app, window, lParam); return 0;
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN: OpenSettingsWindow(*app); return 0;
+    // A second middle press soon after the first is a double-click to a
+    // class that asks for them: it opens the list as well.
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK: OpenWindowListAtPointer(*app); return 0;
     case WM_DESKTOP_SWITCH: OnDesktopSwitch(*app, window, lParam); return 0;
     case WM_DESTROY: OnDestroy(*app, window); return 0;
     case WM_NCDESTROY: OnNcDestroy(*app, window); return 0;

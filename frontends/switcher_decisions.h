@@ -45,7 +45,7 @@ UnderStartPlacement PlaceUnderStart(std::int32_t taskbarHeight, std::int32_t but
                                     std::int32_t buttonRight);
 
 // What a command of the tray menu does.
-enum class TrayAction { None, Quit, OpenSettings, SwitchDesktop };
+enum class TrayAction { None, Quit, OpenSettings, SwitchDesktop, WindowList };
 struct TrayCommand {
     TrayAction action = TrayAction::None;
     std::int32_t desktop = 0;  // 1 to 4 for TrayAction::SwitchDesktop

@@ -2,6 +2,7 @@
 
 #include "frontends/gdi_owners.h"
 #include "frontends/switcher_decisions.h"
+#include "frontends/window_list.h"
 #include "resources/resource_ids.h"
 #include "settingsui/settings_window.h"
 #include "shell/app.h"
@@ -112,6 +113,10 @@ void OnCommand(App& app, WPARAM wParam) {
         return;
     case TrayAction::SwitchDesktop:
         app.switches.RequestDesktop(command.desktop);
+        ShowCurrentDesktop(app);
+        return;
+    case TrayAction::WindowList:
+        OpenWindowListAtPointer(app);
         ShowCurrentDesktop(app);
         return;
     case TrayAction::None:

@@ -93,6 +93,7 @@
 #define TEXT_HOTKEY_COLUMN_TAKE     229  /* hotkey page column: the user goes along with the active window */
 #define TEXT_WIN_KEY_SHORT          230  /* check box of a hotkey page cell: with the Windows key */
 #define TEXT_HOTKEY_LIST_SHORT      231  /* hotkey page label of the window-list hotkey */
+#define TEXT_LIST_DESKTOP           240  /* window list: the heading of a desktop's group (%d: the desktop) */
 
 /* Icons. The program icon has the lowest identifier of all icon groups, so
    the shell shows it for the program file. */
@@ -110,6 +111,7 @@
 #define CMD_TRAY_DESKTOP1       40010
 #define CMD_TRAY_SETTINGS       40006
 #define CMD_TRAY_QUIT           40012
+#define CMD_TRAY_WINDOW_LIST    40240
 
 /* Application manifest (resource type 24, identifier 1). */
 #define MANIFEST_ID             1

@@ -6,20 +6,6 @@ namespace moritelda {
 
 namespace {
 
-// How many bytes of text fit in room bytes without splitting a two-byte
-// character.
-std::size_t FittingBytes(const std::string& text, std::size_t room, LeadByteTest isLead) {
-    if (text.size() <= room) return text.size();
-    std::size_t end = 0;
-    while (end < text.size()) {
-        const bool lead = isLead != nullptr && isLead(static_cast<unsigned char>(text[end]));
-        const std::size_t step = lead && end + 1 < text.size() ? 2 : 1;
-        if (end + step > room) break;
-        end += step;
-    }
-    return end;
-}
-
 // text into a buffer of size bytes, zero-terminated, cut where it must be.
 void CopyBounded(const std::string& text, char* out, std::size_t size, LeadByteTest isLead) {
     if (size == 0) return;
@@ -41,6 +27,18 @@ std::string MaskPieces(std::int32_t mask, const RuleListTexts& texts) {
 }
 
 }  // namespace
+
+std::size_t FittingBytes(const std::string& text, std::size_t room, LeadByteTest isLead) {
+    if (text.size() <= room) return text.size();
+    std::size_t end = 0;
+    while (end < text.size()) {
+        const bool lead = isLead != nullptr && isLead(static_cast<unsigned char>(text[end]));
+        const std::size_t step = lead && end + 1 < text.size() ? 2 : 1;
+        if (end + step > room) break;
+        end += step;
+    }
+    return end;
+}
 
 void DesktopMaskText(std::int32_t mask, const RuleListTexts& texts, char* out, std::size_t size,
                      LeadByteTest isLead) {

@@ -21,6 +21,10 @@ constexpr std::size_t RULE_LINE_SIZE = 256;
 // that a cut never splits one; none means a single-byte code page.
 using LeadByteTest = bool (*)(unsigned char byte);
 
+// How many bytes of text fit in room bytes without splitting a two-byte
+// character; every list that shows a cut text cuts it with this.
+std::size_t FittingBytes(const std::string& text, std::size_t room, LeadByteTest isLead);
+
 // The string-table texts of a list line, as the page loads them.
 struct RuleListTexts {
     std::string kindTitle;     // "タイトル"

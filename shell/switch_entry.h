@@ -31,6 +31,18 @@ public:
     // Sends the window's task to desktop target (1 to 4), following it there
     // or not. False when it was dropped or nothing moved.
     bool RequestMove(WindowHandle window, std::int32_t target, bool follow);
+    // Shows desktop 1 to 4 with the window's task active there, as a choice
+    // in the window list does. A window that is no longer on that desktop is
+    // not activated: the desktop is shown with its own active window. False
+    // when it was dropped.
+    bool RequestTask(WindowHandle window, std::int32_t desktop);
+    // Brings the window's task from desktop `from` to the current one and
+    // activates it: the mark of `from` goes to the current desktop with the
+    // state the task had there, as a move would set it, and the task is shown
+    // here. A task that is on the current desktop already is only activated.
+    // False when it was dropped or the window is no task; true when the
+    // request ran (refused with a notice while the settings window is shown).
+    bool RequestBring(WindowHandle window, std::int32_t from);
     // Brings the task table up to date outside a switch (a merge, then a
     // prune), as the switcher's creation and the settings window do. False
     // when it was dropped for the same reasons as a switch.

@@ -148,3 +148,99 @@ TEST_F(SwitchEntryTest, ARefreshOfTheTaskTableIsDroppedWhereASwitchWouldBe) {
 
 }  // namespace
 }  // namespace moritelda
+
+namespace moritelda {
+namespace {
+
+// The window list's two requests: show a task's desktop with the task
+// active, or bring the task to the desktop shown.
+class ListRequestTest : public SwitchEntryTest {
+protected:
+    void SetUp() override {
+        FakeWindowOptions options;
+        options.title = "Browser";
+        options.maximized = true;
+        browser = fake.AddWindow(options);
+        editor = fake.AddWindow("Editor");
+        notes = fake.AddWindow("Notes");
+        ASSERT_TRUE(entry.RefreshTasks());
+        fake.SetForeground(notes);
+        // The browser lives on desktop 3 alone.
+        ASSERT_TRUE(entry.RequestMove(browser, 3, false));
+    }
+    WindowHandle browser = NO_WINDOW, editor = NO_WINDOW, notes = NO_WINDOW;
+};
+
+TEST_F(ListRequestTest, ATaskChosenOnAnotherDesktopIsShownThereActive) {
+    EXPECT_TRUE(entry.RequestTask(browser, 3));
+    EXPECT_EQ(state.currentDesktop, 3);
+    EXPECT_TRUE(fake.IsWindowVisible(browser));
+    EXPECT_TRUE(fake.IsZoomed(browser));
+    EXPECT_FALSE(fake.IsWindowVisible(editor));
+    EXPECT_EQ(fake.ForegroundWindow(), browser);
+
+    // Back on desktop 1, the editor chosen: desktop 1 with the editor active,
+    // not the notes that were active when it was left.
+    EXPECT_TRUE(entry.RequestTask(editor, 1));
+    EXPECT_EQ(state.currentDesktop, 1);
+    EXPECT_EQ(fake.ForegroundWindow(), editor);
+    // A task that left the desktop since the list was made is not activated
+    // there: the desktop comes with its own active window.
+    EXPECT_TRUE(entry.RequestTask(browser, 2));
+    EXPECT_EQ(state.currentDesktop, 2);
+    EXPECT_FALSE(fake.IsWindowVisible(browser));
+    EXPECT_FALSE(entry.RequestTask(browser, 5));
+}
+
+TEST_F(ListRequestTest, ATaskBroughtHereComesWithItsStateAndLeavesTheDesktopItCameFrom) {
+    EXPECT_TRUE(entry.RequestBring(browser, 3));
+    EXPECT_EQ(state.currentDesktop, 1);
+    EXPECT_TRUE(fake.IsWindowVisible(browser));
+    EXPECT_TRUE(fake.IsZoomed(browser));
+    EXPECT_EQ(fake.ForegroundWindow(), browser);
+    EXPECT_EQ(engine.TaskDesktopMask(browser), 0b0001);
+    for (WindowHandle window : {editor, notes}) EXPECT_TRUE(fake.IsWindowVisible(window));
+    // It is an ordinary task of desktop 1 now: it goes with it and comes back.
+    EXPECT_TRUE(entry.RequestDesktop(3));
+    EXPECT_FALSE(fake.IsWindowVisible(browser));
+    EXPECT_TRUE(entry.RequestDesktop(1));
+    EXPECT_TRUE(fake.IsWindowVisible(browser));
+
+    // On several desktops, it leaves only the one it was chosen under.
+    ASSERT_TRUE(entry.RequestMove(editor, 2, false));
+    state.tasks[1]->show[4] = SHOW_NOACTIVATE;
+    ASSERT_EQ(engine.TaskDesktopMask(editor), 0b1010);
+    EXPECT_TRUE(entry.RequestBring(editor, 4));
+    EXPECT_EQ(engine.TaskDesktopMask(editor), 0b0011);
+    EXPECT_TRUE(fake.IsWindowVisible(editor));
+    EXPECT_EQ(fake.ForegroundWindow(), editor);
+    // Already here: only activated, nothing else changes.
+    fake.SetForeground(notes);
+    EXPECT_TRUE(entry.RequestBring(editor, 2));
+    EXPECT_EQ(engine.TaskDesktopMask(editor), 0b0011);
+    EXPECT_EQ(fake.ForegroundWindow(), editor);
+}
+
+TEST_F(ListRequestTest, NothingIsBroughtForANonTaskWhileTheSettingsAreShownOrOnceTheProgramEnds) {
+    const WindowHandle tool = fake.AddWindow(FakeWindowOptions{"Palette", "FakeWindow", EXSTYLE_TOOLWINDOW});
+    EXPECT_FALSE(entry.RequestBring(tool, 3));
+    EXPECT_FALSE(entry.RequestBring(NO_WINDOW, 3));
+
+    state.settingsShown = 1;
+    EXPECT_TRUE(entry.RequestBring(browser, 3));
+    ASSERT_EQ(fake.messageBoxes.size(), 1u);
+    EXPECT_EQ(fake.messageBoxes[0].text, "text 141");
+    EXPECT_EQ(engine.TaskDesktopMask(browser), 0b0100);
+    EXPECT_FALSE(fake.IsWindowVisible(browser));
+
+    state.settingsShown = 0;
+    entry.BeginEnding();
+    fake.calls.clear();
+    EXPECT_FALSE(entry.RequestBring(browser, 3));
+    EXPECT_FALSE(entry.RequestTask(browser, 3));
+    EXPECT_TRUE(fake.calls.empty());
+    EXPECT_EQ(engine.TaskDesktopMask(browser), 0b0100);
+}
+
+}  // namespace
+}  // namespace moritelda

@@ -91,6 +91,7 @@ TEST(TrayCommandOf, MapsTheMenuAndIgnoresOthers) {
     const Case cases[] = {
         {CMD_TRAY_QUIT, TrayAction::Quit, 0},
         {CMD_TRAY_SETTINGS, TrayAction::OpenSettings, 0},
+        {CMD_TRAY_WINDOW_LIST, TrayAction::WindowList, 0},
         {40007, TrayAction::SwitchDesktop, 4},
         {40008, TrayAction::SwitchDesktop, 3},
         {40009, TrayAction::SwitchDesktop, 2},

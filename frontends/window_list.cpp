@@ -1,0 +1,299 @@
+#include "frontends/window_list.h"
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "desktop/task_moves.h"
+#include "frontends/window_list_logic.h"
+#include "resources/resource_ids.h"
+#include "shell/app.h"
+#include "shell/window_attach.h"
+
+namespace moritelda {
+
+namespace {
+
+const char LIST_CLASS[] = "moritelda_list";
+// How long the list waits for a task's icon: a program that does not answer
+// in this time is listed with the icon it gave last.
+constexpr UINT ICON_WAIT_MS = 100;
+constexpr int ICON_SIZE = 16;
+constexpr int LINE_MARGIN = 4;
+constexpr int TEXT_GAP = 6;
+// The heading's text starts at the icons' left edge; a task's title after its
+// icon, so the titles stand indented under their heading.
+constexpr int TITLE_LEFT = LINE_MARGIN + ICON_SIZE + TEXT_GAP;
+
+// The menu's font, for measuring and for drawing the lines alike.
+class MenuFont {
+public:
+    MenuFont() {
+        NONCLIENTMETRICSA metrics = {};
+        metrics.cbSize = sizeof metrics;
+        if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+            font_ = CreateFontIndirectA(&metrics.lfMenuFont);
+        }
+    }
+    ~MenuFont() {
+        if (font_ != nullptr) DeleteObject(font_);
+    }
+    MenuFont(const MenuFont&) = delete;
+    MenuFont& operator=(const MenuFont&) = delete;
+    HFONT Get() const { return font_; }
+
+private:
+    HFONT font_ = nullptr;
+};
+
+// One line of the open list as it is drawn; its address is the menu item's
+// data.
+struct DrawnLine {
+    bool heading = false;
+    std::string text;
+    HICON icon = nullptr;
+    const MenuFont* font = nullptr;
+};
+
+// The kept looks of the tasks, for those whose program stops answering. They
+// live as long as the process; closed windows are forgotten at each opening.
+TaskLookCache& LookCache() {
+    static TaskLookCache cache;
+    return cache;
+}
+
+bool CodePageLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
+
+// The icon the window's class gives: no message goes to the window for it.
+HICON ClassIcon(HWND window) {
+    HICON icon = reinterpret_cast<HICON>(GetClassLongPtrA(window, GCLP_HICONSM));
+    if (icon == nullptr) icon = reinterpret_cast<HICON>(GetClassLongPtrA(window, GCLP_HICON));
+    if (icon == nullptr) icon = LoadIconA(nullptr, MAKEINTRESOURCEA(32512));  // the system's application icon
+    return icon;
+}
+
+// Asks the window for an icon without waiting on a program that hangs. False
+// when it did not answer in time.
+bool AskIcon(HWND window, WPARAM kind, HICON& icon) {
+    DWORD_PTR result = 0;
+    if (SendMessageTimeoutA(window, WM_GETICON, kind, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, ICON_WAIT_MS, &result) == 0) {
+        return false;
+    }
+    icon = reinterpret_cast<HICON>(result);
+    return true;
+}
+
+// What the list shows of a task. The title is read without a message to the
+// window's program (it cannot hold the list), the icon with a short wait.
+TaskLook LookOf(HWND window) {
+    char title[512] = {};
+    GetWindowTextA(window, title, sizeof title);
+    const std::uintptr_t fallback = reinterpret_cast<std::uintptr_t>(ClassIcon(window));
+    HICON icon = nullptr;
+    if (!AskIcon(window, ICON_SMALL, icon)) return LookCache().Silent(reinterpret_cast<WindowHandle>(window), title, fallback);
+    if (icon == nullptr && !AskIcon(window, ICON_BIG, icon)) {
+        return LookCache().Silent(reinterpret_cast<WindowHandle>(window), title, fallback);
+    }
+    return LookCache().Answered(reinterpret_cast<WindowHandle>(window),
+                                TaskLook{title, reinterpret_cast<std::uintptr_t>(icon)}, fallback);
+}
+
+std::string HeadingText(App& app, std::int32_t desktop) {
+    char text[64] = {};
+    std::snprintf(text, sizeof text, app.LoadText(TEXT_LIST_DESKTOP), static_cast<int>(desktop));
+    return text;
+}
+
+// --- drawing the lines --------------------------------------------------------
+
+int LineHeight(const MenuFont& font) {
+    int height = LIST_LINE_HEIGHT;
+    const HDC screen = GetDC(nullptr);
+    const HGDIOBJ old = font.Get() != nullptr ? SelectObject(screen, font.Get()) : nullptr;
+    TEXTMETRICA metrics = {};
+    if (GetTextMetricsA(screen, &metrics) && metrics.tmHeight + 2 * LINE_MARGIN > height) {
+        height = metrics.tmHeight + 2 * LINE_MARGIN;
+    }
+    if (old != nullptr) SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    return height;
+}
+
+void OnMeasureItem(MEASUREITEMSTRUCT& item) {
+    if (item.CtlType != ODT_MENU || item.itemData == 0) return;
+    const DrawnLine& line = *reinterpret_cast<const DrawnLine*>(item.itemData);
+    const HDC screen = GetDC(nullptr);
+    const HGDIOBJ old = line.font->Get() != nullptr ? SelectObject(screen, line.font->Get()) : nullptr;
+    SIZE size = {};
+    GetTextExtentPoint32A(screen, line.text.c_str(), static_cast<int>(line.text.size()), &size);
+    if (old != nullptr) SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    item.itemWidth = static_cast<UINT>(TITLE_LEFT + size.cx + 2 * TEXT_GAP);
+    item.itemHeight = static_cast<UINT>(LineHeight(*line.font));
+}
+
+void OnDrawItem(const DRAWITEMSTRUCT& item) {
+    if (item.CtlType != ODT_MENU || item.itemData == 0) return;
+    const DrawnLine& line = *reinterpret_cast<const DrawnLine*>(item.itemData);
+    const HDC dc = item.hDC;
+    const int saved = SaveDC(dc);
+    RECT box = item.rcItem;
+    const bool selected = !line.heading && (item.itemState & ODS_SELECTED) != 0;
+    // A heading stands on a band of its own, so the groups are seen apart.
+    const int background = line.heading ? COLOR_BTNFACE : selected ? COLOR_HIGHLIGHT : COLOR_MENU;
+    FillRect(dc, &box, GetSysColorBrush(background));
+    if (line.font->Get() != nullptr) SelectObject(dc, line.font->Get());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(line.heading ? COLOR_BTNTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+    RECT text = box;
+    if (line.heading) {
+        text.left += LINE_MARGIN;
+        // A line under the band closes the group above.
+        RECT rule = {box.left, box.bottom - 1, box.right, box.bottom};
+        FillRect(dc, &rule, GetSysColorBrush(COLOR_BTNSHADOW));
+    } else {
+        if (line.icon != nullptr) {
+            DrawIconEx(dc, box.left + LINE_MARGIN, box.top + (box.bottom - box.top - ICON_SIZE) / 2, line.icon,
+                       ICON_SIZE, ICON_SIZE, 0, nullptr, DI_NORMAL);
+        }
+        text.left += TITLE_LEFT;
+    }
+    text.right -= TEXT_GAP;
+    DrawTextA(dc, line.text.c_str(), static_cast<int>(line.text.size()), &text,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    RestoreDC(dc, saved);
+}
+
+void OnActivate(App& app, WPARAM wParam, LPARAM lParam) {
+    // The window that was active before the list opened is the desktop's
+    // active one, as for the switcher. Another window of the program (the
+    // tray's, whose menu opened the list) says nothing of that.
+    const HWND before = reinterpret_cast<HWND>(lParam);
+    DWORD process = 0;
+    GetWindowThreadProcessId(before, &process);
+    if (LOWORD(wParam) != 0 && before != nullptr && process != GetCurrentProcessId()) {
+        app.desktop.lastDeactivated = static_cast<WindowHandle>(lParam);
+    }
+}
+
+LRESULT CALLBACK ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    App* const app = AppOfWindow(window, message);
+    switch (message) {
+    case WM_MEASUREITEM: OnMeasureItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)); return TRUE;
+    case WM_DRAWITEM: OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)); return TRUE;
+    case WM_ACTIVATE:
+        if (app != nullptr) OnActivate(*app, wParam, lParam);
+        return 0;
+    default: return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+// The hidden window that owns the open menu: it draws the lines and, as the
+// foreground window, lets the menu close when the user clicks elsewhere.
+class ListOwner {
+public:
+    explicit ListOwner(App& app) {
+        WNDCLASSEXA windowClass = {};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = ListProc;
+        windowClass.hInstance = app.instance;
+        windowClass.lpszClassName = LIST_CLASS;
+        RegisterClassExA(&windowClass);
+        window_ = CreateAppWindow(app, WS_EX_TOOLWINDOW, LIST_CLASS, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr);
+    }
+    ~ListOwner() {
+        if (window_ != nullptr) DestroyWindow(window_);
+    }
+    ListOwner(const ListOwner&) = delete;
+    ListOwner& operator=(const ListOwner&) = delete;
+    HWND Get() const { return window_; }
+
+private:
+    HWND window_ = nullptr;
+};
+
+class PopupMenu {
+public:
+    PopupMenu() : menu_(CreatePopupMenu()) {}
+    ~PopupMenu() {
+        if (menu_ != nullptr) DestroyMenu(menu_);
+    }
+    PopupMenu(const PopupMenu&) = delete;
+    PopupMenu& operator=(const PopupMenu&) = delete;
+    HMENU Get() const { return menu_; }
+
+private:
+    HMENU menu_;
+};
+
+// Tells the switcher the desktop shown now, whether or not it changed.
+void ShowCurrentDesktop(App& app) {
+    const HWND switcher = reinterpret_cast<HWND>(app.links.switcherWindow);
+    if (switcher == nullptr) return;
+    InvalidateRect(switcher, nullptr, TRUE);
+    SendMessageA(switcher, WM_DESKTOP_CHANGED, 0, app.desktop.currentDesktop);
+}
+
+}  // namespace
+
+void OpenWindowListAtPointer(App& app) {
+    POINT pointer = {};
+    GetCursorPos(&pointer);
+    if (!app.switches.RefreshTasks()) return;
+
+    std::vector<ListedTask> tasks;
+    std::vector<WindowHandle> windows;
+    for (std::int32_t i = 0; i < app.desktop.taskCount; ++i) {
+        const TaskRecord& record = *app.desktop.tasks[i];
+        tasks.push_back({record.hwnd, DesktopMask(record.show)});
+        windows.push_back(record.hwnd);
+    }
+    LookCache().KeepOnly(windows);
+    const std::vector<ListLine> lines = WindowListLines(tasks, app.desktop.currentDesktop);
+
+    // Each task is asked once, however many desktops it is on.
+    std::map<WindowHandle, TaskLook> looks;
+    for (WindowHandle window : windows) looks[window] = LookOf(reinterpret_cast<HWND>(window));
+
+    const MenuFont font;
+    std::vector<DrawnLine> drawn(lines.size());
+    PopupMenu menu;
+    if (menu.Get() == nullptr) return;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        DrawnLine& line = drawn[i];
+        line.font = &font;
+        line.heading = lines[i].window == NO_WINDOW;
+        if (line.heading) {
+            line.text = HeadingText(app, lines[i].desktop);
+        } else {
+            const TaskLook& look = looks[lines[i].window];
+            line.text = ListTitle(look.title, CodePageLeadByte);
+            line.icon = reinterpret_cast<HICON>(look.icon);
+        }
+        const UINT flags = MF_OWNERDRAW | (line.heading ? MF_DISABLED : 0);
+        AppendMenuA(menu.Get(), flags, FIRST_LIST_COMMAND + i, reinterpret_cast<const char*>(&line));
+    }
+
+    const ListOwner owner(app);
+    if (owner.Get() == nullptr) return;
+    SetForegroundWindow(owner.Get());
+    const int command = static_cast<int>(TrackPopupMenu(menu.Get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
+                                                        pointer.x, pointer.y, 0, owner.Get(), nullptr));
+    // The Shift key as it was when the choice was made.
+    const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    // Lets the menu close properly when it is opened again at once.
+    PostMessageA(owner.Get(), WM_NULL, 0, 0);
+
+    const ListChoice choice = WindowListChoice(lines, command, shift);
+    if (choice.window == NO_WINDOW) return;
+    if (choice.bring) {
+        app.switches.RequestBring(choice.window, choice.desktop);
+    } else {
+        app.switches.RequestTask(choice.window, choice.desktop);
+    }
+    ShowCurrentDesktop(app);
+}
+
+}  // namespace moritelda

@@ -1,0 +1,209 @@
+// The window list under Wine, as its user sees it: opened from the tray
+// icon's menu with the real mouse, its groups seen on the screen, a task of
+// another desktop chosen with a click (its desktop shown, the task active),
+// in both languages.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+using namespace harness;
+
+namespace {
+
+constexpr const char* CHANGE_CLASS = "moritelda_keycom";
+
+std::set<DWORD> ProcessesNamed(const char* name) {
+    std::set<DWORD> ids;
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return ids;
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+        if (lstrcmpiA(entry.szExeFile, name) == 0) ids.insert(entry.th32ProcessID);
+    }
+    CloseHandle(snapshot);
+    return ids;
+}
+
+// moritelda.exe showing the tray icon, started by the host's shell under a
+// locale (Wine reads it once, when the process starts), so that it speaks
+// that language. Ended through its message loop, or by its id at the end.
+class ListedMoritelda {
+public:
+    explicit ListedMoritelda(const char* locale) : dir_("window-list") {
+        dir_.AddProgram("moritelda.exe");
+        dir_.Write("moritelda.ini", "SetSkin 3,0\r\n");
+        WaitUntil([] {
+            const HANDLE previous = OpenMutexA(SYNCHRONIZE, FALSE, "moritelda");
+            if (previous == nullptr) return true;
+            CloseHandle(previous);
+            return false;
+        }, 5000);
+        const std::set<DWORD> before = ProcessesNamed("moritelda.exe");
+        const std::string command = "(cd / && exec env LANG=" + std::string(locale) + " LC_ALL=" + locale +
+                                    " /usr/lib/wine/wine64 '" + dir_.File("moritelda.exe") +
+                                    "' </dev/null >/dev/null 2>&1 &)";
+        if (!RunHostCommand(command)) return;
+        WaitUntil([&] {
+            for (DWORD id : ProcessesNamed("moritelda.exe")) {
+                if (before.count(id) == 0) id_ = id;
+            }
+            return id_ != 0;
+        });
+        if (id_ != 0) process_ = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id_);
+        change_ = WaitForWindow(id_, CHANGE_CLASS, nullptr, WAIT_MS, false);
+    }
+    ~ListedMoritelda() {
+        if (process_ == nullptr) return;
+        if (change_ != nullptr) PostThreadMessageA(GetWindowThreadProcessId(change_, nullptr), WM_QUIT, 0, 0);
+        if (WaitForSingleObject(process_, WAIT_MS) != WAIT_OBJECT_0) {
+            TerminateProcess(process_, 1);
+            WaitForSingleObject(process_, 5000);
+        }
+        CloseHandle(process_);
+    }
+    ListedMoritelda(const ListedMoritelda&) = delete;
+    ListedMoritelda& operator=(const ListedMoritelda&) = delete;
+
+    bool Ready() const {
+        return change_ != nullptr && WaitForWindow(id_, "DumyWnd", "Dummy!!", WAIT_MS, false) != nullptr;
+    }
+    // One of the scripting messages; its answer.
+    LRESULT Ask(const char* name, WPARAM wParam, LPARAM lParam) const {
+        DWORD_PTR answer = 0;
+        EXPECT_TRUE(SendMessageTimeoutA(change_, RegisterWindowMessageA(name), wParam, lParam, SMTO_NORMAL, 20000,
+                                        &answer))
+            << name;
+        return static_cast<LRESULT>(answer);
+    }
+    std::int32_t Desktop() const { return static_cast<std::int32_t>(Ask("WM_MORITELDA_QUERY", 0, 0)); }
+    std::int32_t Mask(HWND window) const {
+        return static_cast<std::int32_t>(Ask("WM_MORITELDA_QUERY", reinterpret_cast<WPARAM>(window), 0));
+    }
+
+private:
+    CaseDir dir_;
+    DWORD id_ = 0;
+    HANDLE process_ = nullptr;
+    HWND change_ = nullptr;
+};
+
+POINT IconPoint() { return POINT{GetSystemMetrics(SM_CXSCREEN) - 10, GetSystemMetrics(SM_CYSCREEN) - 10}; }
+
+// The popup menus shown now; closed ones may stay as hidden windows.
+std::vector<HWND> ShownMenus() {
+    std::vector<HWND> menus;
+    for (HWND menu = FindWindowExA(nullptr, nullptr, "#32768", nullptr); menu != nullptr;
+         menu = FindWindowExA(nullptr, menu, "#32768", nullptr)) {
+        if (IsWindowVisible(menu)) menus.push_back(menu);
+    }
+    return menus;
+}
+
+// The list from the tray icon's menu: the icon's menu opens at a real right
+// click, its third item ("ウィンドウ一覧", "Window list") is taken with the
+// keys, and the list opens where the pointer is. The list's menu window, or
+// null.
+HWND OpenListFromTray() {
+    for (int attempt = 0; attempt < 3 && ShownMenus().empty(); ++attempt) {
+        const POINT icon = IconPoint();
+        RunHostCommand("xdotool mousemove 640 400 sleep 0.2 mousemove " + std::to_string(icon.x) + " " +
+                       std::to_string(icon.y) + " click 3");
+        WaitUntil([] { return !ShownMenus().empty(); }, 3000);
+    }
+    if (ShownMenus().size() != 1) {
+        ADD_FAILURE() << ShownMenus().size() << " menus shown after the right clicks on the icon";
+        return nullptr;
+    }
+    RECT trayMenu = {};
+    GetWindowRect(ShownMenus()[0], &trayMenu);
+    RunHostCommand("xdotool key Down Down Down Return");
+    // The list is another menu (its window may be the same one reused).
+    HWND list = nullptr;
+    WaitUntil([&] {
+        for (HWND shown : ShownMenus()) {
+            RECT box = {};
+            GetWindowRect(shown, &box);
+            if (box.bottom - box.top != trayMenu.bottom - trayMenu.top || box.left != trayMenu.left) list = shown;
+        }
+        return list != nullptr;
+    }, 5000);
+    // Drawn in full before it is read.
+    Sleep(300);
+    return list;
+}
+
+// The bottom rows of the headings' bands, top first, read from the screen in
+// a column near the list's left edge, left of every icon and text (the
+// icon's tip may cover the right edge): each heading ends in a line of the
+// shadow colour.
+std::vector<int> HeadingBottoms(HWND list) {
+    RECT box = {};
+    GetWindowRect(list, &box);
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+    std::vector<int> bottoms;
+    const HDC screen = GetDC(nullptr);
+    bool inLine = false;
+    for (int y = box.top + 1; y < box.bottom; ++y) {
+        const bool here = GetPixel(screen, box.left + 5, y) == shadow;
+        if (here && !inLine && bottoms.size() < 4) bottoms.push_back(y);
+        inLine = here;
+    }
+    ReleaseDC(nullptr, screen);
+    return bottoms;
+}
+
+struct ListLanguage {
+    const char* name;
+    const char* locale;
+};
+
+class WindowList : public ::testing::TestWithParam<ListLanguage> {};
+
+TEST_P(WindowList, FromTheTrayMenuAClickShowsTheTasksDesktopWithTheTaskActive) {
+    const ListLanguage& language = GetParam();
+    TaskWindows tasks({"List One", "List Three"});
+    ASSERT_TRUE(tasks.AllFound());
+    const HWND one = tasks[0], three = tasks[1];
+    ListedMoritelda app(language.locale);
+    ASSERT_TRUE(app.Ready());
+    ASSERT_EQ(app.Ask("WM_MORITELDA_MOVE", reinterpret_cast<WPARAM>(three), 3), 1);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(three); }, 5000));
+
+    // Desktop 1 first with "List One", desktop 2 empty, desktop 3 with
+    // "List Three", desktop 4 empty: four headings, a line apart where a
+    // desktop has no task, two where it has one.
+    HWND list = OpenListFromTray();
+    ASSERT_NE(list, nullptr);
+    std::vector<int> bottoms = HeadingBottoms(list);
+    ASSERT_EQ(bottoms.size(), 4u);
+    const int line = bottoms[2] - bottoms[1];
+    EXPECT_GE(line, 16);
+    EXPECT_EQ(bottoms[1] - bottoms[0], 2 * line);
+    EXPECT_EQ(bottoms[3] - bottoms[2], 2 * line);
+
+    // "List Three" under the third heading, pointed at first (the picture
+    // shows it chosen), then clicked: desktop 3 shown, the task active.
+    RECT box = {};
+    GetWindowRect(list, &box);
+    const int threeY = bottoms[2] + line / 2;
+    RunHostCommand("xdotool mousemove " + std::to_string(box.left + 40) + " " + std::to_string(threeY));
+    Screenshot((std::string("window-list-") + language.name).c_str());
+    ASSERT_TRUE(ClickAt(box.left + 40, threeY));
+    EXPECT_TRUE(WaitUntil([&] { return app.Desktop() == 3; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(three) && !IsWindowVisible(one); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == three; }, 5000));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, WindowList,
+                         ::testing::Values(ListLanguage{"ja", "ja_JP.UTF-8"}, ListLanguage{"en", "en_US.UTF-8"}),
+                         [](const ::testing::TestParamInfo<ListLanguage>& info) { return info.param.name; });
+
+}  // namespace
