@@ -636,7 +636,9 @@ TEST(TrayIcon, OpensTheSettingsByDoubleClickAndMenuAndComesBackWhenTheAreaForgot
     // "設定画面" is the second item from the top. On a loaded machine Wine's
     // menu sometimes loses the keys typed into it; a user would choose again.
     ASSERT_TRUE(ChooseFromMenu("Down Down Return"));
-    if (!SettingsShown(app.Id(), 3000)) ASSERT_TRUE(ChooseFromMenu("Down Down Return"));
+    if (!SettingsShown(app.Id(), 3000)) {
+        ASSERT_TRUE(ChooseFromMenu("Down Down Return"));
+    }
     EXPECT_TRUE(SettingsShown(app.Id()));
     ASSERT_TRUE(HideSettings(app.Id()));
 
