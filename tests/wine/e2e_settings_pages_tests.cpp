@@ -273,14 +273,16 @@ TEST(AssignmentPage, ARuleFromARunningWindowsClassPlacesTheNextWindowOfThatClass
     EXPECT_EQ(std::string("AddClass ") + TASK_CLASS + ",2,2\r\n", app.File("wndrule.ini"));
 }
 
-// A title longer than the 255 bytes of it that a rule compares.
-const std::string LONG_TITLE = "long title " + std::string(289, 'x');
+// A title longer than the 255 bytes of it that a rule compares; the two
+// differ within those bytes.
+std::string LongTitle(char n) { return std::string("long title ") + n + " " + std::string(287, 'x'); }
 
 TEST(AssignmentPage, TheTitleCopyTakesTheChosenWindowAsFarAsARuleComparesItsTitle) {
-    auto gone = std::make_unique<TaskWindows>(std::vector<std::string>{"copy gone"});
-    ASSERT_TRUE(gone->AllFound());
-    TaskWindows kept({LONG_TITLE});
-    ASSERT_TRUE(kept.AllFound());
+    std::unique_ptr<ThreadWindows> made[2] = {
+        std::make_unique<ThreadWindows>(std::vector<std::string>{LongTitle('1')}),
+        std::make_unique<ThreadWindows>(std::vector<std::string>{LongTitle('2')})};
+    ASSERT_TRUE(made[0]->AllMade());
+    ASSERT_TRUE(made[1]->AllMade());
     // A first run: the window is built and its lists filled at start, before
     // a display type is chosen.
     Moritelda app("Start=3\r\n");
@@ -288,35 +290,42 @@ TEST(AssignmentPage, TheTitleCopyTakesTheChosenWindowAsFarAsARuleComparesItsTitl
     EXPECT_EQ(Cp932("[設定]をしてください"), ExpectBox(app.Id(), "Message"));
     const HWND settings = WaitForWindow(app.Id(), SETTINGS_CLASS);
     ASSERT_NE(nullptr, settings);
+    const AssignmentPage page(settings);
+    ASSERT_TRUE(page.Complete());
 
-    // The first window goes. The floating switcher, made by the display
-    // page, refreshes the task table, so the long-titled task moves up a
-    // place; the title list keeps its items.
-    gone.reset();
+    // Of the two windows, the one the title list shows first goes, so that
+    // the other one moves up a place in the task table whatever order Wine's
+    // taskbar gave them; the title list keeps its items until it is filled
+    // again.
+    int items[2] = {-1, -1};
+    for (int i = 0; i < static_cast<int>(SendMessageA(page.tasks, CB_GETCOUNT, 0, 0)); ++i) {
+        for (int w = 0; w < 2; ++w) {
+            if (ComboItem(page.tasks, i) == LongTitle('1' + w).substr(0, 255)) items[w] = i;
+        }
+    }
+    ASSERT_GE(items[0], 0);
+    ASSERT_GE(items[1], 0);
+    const int goes = items[0] < items[1] ? 0 : 1;
+    const int goneItem = items[goes], keptItem = items[1 - goes];
+    const std::string keptTitle = LongTitle(static_cast<char>('1' + (1 - goes)));
+    const std::string compared = keptTitle.substr(0, 255);
+    const HWND kept = (*made[1 - goes])[0];
+    made[goes].reset();
+
+    // The floating switcher, made by the display page, refreshes the task
+    // table.
     ASSERT_TRUE(ClickListLine(FindControl(settings, ID_TYPE_LIST, "ListBox"), 1));
     ASSERT_TRUE(ClickCentre(FindControl(settings, ID_DISPLAY_APPLY)));
     EXPECT_EQ(Cp932("変更が反映されました。"), ExpectBox(app.Id(), "Message"));
     ASSERT_NE(nullptr, WaitForWindow(app.Id(), "moritelda"));
-
     ASSERT_TRUE(ClickTab(settings, TAB_ASSIGNMENT));
-    const AssignmentPage page(settings);
-    ASSERT_TRUE(page.Complete());
-    const std::string compared = LONG_TITLE.substr(0, 255);
-    int goneItem = -1, keptItem = -1;
-    for (int i = 0; i < static_cast<int>(SendMessageA(page.tasks, CB_GETCOUNT, 0, 0)); ++i) {
-        if (ComboItem(page.tasks, i) == "copy gone") goneItem = i;
-        if (ComboItem(page.tasks, i) == compared) keptItem = i;
-    }
-    ASSERT_GE(goneItem, 0);
-    ASSERT_GE(keptItem, 0);
-    // The case needs the long-titled task to move up a place; Wine's taskbar
-    // does not always list the windows in the order they were made.
-    if (keptItem < goneItem) GTEST_SKIP() << "the taskbar listed the long-titled window first";
+    ASSERT_EQ(compared, ComboItem(page.tasks, keptItem));
 
     // The chosen window's title, all 255 bytes of it.
     ASSERT_TRUE(ChooseItem(app.Id(), page.tasks, keptItem));
     ASSERT_TRUE(ClickCentre(page.copyTitle));
-    EXPECT_TRUE(WaitUntil([&] { return ControlText(page.pattern) == compared; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return ControlText(page.pattern) == compared; }, 5000))
+        << "the pattern is \"" << ControlText(page.pattern) << "\"";
     EXPECT_EQ(0, SendMessageA(page.kind, CB_GETCURSEL, 0, 0));  // "タイトル"
 
     // A window that has gone gives nothing, not the task now at its place;
@@ -339,10 +348,10 @@ TEST(AssignmentPage, TheTitleCopyTakesTheChosenWindowAsFarAsARuleComparesItsTitl
     ASSERT_TRUE(WaitUntil([&] { return page.RuleLines() == 1; }));
     ASSERT_TRUE(app.CloseSettings(settings));
 
-    TaskWindows again({LONG_TITLE});
-    ASSERT_TRUE(again.AllFound());
+    const ThreadWindows again({keptTitle});
+    ASSERT_TRUE(again.AllMade());
     ASSERT_TRUE(SendChange(app.Id(), -1));
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(kept[0]); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(kept); }, 5000));
     EXPECT_TRUE(IsWindowVisible(again[0]));
 
     ASSERT_TRUE(app.Process().PostQuit());

@@ -438,66 +438,6 @@ TEST(TaskPage, WithoutASelectedRowEveryMoveButtonAsksForOne) {
     EXPECT_EQ(0u, app.Quit());
 }
 
-// Task windows of this process, made and served by a thread of their own.
-// Under Wine a task program ended after the task page's buttons were used
-// could stay behind half ended, holding the test's output open; these end
-// with the case.
-class ThreadWindows {
-public:
-    explicit ThreadWindows(const std::vector<std::string>& titles)
-        : titles_(titles), windows_(titles.size(), nullptr), made_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
-        thread_ = CreateThread(nullptr, 0, Serve, this, 0, &threadId_);
-        if (thread_ != nullptr) WaitForSingleObject(made_, WAIT_MS);
-    }
-    ~ThreadWindows() {
-        if (thread_ != nullptr) {
-            PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
-            WaitForSingleObject(thread_, WAIT_MS);
-            CloseHandle(thread_);
-        }
-        CloseHandle(made_);
-    }
-    ThreadWindows(const ThreadWindows&) = delete;
-    ThreadWindows& operator=(const ThreadWindows&) = delete;
-
-    bool AllMade() const {
-        for (HWND window : windows_) {
-            if (window == nullptr) return false;
-        }
-        return true;
-    }
-    const std::vector<HWND>& All() const { return windows_; }
-
-private:
-    static DWORD WINAPI Serve(void* context) {
-        ThreadWindows& self = *static_cast<ThreadWindows*>(context);
-        WNDCLASSA windowClass = {};
-        windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-        windowClass.lpszClassName = "MoriteldaTestTask";
-        RegisterClassA(&windowClass);
-        for (std::size_t i = 0; i < self.titles_.size(); ++i) {
-            const int offset = 40 * static_cast<int>(i);
-            self.windows_[i] = CreateWindowExA(0, windowClass.lpszClassName, self.titles_[i].c_str(),
-                                               WS_OVERLAPPEDWINDOW, 700 + offset, 300 + offset, 300, 200, nullptr,
-                                               nullptr, windowClass.hInstance, nullptr);
-            ShowWindow(self.windows_[i], SW_SHOWNOACTIVATE);
-        }
-        SetEvent(self.made_);
-        MSG message;
-        while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
-        for (HWND window : self.windows_) DestroyWindow(window);
-        return 0;
-    }
-
-    std::vector<std::string> titles_;
-    std::vector<HWND> windows_;
-    HANDLE made_;
-    HANDLE thread_ = nullptr;
-    DWORD threadId_ = 0;
-};
-
 // The rows after exchanging rows a and b.
 std::vector<std::string> Exchanged(std::vector<std::string> rows, int a, int b) {
     std::swap(rows[a], rows[b]);

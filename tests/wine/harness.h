@@ -119,6 +119,31 @@ private:
     std::vector<HWND> windows_;
 };
 
+// Task windows of this process, one per title, made and served by a thread
+// of their own. Under Wine a task program ended after the settings window
+// was used could stay behind half ended, holding the test's output open;
+// these end with the object.
+class ThreadWindows {
+public:
+    explicit ThreadWindows(const std::vector<std::string>& titles);
+    ~ThreadWindows();
+    ThreadWindows(const ThreadWindows&) = delete;
+    ThreadWindows& operator=(const ThreadWindows&) = delete;
+
+    bool AllMade() const;
+    HWND operator[](std::size_t i) const { return windows_[i]; }
+    const std::vector<HWND>& All() const { return windows_; }
+
+private:
+    static DWORD WINAPI Serve(void* context);
+
+    std::vector<std::string> titles_;
+    std::vector<HWND> windows_;
+    HANDLE made_;
+    HANDLE thread_ = nullptr;
+    DWORD threadId_ = 0;
+};
+
 // What the user sees of a window.
 struct WindowState {
     bool exists = false;
