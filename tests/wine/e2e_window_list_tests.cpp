@@ -4,6 +4,8 @@
 // in both languages.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -37,9 +39,9 @@ std::set<DWORD> ProcessesNamed(const char* name) {
 // that language. Ended through its message loop, or by its id at the end.
 class ListedMoritelda {
 public:
-    explicit ListedMoritelda(const char* locale) : dir_("window-list") {
+    explicit ListedMoritelda(const char* locale, const char* settings = "SetSkin 3,0\r\n") : dir_("window-list") {
         dir_.AddProgram("moritelda.exe");
-        dir_.Write("moritelda.ini", "SetSkin 3,0\r\n");
+        dir_.Write("moritelda.ini", settings);
         WaitUntil([] {
             const HANDLE previous = OpenMutexA(SYNCHRONIZE, FALSE, "moritelda");
             if (previous == nullptr) return true;
@@ -72,6 +74,7 @@ public:
     ListedMoritelda(const ListedMoritelda&) = delete;
     ListedMoritelda& operator=(const ListedMoritelda&) = delete;
 
+    DWORD Id() const { return id_; }
     bool Ready() const {
         return change_ != nullptr && WaitForWindow(id_, "DumyWnd", "Dummy!!", WAIT_MS, false) != nullptr;
     }
@@ -200,6 +203,69 @@ TEST_P(WindowList, FromTheTrayMenuAClickShowsTheTasksDesktopWithTheTaskActive) {
     EXPECT_TRUE(WaitUntil([&] { return app.Desktop() == 3; }, 5000));
     EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(three) && !IsWindowVisible(one); }, 5000));
     EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == three; }, 5000));
+}
+
+// With Shift held, the chosen task comes to the desktop shown instead, in
+// its state and active there; it leaves the desktop it was chosen under.
+TEST(WindowListShift, AChoiceWithShiftBringsTheTaskHere) {
+    TaskWindows tasks({"Shift One", "Shift Three"});
+    ASSERT_TRUE(tasks.AllFound());
+    const HWND one = tasks[0], three = tasks[1];
+    ListedMoritelda app("ja_JP.UTF-8");
+    ASSERT_TRUE(app.Ready());
+    ASSERT_EQ(app.Ask("WM_MORITELDA_MOVE", reinterpret_cast<WPARAM>(three), 3), 1);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(three); }, 5000));
+
+    HWND list = OpenListFromTray();
+    ASSERT_NE(list, nullptr);
+    const std::vector<int> bottoms = HeadingBottoms(list);
+    ASSERT_EQ(bottoms.size(), 4u);
+    const int line = bottoms[2] - bottoms[1];
+    RECT box = {};
+    GetWindowRect(list, &box);
+    const int x = box.left + 40, y = bottoms[2] + line / 2;
+    RunHostCommand("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
+                   " sleep 0.2 keydown shift sleep 0.3 click 1 sleep 0.3 keyup shift");
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(three) != FALSE; }, 5000));
+    EXPECT_EQ(app.Desktop(), 1);
+    EXPECT_TRUE(IsWindowVisible(one));
+    EXPECT_EQ(app.Mask(three), 0b0001);
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == three; }, 5000));
+}
+
+// The list also opens at the mouse pointer by its hotkey, and from a middle
+// click on the floating switcher; Escape closes it with nothing changed.
+TEST(WindowListOpens, ByItsHotkeyAndByAMiddleClickOnTheSwitcher) {
+    TaskWindows tasks({"Opened One"});
+    ASSERT_TRUE(tasks.AllFound());
+    // Ctrl+Alt+L: control flags 6 in the high byte, modifiers 3.
+    const std::string settings = "SetSkin 2,0\r\nHKLIST=" + std::to_string(0x0600 | 'L') + ",0,3,0\r\n";
+    ListedMoritelda app("ja_JP.UTF-8", settings.c_str());
+    ASSERT_TRUE(app.Desktop() == 1);
+    HWND switcher = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (HWND window : WindowsOfProcess(app.Id(), "moritelda")) {
+            if (IsWindowVisible(window)) switcher = window;
+        }
+        return switcher != nullptr;
+    }));
+
+    RunHostCommand("xdotool mousemove 700 420 sleep 0.2 keydown ctrl keydown alt sleep 0.3 key l sleep 0.1 keyup alt keyup ctrl");
+    ASSERT_TRUE(WaitUntil([] { return !ShownMenus().empty(); }, 5000));
+    RECT box = {};
+    GetWindowRect(ShownMenus()[0], &box);
+    EXPECT_LE(std::abs(box.left - 700), 40) << box.left;
+    RunHostCommand("xdotool key Escape");
+    EXPECT_TRUE(WaitUntil([] { return ShownMenus().empty(); }, 3000));
+
+    RECT cells = {};
+    GetWindowRect(switcher, &cells);
+    ASSERT_TRUE(ClickAt((cells.left + cells.right) / 2, (cells.top + cells.bottom) / 2, 2));
+    EXPECT_TRUE(WaitUntil([] { return !ShownMenus().empty(); }, 5000));
+    RunHostCommand("xdotool key Escape");
+    EXPECT_TRUE(WaitUntil([] { return ShownMenus().empty(); }, 3000));
+    EXPECT_EQ(app.Desktop(), 1);
+    EXPECT_TRUE(IsWindowVisible(tasks[0]));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, WindowList,
