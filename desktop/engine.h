@@ -26,10 +26,10 @@ struct ShellLinks {
     bool minimizeBeforeHide = true;
 };
 
-// How long an operation waits in all for the windows of other programs to
-// reach the states it asked of them. A window still on its way then is left
-// to its thread: it stays in the table and in the journal, and a later
-// operation puts it right.
+// How long an operation waits for the windows of other programs to reach
+// the states it asked of them once none of them makes progress any more. A
+// window still on its way then is left to its thread: it stays in the table
+// and in the journal, and a later operation puts it right.
 constexpr std::uint64_t SETTLE_BOUND_US = 1000000;
 
 // Where the time of the last switch went, in microseconds, and how many hang
@@ -127,6 +127,12 @@ public:
     // when nothing moved: the window is no task (or a rule leaves it alone),
     // the target is the desktop it is on, or the settings window is shown.
     bool MoveTask(WindowHandle window, int target, bool follow);
+    // Brings the window's task from desktop `from` to the current one, in
+    // the state it had there, and activates it; a task on the current
+    // desktop already is only activated. False when the window is no task;
+    // while the settings window is shown the switch's notice is given and
+    // nothing changes.
+    bool BringTask(WindowHandle window, int from);
     // The desktops the window's task is on (bit 0 for desktop 1 up to bit 3
     // for desktop 4); 0 for a window that is no task.
     std::int32_t TaskDesktopMask(WindowHandle window) const;
@@ -165,7 +171,7 @@ private:
     bool Responding(WindowHandle window);
     // True when the window's state is the one the show command gives.
     bool InState(WindowHandle window, std::int32_t showCommand);
-    // A show command asked of a window; true when it was asked.
+    // A show command asked of a window, as the waits check it.
     struct Asked {
         WindowHandle window;
         std::int32_t showCommand;

@@ -76,7 +76,7 @@ void DesktopEngine::SwitchDesktop(int desktop, WindowHandle activate) {
 }
 
 namespace {
-TaskRecord* FindTask(DesktopState& state, WindowHandle window) {
+TaskRecord* FindTask(const DesktopState& state, WindowHandle window) {
     for (std::int32_t i = 0; i < state.taskCount; ++i) {
         if (state.tasks[i] && state.tasks[i]->hwnd == window) return state.tasks[i].get();
     }
@@ -85,10 +85,8 @@ TaskRecord* FindTask(DesktopState& state, WindowHandle window) {
 }  // namespace
 
 std::int32_t DesktopEngine::TaskDesktopMask(WindowHandle window) const {
-    for (std::int32_t i = 0; i < state_.taskCount; ++i) {
-        if (state_.tasks[i] && state_.tasks[i]->hwnd == window) return DesktopMask(state_.tasks[i]->show);
-    }
-    return 0;
+    const TaskRecord* const record = FindTask(state_, window);
+    return record == nullptr ? 0 : DesktopMask(record->show);
 }
 
 bool DesktopEngine::MoveTask(WindowHandle window, int target, bool follow) {
@@ -115,6 +113,28 @@ bool DesktopEngine::MoveTask(WindowHandle window, int target, bool follow) {
     if (Responding(window)) asked.push_back({window, SHOW_HIDE});
     AwaitStates(asked);
     JournalWindows([current](const TaskRecord& task) { return task.show[current] == SHOW_HIDE; });
+    return true;
+}
+
+bool DesktopEngine::BringTask(WindowHandle window, int from) {
+    OperationScope operation(*this);
+    const std::int32_t current = state_.currentDesktop;
+    // The task table may not change while the settings window shows it: the
+    // switch gives its notice and changes nothing.
+    if (state_.settingsShown != 0) {
+        SwitchDesktop(current);
+        return true;
+    }
+    MergeTaskbarTasks();
+    PruneTasks();
+    TaskRecord* const record = FindTask(state_, window);
+    if (record == nullptr) return false;
+    if (record->show[current] == SHOW_HIDE && from >= 1 && from <= 4) MoveShowCommands(record->show, from, current);
+    // A task hidden everywhere else is still given a place here.
+    if (record->show[current] == SHOW_HIDE) record->show[current] = SHOW_NOACTIVATE;
+    // The current desktop again, with the task active: it is shown with its
+    // state, every other window stays as it is.
+    SwitchDesktop(current, window);
     return true;
 }
 

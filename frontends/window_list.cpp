@@ -228,14 +228,6 @@ private:
     HMENU menu_;
 };
 
-// Tells the switcher the desktop shown now, whether or not it changed.
-void ShowCurrentDesktop(App& app) {
-    const HWND switcher = reinterpret_cast<HWND>(app.links.switcherWindow);
-    if (switcher == nullptr) return;
-    InvalidateRect(switcher, nullptr, TRUE);
-    SendMessageA(switcher, WM_DESKTOP_CHANGED, 0, app.desktop.currentDesktop);
-}
-
 }  // namespace
 
 void OpenWindowListAtPointer(App& app) {
@@ -293,7 +285,7 @@ void OpenWindowListAtPointer(App& app) {
     } else {
         app.switches.RequestTask(choice.window, choice.desktop);
     }
-    ShowCurrentDesktop(app);
+    TellSwitcherTheDesktop(app);
 }
 
 }  // namespace moritelda

@@ -313,14 +313,12 @@ bool Win32WindowSystem::SendWindowMessage(WindowHandle window, std::uint32_t mes
 
 bool Win32WindowSystem::AwaitThread(WindowHandle window) {
     DWORD_PTR answer = 0;
-    ++fences;
     return SendMessageTimeoutA(Hwnd(window), WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, PROBE_WAIT_MS,
                                &answer) != 0;
 }
 
 bool Win32WindowSystem::IsResponding(WindowHandle window) {
     DWORD_PTR answer = 0;
-    ++probes;
     return SendMessageTimeoutA(Hwnd(window), WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_NORMAL, PROBE_WAIT_MS,
                                &answer) != 0;
 }

@@ -158,9 +158,9 @@ public:
     // no message of the program's own is let in meanwhile. False when the
     // thread did not come back in time.
     virtual bool AwaitThread(WindowHandle window) = 0;
-    // True when the window's thread answers a message within a short wait.
-    // A window whose thread does not is left alone: every call that acts on
-    // another thread's window waits for that thread.
+    // True when the window's thread answers a message within a short wait;
+    // asked of a window that was late before, so that nobody waits for it
+    // again while its program hangs.
     virtual bool IsResponding(WindowHandle window) = 0;
 
     // A message box; text or caption may be null (the system's default caption).

@@ -76,6 +76,10 @@ std::string ModulePath(HINSTANCE instance);
 // The display factory: the switcher window of the display type, or none.
 HWND CreateSwitcherWindow(App& app, DisplayType displayType, std::int32_t creationValue);
 
+// Tells the switcher window the desktop shown now, whether or not a request
+// changed it.
+void TellSwitcherTheDesktop(App& app);
+
 // The hidden window that receives the change message and owns the hotkeys.
 void CreateChangeRequestWindow(App& app);
 // Registers every hotkey of the settings afresh. Bit (id - HOTKEY_ID_CHANGE)

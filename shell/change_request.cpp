@@ -15,17 +15,9 @@ const char CHANGE_REQUEST_CLASS[] = "moritelda_keycom";
 
 // One request from a hotkey or the change message. The switcher shows the
 // outcome also when the switch was refused or dropped.
-// Tells the switcher the desktop shown now.
-void ShowCurrentDesktop(App& app) {
-    const HWND switcher = reinterpret_cast<HWND>(app.links.switcherWindow);
-    if (switcher == nullptr) return;
-    InvalidateRect(switcher, nullptr, TRUE);
-    SendMessageA(switcher, WM_DESKTOP_CHANGED, 0, app.desktop.currentDesktop);
-}
-
 void OnChangeRequest(App& app, Direction direction) {
     app.switches.Request(direction);
-    ShowCurrentDesktop(app);
+    TellSwitcherTheDesktop(app);
 }
 
 // A script's requests are answered, not shown: a refusal while the settings
@@ -34,7 +26,7 @@ void OnChangeRequest(App& app, Direction direction) {
 LRESULT OnGoto(App& app, LPARAM desktop) {
     if (app.desktop.settingsShown != 0 || desktop < 1 || desktop > 4) return 0;
     if (!app.switches.RequestDesktop(static_cast<std::int32_t>(desktop))) return 0;
-    ShowCurrentDesktop(app);
+    TellSwitcherTheDesktop(app);
     return app.desktop.currentDesktop;
 }
 
@@ -45,7 +37,7 @@ LRESULT OnMove(App& app, WPARAM window, LPARAM request) {
     const WindowHandle task = window != 0 ? static_cast<WindowHandle>(window)
                                           : reinterpret_cast<WindowHandle>(GetForegroundWindow());
     if (!app.switches.RequestMove(task, target, move->follow)) return 0;
-    ShowCurrentDesktop(app);
+    TellSwitcherTheDesktop(app);
     return 1;
 }
 
@@ -61,7 +53,7 @@ LRESULT OnQuery(App& app, WPARAM window) {
 void OnMoveHotkey(App& app, const HotkeyAction& action) {
     const WindowHandle task = reinterpret_cast<WindowHandle>(GetForegroundWindow());
     app.switches.RequestMove(task, MoveTarget(app.desktop.currentDesktop, action.desktop), action.follow);
-    ShowCurrentDesktop(app);
+    TellSwitcherTheDesktop(app);
 }
 
 void OnHotkey(App& app, int hotkeyId) {
@@ -73,7 +65,7 @@ void OnHotkey(App& app, int hotkeyId) {
         break;
     case HotkeyKind::Go:
         app.switches.RequestDesktop(action.desktop);
-        ShowCurrentDesktop(app);
+        TellSwitcherTheDesktop(app);
         break;
     case HotkeyKind::Move:
         OnMoveHotkey(app, action);
@@ -132,6 +124,13 @@ unsigned RegisterOneHotkey(HWND window, int id, const HotkeySetting& setting) {
 }
 
 }  // namespace
+
+void TellSwitcherTheDesktop(App& app) {
+    const HWND switcher = reinterpret_cast<HWND>(app.links.switcherWindow);
+    if (switcher == nullptr) return;
+    InvalidateRect(switcher, nullptr, TRUE);
+    SendMessageA(switcher, WM_DESKTOP_CHANGED, 0, app.desktop.currentDesktop);
+}
 
 void CreateChangeRequestWindow(App& app) {
     WNDCLASSA windowClass = {};

@@ -1,7 +1,5 @@
 #include "shell/switch_entry.h"
 
-#include "desktop/task_moves.h"
-
 namespace moritelda {
 
 bool SwitchEntry::Accepting() const {
@@ -36,27 +34,7 @@ bool SwitchEntry::RequestTask(WindowHandle window, std::int32_t desktop) {
 
 bool SwitchEntry::RequestBring(WindowHandle window, std::int32_t from) {
     if (!Accepting() || window == NO_WINDOW) return false;
-    const std::int32_t current = state_.currentDesktop;
-    // The task table may not change while the settings window shows it: the
-    // switch gives its notice and changes nothing.
-    if (state_.settingsShown != 0) {
-        engine_.SwitchDesktop(current);
-        return true;
-    }
-    engine_.MergeTaskbarTasks();
-    engine_.PruneTasks();
-    TaskRecord* record = nullptr;
-    for (std::int32_t i = 0; i < state_.taskCount; ++i) {
-        if (state_.tasks[i] && state_.tasks[i]->hwnd == window) record = state_.tasks[i].get();
-    }
-    if (record == nullptr) return false;
-    if (record->show[current] == SHOW_HIDE && from >= 1 && from <= 4) MoveShowCommands(record->show, from, current);
-    // A task hidden everywhere else is still given a place here.
-    if (record->show[current] == SHOW_HIDE) record->show[current] = SHOW_NOACTIVATE;
-    // The current desktop again, with the task active: it is shown with its
-    // state, every other window stays as it is.
-    engine_.SwitchDesktop(current, window);
-    return true;
+    return engine_.BringTask(window, from);
 }
 
 bool SwitchEntry::RefreshTasks() {
