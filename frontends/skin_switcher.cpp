@@ -3,12 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "frontends/switcher_decisions.h"
-#include "frontends/window_list.h"
+#include "desktop/os_kind.h"
+#include "frontends/switcher_logic.h"
 #include "resources/resource_ids.h"
-#include "settingsui/settings_window.h"
-#include "shell/app.h"
-#include "shell/window_attach.h"
+#include "ui/window_attach.h"
 
 namespace moritelda {
 
@@ -24,20 +22,16 @@ constexpr BYTE LAYERED_ALPHA = 200;
 const char* const SKIN1_PICTURES[4] = {"BMP_SKIN1_1", "BMP_SKIN1_2", "BMP_SKIN1_3", "BMP_SKIN1_4"};
 const char* const SKIN5_PICTURES[4] = {"BMP_SKIN5_1", "BMP_SKIN5_2", "BMP_SKIN5_3", "BMP_SKIN5_4"};
 
-// The shell's taskbar has an empty title; a window of that class with another
-// title is not it.
-HWND FindTaskbar() { return FindWindowA(TASKBAR_CLASS, ""); }
-
 DWORD ProcessOf(HWND window) {
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
     return process;
 }
 
-HWND FindStartButton(const App& app, HWND taskbar) {
+HWND FindStartButton(std::int32_t osKind, HWND taskbar) {
     if (taskbar == nullptr) return nullptr;
     const HWND button = FindWindowExA(taskbar, nullptr, START_BUTTON_CLASS, nullptr);
-    if (button != nullptr || app.links.osKind != OsKindVista) return button;
+    if (button != nullptr || osKind != OsKindVista) return button;
     // Vista's Start button is a top-level window of its own, made by the
     // shell. Windows 8 to 11 report themselves as this family too, and their
     // taskbar has no such window: a "Button" of any other program is never
@@ -51,37 +45,32 @@ HWND FindStartButton(const App& app, HWND taskbar) {
     return nullptr;
 }
 
-bool LivesInTaskbar(DisplayType displayType) { return displayType == 1 || displayType == 4 || displayType == 5; }
-
 // The user learns where the position should have gone, as for the other
 // files that could not be saved; the window comes back at its old place.
-void ReportPositionNotSaved(App& app) {
-    const std::string path = app.programDir + "\\defskin2.set";
-    std::string text = app.LoadText(TEXT_POSITION_NOT_SAVED);
-    const std::string::size_type place = text.find("%s");
-    if (place != std::string::npos) text.replace(place, 2, path);
-    MessageBoxA(nullptr, text.c_str(), "ERROR", MB_ICONERROR);
+void ReportPositionNotSaved(const UiContext& context) {
+    const std::string path = context.programDir + "\\defskin2.set";
+    MessageBoxA(nullptr, context.TextWith(TEXT_POSITION_NOT_SAVED, path).c_str(), "ERROR", MB_ICONERROR);
 }
 
 // --- window procedure handlers ---------------------------------------------
 
-LRESULT OnCreate(App& app, const CREATESTRUCTA& creation) {
-    SkinSwitcherState& state = app.frontends.switcher;
-    state.skinMarker = SkinMarkerOf(reinterpret_cast<std::uintptr_t>(creation.lpCreateParams));
+// The skin was chosen before the creation: the star button's, or skin 1.
+LRESULT OnCreate(SkinSwitcher& switcher) {
+    SkinSwitcherState& state = switcher.state;
     const char* const* names = state.skinMarker == SKIN5_MARKER ? SKIN5_PICTURES : SKIN1_PICTURES;
-    for (int i = 0; i < 4; ++i) state.skinPictures[i].Reset(LoadBitmapA(app.instance, names[i]));
+    for (int i = 0; i < 4; ++i) state.skinPictures[i].Reset(LoadBitmapA(switcher.context.instance, names[i]));
     // A switcher made anew while another operation shows a message (the
     // shell restarted meanwhile) leaves the refresh to that operation.
-    app.switches.RefreshTasks();
+    switcher.context.switches.RefreshTasks();
     state.switcherAlive = 1;
     return 0;
 }
 
-void OnPaint(App& app, HWND window) {
-    SkinSwitcherState& state = app.frontends.switcher;
+void OnPaint(SkinSwitcher& switcher, HWND window) {
+    SkinSwitcherState& state = switcher.state;
     PAINTSTRUCT paint;
     const HDC target = BeginPaint(window, &paint);
-    state.shownDesktop = PictureDesktop(app.desktop.currentDesktop, state.shownDesktop);
+    state.shownDesktop = PictureDesktop(switcher.context.desktop.currentDesktop, state.shownDesktop);
     const HBITMAP picture = state.skinPictures[state.shownDesktop - 1].Get();
     if (target != nullptr && picture != nullptr) {
         MemoryDC source(target, picture);
@@ -90,8 +79,8 @@ void OnPaint(App& app, HWND window) {
     EndPaint(window, &paint);
 }
 
-void OnActivate(App& app, WPARAM wParam, LPARAM lParam) {
-    if (LOWORD(wParam) != 0) app.desktop.lastDeactivated = static_cast<WindowHandle>(lParam);
+void OnActivate(SkinSwitcher& switcher, WPARAM wParam, LPARAM lParam) {
+    if (LOWORD(wParam) != 0) switcher.context.desktop.lastDeactivated = static_cast<WindowHandle>(lParam);
 }
 
 void PressWindowsKey() {
@@ -99,13 +88,13 @@ void PressWindowsKey() {
     keybd_event(VK_LWIN, 0, KEYEVENTF_KEYUP, 0);
 }
 
-void OnLeftButtonDown(App& app, HWND window, LPARAM lParam) {
+void OnLeftButtonDown(SkinSwitcher& switcher, HWND window, LPARAM lParam) {
     const std::uint32_t x = static_cast<std::uint32_t>(lParam) & 0xFFFF;
     const std::uint32_t y = (static_cast<std::uint32_t>(lParam) >> 16) & 0xFFFF;
-    const SkinHit hit = HitTestSkin(app.frontends.switcher.skinMarker, x, y);
+    const SkinHit hit = HitTestSkin(switcher.state.skinMarker, x, y);
     switch (hit.area) {
     case SkinArea::Desktop:
-        if (hit.desktop != app.desktop.currentDesktop) app.switches.RequestDesktop(hit.desktop);
+        if (hit.desktop != switcher.context.desktop.currentDesktop) switcher.context.switches.RequestDesktop(hit.desktop);
         InvalidateRect(window, nullptr, TRUE);
         break;
     case SkinArea::StarButton:
@@ -117,41 +106,41 @@ void OnLeftButtonDown(App& app, HWND window, LPARAM lParam) {
     }
 }
 
-void OnDesktopSwitch(App& app, HWND window, LPARAM lParam) {
+void OnDesktopSwitch(SkinSwitcher& switcher, HWND window, LPARAM lParam) {
     // Also for the current desktop, which puts its windows back as they were.
-    app.switches.Request(ChangeMessageDirection(lParam));
+    switcher.context.switches.Request(ChangeMessageDirection(lParam));
     InvalidateRect(window, nullptr, TRUE);
 }
 
-void OnDestroy(App& app, HWND window) {
-    SkinSwitcherState& state = app.frontends.switcher;
+void OnDestroy(SkinSwitcher& switcher, HWND window) {
+    SkinSwitcherState& state = switcher.state;
     state.switcherAlive = 0;
     // The type is still the one this window was made for: a change of type
     // is stored only after the old window has gone.
-    const DisplayType displayType = app.settings.settings.displayType;
+    const DisplayType displayType = switcher.context.settings.settings.displayType;
     if (displayType == 2) {
         RECT rect = {};
         GetWindowRect(window, &rect);
         if (!SaveSwitcherPosition(RectRecord{rect.left, rect.top, rect.right, rect.bottom})) {
-            ReportPositionNotSaved(app);
+            ReportPositionNotSaved(switcher.context);
         }
     }
     for (OwnedBitmap& picture : state.skinPictures) picture.Reset();
     if (displayType == 4 || displayType == 5) {
-        const HWND button = FindStartButton(app, FindTaskbar());
+        const HWND button = FindStartButton(switcher.context.links.osKind, FindTaskbar());
         if (button != nullptr) ShowWindow(button, SW_SHOW);
     }
 }
 
-void OnNcDestroy(App& app, HWND window) {
+void OnNcDestroy(SkinSwitcher& switcher, HWND window) {
     // WM_DESTROY never reached this window: it goes now, out of the taskbar,
     // and the user is shown where to choose a switcher again.
-    if (app.frontends.switcher.switcherAlive != 0) {
+    if (switcher.state.switcherAlive != 0) {
         SetParent(window, nullptr);
-        OpenSettingsWindow(app);
-        OnDestroy(app, window);
+        switcher.context.actions.OpenSettingsWindow();
+        OnDestroy(switcher, window);
     }
-    if (app.links.switcherWindow == reinterpret_cast<WindowHandle>(window)) app.links.switcherWindow = NO_WINDOW;
+    if (switcher.context.links.switcherWindow == reinterpret_cast<WindowHandle>(window)) switcher.context.links.switcherWindow = NO_WINDOW;
 }
 
 // The floating switcher is smaller than the system's least size of a window
@@ -163,45 +152,47 @@ void OnGetMinMaxInfo(LPARAM lParam) {
 }
 
 LRESULT CALLBACK SwitcherProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    // Arrives before the window is attached to the App, and needs none.
+    // Arrives before the window is attached to its owner, and needs none.
     if (message == WM_GETMINMAXINFO) {
         OnGetMinMaxInfo(lParam);
         return 0;
     }
-    App* const app = AppOfWindow(window, message);
-    if (app == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+    SkinSwitcher* const switcher = OwnerOf<SkinSwitcher>(window, message, lParam);
+    if (switcher == nullptr) return DefWindowProcA(window, message, wParam, lParam);
     switch (message) {
-    case WM_CREATE: return OnCreate(*app, *reinterpret_cast<const CREATESTRUCTA*>(lParam));
-    case WM_PAINT: OnPaint(*app, window); return 0;
-    case WM_ACTIVATE: OnActivate(*app, wParam, lParam); return 0;
-    case WM_LBUTTONDOWN: OnLeftButtonDown(*app, window, lParam); return 0;
+    case WM_CREATE: return OnCreate(*switcher);
+    case WM_PAINT: OnPaint(*switcher, window); return 0;
+    case WM_ACTIVATE: OnActivate(*switcher, wParam, lParam); return 0;
+    case WM_LBUTTONDOWN: OnLeftButtonDown(*switcher, window, lParam); return 0;
     case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN: OpenSettingsWindow(*app); return 0;
+    case WM_RBUTTONDOWN: switcher->context.actions.OpenSettingsWindow(); return 0;
     // A second middle press soon after the first is a double-click to a
     // class that asks for them: it opens the list as well.
     case WM_MBUTTONDOWN:
-    case WM_MBUTTONDBLCLK: OpenWindowListAtPointer(*app); return 0;
-    case WM_DESKTOP_SWITCH: OnDesktopSwitch(*app, window, lParam); return 0;
-    case WM_DESTROY: OnDestroy(*app, window); return 0;
-    case WM_NCDESTROY: OnNcDestroy(*app, window); return 0;
+    case WM_MBUTTONDBLCLK: switcher->context.actions.OpenWindowList(); return 0;
+    case WM_DESKTOP_SWITCH: OnDesktopSwitch(*switcher, window, lParam); return 0;
+    case WM_DESTROY: OnDestroy(*switcher, window); return 0;
+    case WM_NCDESTROY: OnNcDestroy(*switcher, window); return 0;
     default: return DefWindowProcA(window, message, wParam, lParam);
     }
 }
 
 // Registered before every creation; a class left from an earlier switcher
 // window is used as it is.
-void RegisterSwitcherClass(const App& app) {
+void RegisterSwitcherClass(const SkinSwitcher& switcher) {
     WNDCLASSA windowClass = {};
     windowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_BYTEALIGNCLIENT;
     windowClass.lpfnWndProc = SwitcherProc;
-    windowClass.hInstance = app.instance;
+    windowClass.hInstance = switcher.context.instance;
     windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
     windowClass.lpszClassName = SWITCHER_CLASS;
     RegisterClassA(&windowClass);
 }
 
-void ShowError(App& app, UINT textId) { MessageBoxA(nullptr, app.LoadText(textId), "ERROR", MB_ICONERROR); }
+void ShowError(const UiContext& context, UINT textId) {
+    MessageBoxA(nullptr, context.Text(textId).c_str(), "ERROR", MB_ICONERROR);
+}
 
 BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM context) {
     MONITORINFO info = {};
@@ -223,14 +214,14 @@ std::vector<MonitorArea> CurrentMonitors() {
 
 }  // namespace
 
-HWND CreateUnderStartSwitcher(App& app) {
-    RegisterSwitcherClass(app);
+HWND SkinSwitcher::CreateUnderStart() {
+    RegisterSwitcherClass(*this);
     const HWND taskbar = FindTaskbar();
     RECT taskbarRect = {};
     GetWindowRect(taskbar, &taskbarRect);
-    const HWND button = FindStartButton(app, taskbar);
+    const HWND button = FindStartButton(context.links.osKind, taskbar);
     if (button == nullptr) {
-        ShowError(app, TEXT_NO_START_BUTTON_HERE);
+        ShowError(context, TEXT_NO_START_BUTTON_HERE);
         return nullptr;
     }
     RECT buttonRect = {};
@@ -238,64 +229,53 @@ HWND CreateUnderStartSwitcher(App& app) {
     const UnderStartPlacement placement = PlaceUnderStart(taskbarRect.bottom - taskbarRect.top,
                                                           buttonRect.bottom - buttonRect.top, buttonRect.right);
     if (!placement.fits) {
-        ShowError(app, TEXT_TASKBAR_TOO_LOW);
+        ShowError(context, TEXT_TASKBAR_TOO_LOW);
         return nullptr;
     }
-    return CreateAppWindow(app, 0, SWITCHER_CLASS, app.windowName, WS_CHILD | WS_VISIBLE, placement.x, placement.y,
-                           SKIN_WIDTH, SKIN_HEIGHT, taskbar, nullptr);
+    state.skinMarker = 0;
+    return CreateOwnedWindow(this, context.instance, 0, SWITCHER_CLASS, context.windowName, WS_CHILD | WS_VISIBLE,
+                             placement.x, placement.y, SKIN_WIDTH, SKIN_HEIGHT, taskbar);
 }
 
-HWND CreateLayeredSwitcher(App& app) {
+HWND SkinSwitcher::CreateLayered() {
     // A position saved on a monitor that is gone would leave the window where
     // nobody can reach it.
     const PointRecord position =
         KeepOnScreen(LoadSwitcherPosition(), LAYERED_WIDTH, LAYERED_HEIGHT, CurrentMonitors());
-    RegisterSwitcherClass(app);
+    RegisterSwitcherClass(*this);
+    state.skinMarker = 0;
     // WS_VISIBLE alone is an overlapped window: the system gives it the
     // caption by which the user moves it.
-    const HWND window = CreateAppWindow(app, WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, SWITCHER_CLASS,
-                                        app.windowName, WS_VISIBLE, position.x, position.y, LAYERED_WIDTH,
-                                        LAYERED_HEIGHT, nullptr, nullptr);
+    const HWND window =
+        CreateOwnedWindow(this, context.instance, WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, SWITCHER_CLASS,
+                          context.windowName, WS_VISIBLE, position.x, position.y, LAYERED_WIDTH, LAYERED_HEIGHT,
+                          nullptr);
     SetLayeredWindowAttributes(window, 0, LAYERED_ALPHA, LWA_ALPHA);
     return window;
 }
 
-HWND CreateStartPlaceSwitcher(App& app, std::int32_t createParam) {
+HWND SkinSwitcher::CreateStartPlace(std::int32_t createParam) {
     const HWND taskbar = FindTaskbar();
-    const HWND button = FindStartButton(app, taskbar);
+    const HWND button = FindStartButton(context.links.osKind, taskbar);
     // Without a Start button to stand in for, the switcher would sit over
     // whatever the taskbar shows at its corner.
     if (button == nullptr) {
-        ShowError(app, TEXT_NO_START_BUTTON_HERE);
+        ShowError(context, TEXT_NO_START_BUTTON_HERE);
         return nullptr;
     }
     ShowWindow(button, SW_HIDE);
-    RegisterSwitcherClass(app);
-    const HWND window = CreateAppWindow(app, 0, SWITCHER_CLASS, app.windowName, WS_CHILD | WS_VISIBLE, 5, 5,
-                                        SKIN_WIDTH, SKIN_HEIGHT, taskbar,
-                                        reinterpret_cast<void*>(static_cast<std::intptr_t>(createParam)));
+    RegisterSwitcherClass(*this);
+    state.skinMarker = SkinMarkerOf(static_cast<std::uintptr_t>(createParam));
+    const HWND window = CreateOwnedWindow(this, context.instance, 0, SWITCHER_CLASS, context.windowName,
+                                          WS_CHILD | WS_VISIBLE, 5, 5, SKIN_WIDTH, SKIN_HEIGHT, taskbar);
     // No switcher took its place (the taskbar went meanwhile): the user
     // keeps the Start button.
     if (window == nullptr) ShowWindow(button, SW_SHOW);
     return window;
 }
 
-void RecreateSwitcherInNewTaskbar(App& app) {
-    const DisplayType displayType = app.settings.settings.displayType;
-    if (!LivesInTaskbar(displayType)) return;
-    const HWND taskbar = FindTaskbar();
-    if (taskbar == nullptr) return;
-    const HWND old = reinterpret_cast<HWND>(app.links.switcherWindow);
-    if (old != nullptr && IsWindow(old)) {
-        if (GetParent(old) == taskbar) return;  // it lives in this taskbar already
-        DestroyWindow(old);
-    }
-    const HWND created = CreateSwitcherWindow(app, displayType, app.settings.settings.skinParam);
-    app.links.switcherWindow = reinterpret_cast<WindowHandle>(created);
-    if (created != nullptr) {
-        ShowWindow(created, SW_SHOW);
-        UpdateWindow(created);
-    }
-}
+// The shell's taskbar has an empty title; a window of that class with another
+// title is not it.
+HWND FindTaskbar() { return FindWindowA(TASKBAR_CLASS, ""); }
 
 }  // namespace moritelda

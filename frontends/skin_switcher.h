@@ -7,20 +7,42 @@
 
 #include <cstdint>
 
+#include "platform/owners.h"
+#include "ui/ui_context.h"
+
 namespace moritelda {
 
-struct App;
+// The switcher window's own record. At most one switcher window exists at a
+// time, so the record serves whichever of them is alive.
+struct SkinSwitcherState {
+    // 1 from the end of WM_CREATE until the destruction has been handled.
+    std::int32_t switcherAlive = 0;
+    // 0 for skin 1, SKIN5_MARKER for skin 5: chooses the hit areas.
+    std::int32_t skinMarker = 0;
+    // The picture of desktops 1 to 4; they live as long as the window.
+    OwnedBitmap skinPictures[4];
+    // The desktop whose picture was painted last, kept while none is current.
+    std::int32_t shownDesktop = 1;
+};
 
-// Each returns the new window, or null. The first tells the user why it made
-// none; the others report nothing.
-HWND CreateUnderStartSwitcher(App& app);
-HWND CreateLayeredSwitcher(App& app);
-// createParam 555 selects the star-button skin.
-HWND CreateStartPlaceSwitcher(App& app, std::int32_t createParam);
+class SkinSwitcher {
+public:
+    explicit SkinSwitcher(UiContext& context) : context(context) {}
+    SkinSwitcher(const SkinSwitcher&) = delete;
+    SkinSwitcher& operator=(const SkinSwitcher&) = delete;
 
-// The shell has made a new taskbar ("TaskbarCreated"): a switcher of type 1,
-// 4 or 5 lived in the old one and died with it, so it is made again in the
-// new one. Other display types keep their window.
-void RecreateSwitcherInNewTaskbar(App& app);
+    // Each returns the new window, or null. The first tells the user why it
+    // made none; the others report nothing.
+    HWND CreateUnderStart();
+    HWND CreateLayered();
+    // createParam 555 selects the star-button skin.
+    HWND CreateStartPlace(std::int32_t createParam);
+
+    UiContext& context;
+    SkinSwitcherState state;
+};
+
+// The shell's taskbar, or null.
+HWND FindTaskbar();
 
 }  // namespace moritelda

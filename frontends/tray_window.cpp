@@ -1,12 +1,9 @@
 #include "frontends/tray_window.h"
 
-#include "frontends/gdi_owners.h"
-#include "frontends/switcher_decisions.h"
-#include "frontends/window_list.h"
+#include "frontends/switcher_logic.h"
+#include "platform/owners.h"
 #include "resources/resource_ids.h"
-#include "settingsui/settings_window.h"
-#include "shell/app.h"
-#include "shell/window_attach.h"
+#include "ui/window_attach.h"
 
 namespace moritelda {
 
@@ -18,16 +15,16 @@ const char TRAY_CLASS[] = "DumyWnd";
 constexpr UINT_PTR ICON_RETRY_TIMER = 1;
 constexpr UINT ICON_RETRY_MS = 1000;
 
-HICON DesktopIcon(const App& app, std::int32_t desktop) {
-    return LoadIconA(app.instance, MAKEINTRESOURCEA(TrayIconOf(desktop)));
+HICON DesktopIcon(const UiContext& context, std::int32_t desktop) {
+    return LoadIconA(context.instance, MAKEINTRESOURCEA(TrayIconOf(desktop)));
 }
 
 // The icon is added showing the desktop that is current now, also when the
 // shell was restarted or the tray window came later in the run.
-void AddTrayIcon(App& app, HWND window) {
-    TrayState& tray = app.frontends.tray;
-    tray.trayShownDesktop = PictureDesktop(app.desktop.currentDesktop, tray.trayShownDesktop);
-    NOTIFYICONDATAA& data = tray.trayIconData;
+void AddTrayIcon(TrayWindow& tray, HWND window) {
+    TrayState& state = tray.state;
+    state.trayShownDesktop = PictureDesktop(tray.context.desktop.currentDesktop, state.trayShownDesktop);
+    NOTIFYICONDATAA& data = state.trayIconData;
     data = NOTIFYICONDATAA{};
     // The first version of the record, which every shell understands.
     data.cbSize = NOTIFYICONDATAA_V1_SIZE;
@@ -35,8 +32,8 @@ void AddTrayIcon(App& app, HWND window) {
     data.uID = TRAY_ICON_ID;
     data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     data.uCallbackMessage = WM_TRAY_NOTIFY;
-    data.hIcon = DesktopIcon(app, tray.trayShownDesktop);
-    lstrcpynA(data.szTip, app.windowName, 64);
+    data.hIcon = DesktopIcon(tray.context, state.trayShownDesktop);
+    lstrcpynA(data.szTip, tray.context.windowName, 64);
     // Without the icon nothing of the program could be reached: no settings
     // window and no quit. A shell that did not take it may never say
     // "TaskbarCreated" again, so the offer is repeated until it is taken.
@@ -47,40 +44,40 @@ void AddTrayIcon(App& app, HWND window) {
     }
 }
 
-void OnTimer(App& app, HWND window, WPARAM timer) {
+void OnTimer(TrayWindow& tray, HWND window, WPARAM timer) {
     if (timer != ICON_RETRY_TIMER) return;
     // The icon may have arrived meanwhile (a "TaskbarCreated" added it, or an
     // add that was reported lost went through): then it stays as it is.
-    if (Shell_NotifyIconA(NIM_MODIFY, &app.frontends.tray.trayIconData)) {
+    if (Shell_NotifyIconA(NIM_MODIFY, &tray.state.trayIconData)) {
         KillTimer(window, ICON_RETRY_TIMER);
         return;
     }
-    AddTrayIcon(app, window);
+    AddTrayIcon(tray, window);
 }
 
 // The icon resources are shared by the module and never destroyed.
-void ShowTrayDesktop(App& app, std::int32_t desktop) {
-    NOTIFYICONDATAA& data = app.frontends.tray.trayIconData;
-    data.hIcon = DesktopIcon(app, desktop);
+void ShowTrayDesktop(TrayWindow& tray, std::int32_t desktop) {
+    NOTIFYICONDATAA& data = tray.state.trayIconData;
+    data.hIcon = DesktopIcon(tray.context, desktop);
     Shell_NotifyIconA(NIM_MODIFY, &data);
 }
 
-void RemoveTrayIcon(App& app) { Shell_NotifyIconA(NIM_DELETE, &app.frontends.tray.trayIconData); }
+void RemoveTrayIcon(TrayWindow& tray) { Shell_NotifyIconA(NIM_DELETE, &tray.state.trayIconData); }
 
 // After a menu command the icon shows the current desktop, whether or not
 // the switch took place.
-void ShowCurrentDesktop(App& app) {
-    app.frontends.tray.trayShownDesktop = app.desktop.currentDesktop;
-    ShowTrayDesktop(app, app.desktop.currentDesktop);
+void ShowCurrentDesktop(TrayWindow& tray) {
+    tray.state.trayShownDesktop = tray.context.desktop.currentDesktop;
+    ShowTrayDesktop(tray, tray.context.desktop.currentDesktop);
 }
 
-void OpenMenu(App& app, HWND window) {
+void OpenMenu(TrayWindow& tray, HWND window) {
     POINT cursor = {};
     GetCursorPos(&cursor);
     // The menu closes when the user clicks elsewhere only if its owner is
     // the foreground window.
     SetForegroundWindow(window);
-    LoadedMenu menu(app.instance, MENU_TRAY);
+    LoadedMenu menu(tray.context.instance, MENU_TRAY);
     if (menu.Get() != nullptr) {
         TrackPopupMenu(GetSubMenu(menu.Get(), 0), TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, window, nullptr);
     }
@@ -91,54 +88,54 @@ void OpenMenu(App& app, HWND window) {
 
 // --- window procedure handlers ---------------------------------------------
 
-LRESULT OnCreate(App& app, HWND window) {
-    AddTrayIcon(app, window);
+LRESULT OnCreate(TrayWindow& tray, HWND window) {
+    AddTrayIcon(tray, window);
     ShowWindow(window, SW_HIDE);
     return 0;
 }
 
-void OnActivate(App& app, WPARAM wParam, LPARAM lParam) {
-    if (LOWORD(wParam) != 0) app.desktop.lastDeactivated = static_cast<WindowHandle>(lParam);
+void OnActivate(TrayWindow& tray, WPARAM wParam, LPARAM lParam) {
+    if (LOWORD(wParam) != 0) tray.context.desktop.lastDeactivated = static_cast<WindowHandle>(lParam);
 }
 
-void OnCommand(App& app, WPARAM wParam) {
+void OnCommand(TrayWindow& tray, WPARAM wParam) {
     const TrayCommand command = TrayCommandOf(LOWORD(wParam));
     switch (command.action) {
     case TrayAction::Quit:
         PostQuitMessage(0);
         return;
     case TrayAction::OpenSettings:
-        OpenSettingsWindow(app);
-        ShowCurrentDesktop(app);
+        tray.context.actions.OpenSettingsWindow();
+        ShowCurrentDesktop(tray);
         return;
     case TrayAction::SwitchDesktop:
-        app.switches.RequestDesktop(command.desktop);
-        ShowCurrentDesktop(app);
+        tray.context.switches.RequestDesktop(command.desktop);
+        ShowCurrentDesktop(tray);
         return;
     case TrayAction::WindowList:
-        OpenWindowListAtPointer(app);
-        ShowCurrentDesktop(app);
+        tray.context.actions.OpenWindowList();
+        ShowCurrentDesktop(tray);
         return;
     case TrayAction::None:
         return;
     }
 }
 
-void OnDesktopChanged(App& app) {
-    TrayState& tray = app.frontends.tray;
-    if (app.desktop.currentDesktop == tray.trayShownDesktop) return;
-    tray.trayShownDesktop = app.desktop.currentDesktop;
-    ShowTrayDesktop(app, tray.trayShownDesktop);
+void OnDesktopChanged(TrayWindow& tray) {
+    TrayState& state = tray.state;
+    if (tray.context.desktop.currentDesktop == state.trayShownDesktop) return;
+    state.trayShownDesktop = tray.context.desktop.currentDesktop;
+    ShowTrayDesktop(tray, state.trayShownDesktop);
 }
 
-void OnTrayNotify(App& app, HWND window, LPARAM lParam) {
+void OnTrayNotify(TrayWindow& tray, HWND window, LPARAM lParam) {
     switch (static_cast<UINT>(lParam)) {
     case WM_LBUTTONDBLCLK:
-        OpenSettingsWindow(app);
+        tray.context.actions.OpenSettingsWindow();
         PostMessageA(window, WM_NULL, 0, 0);
         return;
     case WM_RBUTTONDOWN:
-        OpenMenu(app, window);
+        OpenMenu(tray, window);
         return;
     default:
         return;
@@ -146,39 +143,39 @@ void OnTrayNotify(App& app, HWND window, LPARAM lParam) {
 }
 
 LRESULT CALLBACK TrayProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    App* const app = AppOfWindow(window, message);
-    if (app == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+    TrayWindow* const tray = OwnerOf<TrayWindow>(window, message, lParam);
+    if (tray == nullptr) return DefWindowProcA(window, message, wParam, lParam);
     // The shell restarted: its new notification area knows no icon yet. The
     // message's number is only known at run time.
-    if (message == app->taskbarCreatedMsg && message != 0) {
-        AddTrayIcon(*app, window);
+    if (message == tray->context.taskbarCreatedMsg && message != 0) {
+        AddTrayIcon(*tray, window);
         return DefWindowProcA(window, message, wParam, lParam);
     }
     switch (message) {
-    case WM_CREATE: return OnCreate(*app, window);
-    case WM_DESTROY: RemoveTrayIcon(*app); return 0;
-    case WM_ACTIVATE: OnActivate(*app, wParam, lParam); return 0;
-    case WM_COMMAND: OnCommand(*app, wParam); return 0;
-    case WM_DESKTOP_CHANGED: OnDesktopChanged(*app); return 0;
-    case WM_TRAY_NOTIFY: OnTrayNotify(*app, window, lParam); return 0;
-    case WM_TIMER: OnTimer(*app, window, wParam); return 0;
+    case WM_CREATE: return OnCreate(*tray, window);
+    case WM_DESTROY: RemoveTrayIcon(*tray); return 0;
+    case WM_ACTIVATE: OnActivate(*tray, wParam, lParam); return 0;
+    case WM_COMMAND: OnCommand(*tray, wParam); return 0;
+    case WM_DESKTOP_CHANGED: OnDesktopChanged(*tray); return 0;
+    case WM_TRAY_NOTIFY: OnTrayNotify(*tray, window, lParam); return 0;
+    case WM_TIMER: OnTimer(*tray, window, wParam); return 0;
     default: return DefWindowProcA(window, message, wParam, lParam);
     }
 }
 
 }  // namespace
 
-HWND CreateTrayWindow(App& app) {
+HWND TrayWindow::Create() {
     WNDCLASSEXA windowClass = {};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = TrayProc;
-    windowClass.hInstance = app.instance;
+    windowClass.hInstance = context.instance;
     windowClass.lpszClassName = TRAY_CLASS;
     RegisterClassExA(&windowClass);
     // An ordinary top-level window, not a message-only one: only those hear
     // the shell's "TaskbarCreated".
     const HWND window =
-        CreateAppWindow(app, WS_EX_TOOLWINDOW, TRAY_CLASS, "Dummy!!", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr);
+        CreateOwnedWindow(this, context.instance, WS_EX_TOOLWINDOW, TRAY_CLASS, "Dummy!!", WS_POPUP, 0, 0, 0, 0, nullptr);
     if (window == nullptr) MessageBoxA(nullptr, "Can't create Wnd!!", nullptr, MB_OK);
     return window;
 }

@@ -3,18 +3,35 @@
 #pragma once
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstdint>
 
-namespace moritelda {
+#include "ui/ui_context.h"
 
-struct App;
+namespace moritelda {
 
 // The icon's callback message and identifier.
 constexpr UINT WM_TRAY_NOTIFY = WM_APP + 100;
 constexpr UINT TRAY_ICON_ID = 1;
 
-// The hidden window of class "DumyWnd", or null after telling the user.
-HWND CreateTrayWindow(App& app);
+struct TrayState {
+    NOTIFYICONDATAA trayIconData = {};
+    // The desktop whose picture the icon was last given.
+    std::int32_t trayShownDesktop = 1;
+};
+
+class TrayWindow {
+public:
+    explicit TrayWindow(UiContext& context) : context(context) {}
+    TrayWindow(const TrayWindow&) = delete;
+    TrayWindow& operator=(const TrayWindow&) = delete;
+
+    // The hidden window of class "DumyWnd", or null after telling the user.
+    HWND Create();
+
+    UiContext& context;
+    TrayState state;
+};
 
 }  // namespace moritelda

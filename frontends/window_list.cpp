@@ -7,10 +7,8 @@
 #include <vector>
 
 #include "desktop/task_moves.h"
-#include "frontends/window_list_logic.h"
 #include "resources/resource_ids.h"
-#include "shell/app.h"
-#include "shell/window_attach.h"
+#include "ui/window_attach.h"
 
 namespace moritelda {
 
@@ -57,13 +55,6 @@ struct DrawnLine {
     const MenuFont* font = nullptr;
 };
 
-// The kept looks of the tasks, for those whose program stops answering. They
-// live as long as the process; closed windows are forgotten at each opening.
-TaskLookCache& LookCache() {
-    static TaskLookCache cache;
-    return cache;
-}
-
 bool CodePageLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
 
 // The icon the window's class gives: no message goes to the window for it.
@@ -87,22 +78,22 @@ bool AskIcon(HWND window, WPARAM kind, HICON& icon) {
 
 // What the list shows of a task. The title is read without a message to the
 // window's program (it cannot hold the list), the icon with a short wait.
-TaskLook LookOf(HWND window) {
+TaskLook LookOf(TaskLookCache& looks, HWND window) {
     char title[512] = {};
     GetWindowTextA(window, title, sizeof title);
     const std::uintptr_t fallback = reinterpret_cast<std::uintptr_t>(ClassIcon(window));
     HICON icon = nullptr;
-    if (!AskIcon(window, ICON_SMALL, icon)) return LookCache().Silent(reinterpret_cast<WindowHandle>(window), title, fallback);
+    if (!AskIcon(window, ICON_SMALL, icon)) return looks.Silent(reinterpret_cast<WindowHandle>(window), title, fallback);
     if (icon == nullptr && !AskIcon(window, ICON_BIG, icon)) {
-        return LookCache().Silent(reinterpret_cast<WindowHandle>(window), title, fallback);
+        return looks.Silent(reinterpret_cast<WindowHandle>(window), title, fallback);
     }
-    return LookCache().Answered(reinterpret_cast<WindowHandle>(window),
+    return looks.Answered(reinterpret_cast<WindowHandle>(window),
                                 TaskLook{title, reinterpret_cast<std::uintptr_t>(icon)}, fallback);
 }
 
-std::string HeadingText(App& app, std::int32_t desktop) {
+std::string HeadingText(const UiContext& context, std::int32_t desktop) {
     char text[64] = {};
-    std::snprintf(text, sizeof text, app.LoadText(TEXT_LIST_DESKTOP), static_cast<int>(desktop));
+    std::snprintf(text, sizeof text, context.Text(TEXT_LIST_DESKTOP).c_str(), static_cast<int>(desktop));
     return text;
 }
 
@@ -166,7 +157,7 @@ void OnDrawItem(const DRAWITEMSTRUCT& item) {
     RestoreDC(dc, saved);
 }
 
-void OnActivate(App& app, WPARAM wParam, LPARAM lParam) {
+void OnActivate(UiContext& context, WPARAM wParam, LPARAM lParam) {
     // The window that was active before the list opened is the desktop's
     // active one, as for the switcher. Another window of the program (the
     // tray's, whose menu opened the list) says nothing of that.
@@ -174,17 +165,17 @@ void OnActivate(App& app, WPARAM wParam, LPARAM lParam) {
     DWORD process = 0;
     GetWindowThreadProcessId(before, &process);
     if (LOWORD(wParam) != 0 && before != nullptr && process != GetCurrentProcessId()) {
-        app.desktop.lastDeactivated = static_cast<WindowHandle>(lParam);
+        context.desktop.lastDeactivated = static_cast<WindowHandle>(lParam);
     }
 }
 
 LRESULT CALLBACK ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    App* const app = AppOfWindow(window, message);
+    UiContext* const context = OwnerOf<UiContext>(window, message, lParam);
     switch (message) {
     case WM_MEASUREITEM: OnMeasureItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)); return TRUE;
     case WM_DRAWITEM: OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)); return TRUE;
     case WM_ACTIVATE:
-        if (app != nullptr) OnActivate(*app, wParam, lParam);
+        if (context != nullptr) OnActivate(*context, wParam, lParam);
         return 0;
     default: return DefWindowProcA(window, message, wParam, lParam);
     }
@@ -194,14 +185,15 @@ LRESULT CALLBACK ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 // foreground window, lets the menu close when the user clicks elsewhere.
 class ListOwner {
 public:
-    explicit ListOwner(App& app) {
+    explicit ListOwner(UiContext& context) {
         WNDCLASSEXA windowClass = {};
         windowClass.cbSize = sizeof windowClass;
         windowClass.lpfnWndProc = ListProc;
-        windowClass.hInstance = app.instance;
+        windowClass.hInstance = context.instance;
         windowClass.lpszClassName = LIST_CLASS;
         RegisterClassExA(&windowClass);
-        window_ = CreateAppWindow(app, WS_EX_TOOLWINDOW, LIST_CLASS, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr);
+        window_ = CreateOwnedWindow(&context, context.instance, WS_EX_TOOLWINDOW, LIST_CLASS, "", WS_POPUP, 0, 0, 0, 0,
+                                    nullptr);
     }
     ~ListOwner() {
         if (window_ != nullptr) DestroyWindow(window_);
@@ -230,24 +222,24 @@ private:
 
 }  // namespace
 
-void OpenWindowListAtPointer(App& app) {
+void WindowList::OpenAtPointer() {
     POINT pointer = {};
     GetCursorPos(&pointer);
-    if (!app.switches.RefreshTasks()) return;
+    if (!context.switches.RefreshTasks()) return;
 
     std::vector<ListedTask> tasks;
     std::vector<WindowHandle> windows;
-    for (std::int32_t i = 0; i < app.desktop.taskCount; ++i) {
-        const TaskRecord& record = *app.desktop.tasks[i];
+    for (std::int32_t i = 0; i < context.desktop.taskCount; ++i) {
+        const TaskRecord& record = *context.desktop.tasks[i];
         tasks.push_back({record.hwnd, DesktopMask(record.show)});
         windows.push_back(record.hwnd);
     }
-    LookCache().KeepOnly(windows);
-    const std::vector<ListLine> lines = WindowListLines(tasks, app.desktop.currentDesktop);
+    looks.KeepOnly(windows);
+    const std::vector<ListLine> lines = WindowListLines(tasks, context.desktop.currentDesktop);
 
     // Each task is asked once, however many desktops it is on.
-    std::map<WindowHandle, TaskLook> looks;
-    for (WindowHandle window : windows) looks[window] = LookOf(reinterpret_cast<HWND>(window));
+    std::map<WindowHandle, TaskLook> taskLooks;
+    for (WindowHandle window : windows) taskLooks[window] = LookOf(looks, reinterpret_cast<HWND>(window));
 
     const MenuFont font;
     std::vector<DrawnLine> drawn(lines.size());
@@ -258,9 +250,9 @@ void OpenWindowListAtPointer(App& app) {
         line.font = &font;
         line.heading = lines[i].window == NO_WINDOW;
         if (line.heading) {
-            line.text = HeadingText(app, lines[i].desktop);
+            line.text = HeadingText(context, lines[i].desktop);
         } else {
-            const TaskLook& look = looks[lines[i].window];
+            const TaskLook& look = taskLooks[lines[i].window];
             line.text = ListTitle(look.title, CodePageLeadByte);
             line.icon = reinterpret_cast<HICON>(look.icon);
         }
@@ -268,7 +260,7 @@ void OpenWindowListAtPointer(App& app) {
         AppendMenuA(menu.Get(), flags, FIRST_LIST_COMMAND + i, reinterpret_cast<const char*>(&line));
     }
 
-    const ListOwner owner(app);
+    const ListOwner owner(context);
     if (owner.Get() == nullptr) return;
     SetForegroundWindow(owner.Get());
     const int command = static_cast<int>(TrackPopupMenu(menu.Get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
@@ -281,11 +273,11 @@ void OpenWindowListAtPointer(App& app) {
     const ListChoice choice = WindowListChoice(lines, command, shift);
     if (choice.window == NO_WINDOW) return;
     if (choice.bring) {
-        app.switches.RequestBring(choice.window, choice.desktop);
+        context.switches.RequestBring(choice.window, choice.desktop);
     } else {
-        app.switches.RequestTask(choice.window, choice.desktop);
+        context.switches.RequestTask(choice.window, choice.desktop);
     }
-    TellSwitcherTheDesktop(app);
+    context.actions.TellSwitcherTheDesktop();
 }
 
 }  // namespace moritelda

@@ -3,13 +3,26 @@
 // active; with Shift held the task comes to the desktop shown instead.
 #pragma once
 
+#include "frontends/window_list_logic.h"
+#include "ui/ui_context.h"
+
 namespace moritelda {
 
-struct App;
+class WindowList {
+public:
+    explicit WindowList(UiContext& context) : context(context) {}
+    WindowList(const WindowList&) = delete;
+    WindowList& operator=(const WindowList&) = delete;
 
-// Opens the list at the mouse pointer and carries out the choice. Nothing
-// opens while another request is under way (the list would show a table
-// that is being changed).
-void OpenWindowListAtPointer(App& app);
+    // Opens the list at the mouse pointer and carries out the choice.
+    // Nothing opens while another request is under way (the list would show
+    // a table that is being changed).
+    void OpenAtPointer();
+
+    UiContext& context;
+    // The kept looks of the tasks, for those whose program stops answering;
+    // closed windows are forgotten at each opening.
+    TaskLookCache looks;
+};
 
 }  // namespace moritelda

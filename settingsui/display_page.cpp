@@ -4,11 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "frontends/switcher_decisions.h"
 #include "resources/resource_ids.h"
-#include "settingsui/display_apply.h"
+#include "settingsui/display_logic.h"
 #include "settingsui/settings_pages.h"
-#include "shell/app.h"
+#include "settingsui/settings_window.h"
 
 namespace moritelda {
 
@@ -33,10 +32,10 @@ constexpr DisplayEntry DISPLAY_ENTRIES[] = {
 // Position p stands for start-up mode p + 1.
 constexpr UINT START_ENTRIES[] = {TEXT_STARTUP_ALL_USERS, TEXT_STARTUP_THIS_USER, TEXT_STARTUP_NONE};
 
-HWND CreateControl(App& app, HWND parent, const char* className, const char* text, DWORD style, int x, int y,
+HWND CreateControl(SettingsWindow& ui, HWND parent, const char* className, const char* text, DWORD style, int x, int y,
                    int width, int height, int id) {
     return CreateWindowExA(0, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), app.instance, nullptr);
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ui.context.instance, nullptr);
 }
 
 void SelectPosition(HWND list, std::int32_t value, int entries) {
@@ -46,14 +45,13 @@ void SelectPosition(HWND list, std::int32_t value, int entries) {
 // After an apply the lists show what is in force, not what was asked for: a
 // refused registry step keeps the old start-up mode, a switcher that could
 // not be made the old display type.
-void ShowChoicesInForce(App& app) {
-    const SettingsWindowState& ui = app.settingsUi;
-    const Settings& settings = app.settings.settings;
-    SendMessageA(ui.typeList, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    SendMessageA(ui.startList, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    SelectPosition(ui.typeList, settings.displayType, 5);
-    SelectPosition(ui.startList, settings.startMode, 3);
-    SendMessageA(ui.minimizeOnHide, BM_SETCHECK, settings.minimizeOnHide ? BST_CHECKED : BST_UNCHECKED, 0);
+void ShowChoicesInForce(SettingsWindow& ui) {
+    const Settings& settings = ui.context.settings.settings;
+    SendMessageA(ui.state.typeList, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    SendMessageA(ui.state.startList, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    SelectPosition(ui.state.typeList, settings.displayType, 5);
+    SelectPosition(ui.state.startList, settings.startMode, 3);
+    SendMessageA(ui.state.minimizeOnHide, BM_SETCHECK, settings.minimizeOnHide ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 HKEY RootOf(RunKey key) { return key == RunKey::Machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER; }
@@ -62,23 +60,14 @@ HKEY RootOf(RunKey key) { return key == RunKey::Machine ? HKEY_LOCAL_MACHINE : H
 // settings file.
 class Win32DisplayEffects : public DisplayApplyEffects {
 public:
-    explicit Win32DisplayEffects(App& app) : app_(app) {}
+    explicit Win32DisplayEffects(UiContext& context) : context_(context) {}
 
     void DestroySwitcher() override {
-        const HWND switcher = reinterpret_cast<HWND>(app_.links.switcherWindow);
+        const HWND switcher = reinterpret_cast<HWND>(context_.links.switcherWindow);
         if (switcher != nullptr) DestroyWindow(switcher);
-        app_.links.switcherWindow = NO_WINDOW;
+        context_.links.switcherWindow = NO_WINDOW;
     }
-    bool CreateSwitcher(DisplayType type) override {
-        const HWND switcher = CreateSwitcherWindow(app_, type, 0);
-        app_.links.switcherWindow = reinterpret_cast<WindowHandle>(switcher);
-        if (switcher == nullptr) return false;
-        if (ShowsSwitcherWindow(type)) {
-            ShowWindow(switcher, SW_SHOW);
-            UpdateWindow(switcher);
-        }
-        return true;
-    }
+    bool CreateSwitcher(DisplayType type) override { return context_.actions.MakeSwitcher(type, 0) != nullptr; }
     // Only the right to set values is asked for: a user who may write the
     // Run key need not own it.
     bool WriteRunValue(RunKey key) override {
@@ -87,7 +76,7 @@ public:
             ERROR_SUCCESS) {
             return false;
         }
-        const std::string value = RunValueText(ModulePath(app_.instance));
+        const std::string value = RunValueText(ModulePath(context_.instance));
         const LONG written = RegSetValueExA(run, RUN_VALUE, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                                             static_cast<DWORD>(value.size() + 1));
         RegCloseKey(run);
@@ -106,85 +95,82 @@ public:
     bool SaveSettings(const Settings& settings) override { return moritelda::SaveSettings(settings); }
 
 private:
-    App& app_;
+    UiContext& context_;
 };
 
-void ReportApply(App& app, const DisplayApplyResult& result) {
+void ReportApply(SettingsWindow& ui, const DisplayApplyResult& result) {
     const std::vector<unsigned> texts = ApplyReportTexts(result);
     if (texts.empty()) return;
     if (texts.front() == TEXT_CHANGES_APPLIED) {
-        MessageBoxA(nullptr, app.LoadText(TEXT_CHANGES_APPLIED), "Message",
+        MessageBoxA(nullptr, ui.context.Text(TEXT_CHANGES_APPLIED).c_str(), "Message",
                     MB_TOPMOST | MB_TASKMODAL | MB_ICONINFORMATION);
         return;
     }
     if (texts.front() == TEXT_FIRST_RUN) {
-        MessageBoxA(nullptr, app.LoadText(TEXT_FIRST_RUN), "Information", MB_TOPMOST | MB_TASKMODAL);
+        MessageBoxA(nullptr, ui.context.Text(TEXT_FIRST_RUN).c_str(), "Information", MB_TOPMOST | MB_TASKMODAL);
         return;
     }
     // The heading, then one line per part that failed.
     std::string report;
     for (unsigned text : texts) {
         if (!report.empty()) report += "\r\n";
-        report += app.LoadText(text);
+        report += ui.context.Text(text);
     }
     MessageBoxA(nullptr, report.c_str(), "Message", MB_TOPMOST | MB_TASKMODAL | MB_ICONWARNING);
 }
 
-void OnApply(App& app) {
+void OnApply(SettingsWindow& ui) {
     // A new switcher refreshes the task table: never inside another engine
     // operation's message box, nor at the end of the run.
-    if (!app.switches.Accepting()) return;
-    SettingsWindowState& ui = app.settingsUi;
-    const int typePosition = static_cast<int>(SendMessageA(ui.typeList, LB_GETCURSEL, 0, 0));
-    const int startPosition = static_cast<int>(SendMessageA(ui.startList, LB_GETCURSEL, 0, 0));
-    const bool minimizeOnHide = SendMessageA(ui.minimizeOnHide, BM_GETCHECK, 0, 0) == BST_CHECKED;
-    Win32DisplayEffects effects(app);
-    const DisplayApplyResult result = ApplyDisplaySettings(app.settings, typePosition, startPosition, minimizeOnHide,
+    if (!ui.context.switches.Accepting()) return;
+    const int typePosition = static_cast<int>(SendMessageA(ui.state.typeList, LB_GETCURSEL, 0, 0));
+    const int startPosition = static_cast<int>(SendMessageA(ui.state.startList, LB_GETCURSEL, 0, 0));
+    const bool minimizeOnHide = SendMessageA(ui.state.minimizeOnHide, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    Win32DisplayEffects effects(ui.context);
+    const DisplayApplyResult result = ApplyDisplaySettings(ui.context.settings, typePosition, startPosition, minimizeOnHide,
                                                            effects);
-    app.links.minimizeBeforeHide = app.settings.settings.minimizeOnHide;
-    if (!result.noDisplayType) ShowChoicesInForce(app);
-    ReportApply(app, result);
+    ui.context.links.minimizeBeforeHide = ui.context.settings.settings.minimizeOnHide;
+    if (!result.noDisplayType) ShowChoicesInForce(ui);
+    ReportApply(ui, result);
 }
 
-void OnTypeListNotice(App& app) {
-    SettingsWindowState& ui = app.settingsUi;
-    const LRESULT position = SendMessageA(ui.typeList, LB_GETCURSEL, 0, 0);
+void OnTypeListNotice(SettingsWindow& ui) {
+    const LRESULT position = SendMessageA(ui.state.typeList, LB_GETCURSEL, 0, 0);
     if (position < 0 || position >= static_cast<LRESULT>(sizeof DISPLAY_ENTRIES / sizeof DISPLAY_ENTRIES[0])) return;
-    SetWindowTextA(ui.description, app.LoadText(DISPLAY_ENTRIES[position].description));
+    SetWindowTextA(ui.state.description, ui.context.Text(DISPLAY_ENTRIES[position].description).c_str());
 }
 
 }  // namespace
 
-void BuildDisplayPage(App& app, HWND container) {
-    SettingsWindowState& ui = app.settingsUi;
-    CreateControl(app, container, "STATIC", app.LoadText(TEXT_DISPLAY_TYPE_LABEL), 0, 20, 30, 120, 20, 0);
-    CreateControl(app, container, "STATIC", app.LoadText(TEXT_STARTUP_LABEL), 0, 20, 170, 170, 20, 0);
-    ui.typeList = CreateControl(app, container, "LISTBOX", nullptr, WS_BORDER | WS_TABSTOP | LBS_NOTIFY, 150, 30, 250,
+void BuildDisplayPage(SettingsWindow& ui, HWND container) {
+    CreateControl(ui, container, "STATIC", ui.context.Text(TEXT_DISPLAY_TYPE_LABEL).c_str(), 0, 20, 30, 120, 20, 0);
+    CreateControl(ui, container, "STATIC", ui.context.Text(TEXT_STARTUP_LABEL).c_str(), 0, 20, 170, 170, 20, 0);
+    ui.state.typeList = CreateControl(ui, container, "LISTBOX", nullptr, WS_BORDER | WS_TABSTOP | LBS_NOTIFY, 150, 30, 250,
                                 110, ID_TYPE_LIST);
-    ui.description = CreateControl(app, container, "STATIC", "", 0, 420, 30, 180, 130, 0);
-    CreateControl(app, container, "BUTTON", app.LoadText(TEXT_APPLY), WS_TABSTOP | BS_PUSHBUTTON, 400, 280, 200, 30,
+    ui.state.description = CreateControl(ui, container, "STATIC", "", 0, 420, 30, 180, 130, 0);
+    CreateControl(ui, container, "BUTTON", ui.context.Text(TEXT_APPLY).c_str(), WS_TABSTOP | BS_PUSHBUTTON, 400, 280, 200, 30,
                   ID_APPLY);
-    ui.startList = CreateControl(app, container, "LISTBOX", nullptr, WS_BORDER | WS_TABSTOP, 200, 170, 300, 100, 0);
-    ui.minimizeOnHide = CreateControl(app, container, "BUTTON", app.LoadText(TEXT_MINIMIZE_ON_HIDE),
+    ui.state.startList = CreateControl(ui, container, "LISTBOX", nullptr, WS_BORDER | WS_TABSTOP, 200, 170, 300, 100, 0);
+    ui.state.minimizeOnHide = CreateControl(ui, container, "BUTTON", ui.context.Text(TEXT_MINIMIZE_ON_HIDE).c_str(),
                                       WS_TABSTOP | BS_AUTOCHECKBOX, 20, 285, 370, 20, ID_MINIMIZE_ON_HIDE);
 
     int position = 0;
     for (const DisplayEntry& entry : DISPLAY_ENTRIES) {
-        SendMessageA(ui.typeList, LB_INSERTSTRING, position++, reinterpret_cast<LPARAM>(app.LoadText(entry.name)));
+        SendMessageA(ui.state.typeList, LB_INSERTSTRING, position++, reinterpret_cast<LPARAM>(ui.context.Text(entry.name).c_str()));
     }
     position = 0;
     for (UINT text : START_ENTRIES) {
-        SendMessageA(ui.startList, LB_INSERTSTRING, position++, reinterpret_cast<LPARAM>(app.LoadText(text)));
+        SendMessageA(ui.state.startList, LB_INSERTSTRING, position++, reinterpret_cast<LPARAM>(ui.context.Text(text).c_str()));
     }
-    const Settings& settings = app.settings.settings;
-    SelectPosition(ui.typeList, settings.displayType, 5);
-    SelectPosition(ui.startList, settings.startMode, 3);
-    SendMessageA(ui.minimizeOnHide, BM_SETCHECK, settings.minimizeOnHide ? BST_CHECKED : BST_UNCHECKED, 0);
+    const Settings& settings = ui.context.settings.settings;
+    SelectPosition(ui.state.typeList, settings.displayType, 5);
+    SelectPosition(ui.state.startList, settings.startMode, 3);
+    SendMessageA(ui.state.minimizeOnHide, BM_SETCHECK, settings.minimizeOnHide ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-void DisplayPageCommand(App& app, int id, int notifyCode) {
-    if (id == ID_TYPE_LIST) OnTypeListNotice(app);
-    else if (id == ID_APPLY) OnApply(app);
+void DisplayPageCommand(SettingsWindow& ui, int id, int notifyCode) {
+    if (id == ID_TYPE_LIST) OnTypeListNotice(ui);
+    else if (id == ID_APPLY) OnApply(ui);
 }
 
 }  // namespace moritelda

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "resources/resource_ids.h"
-#include "settingsui/hotkey_values.h"
+#include "settingsui/hotkey_logic.h"
 #include "settingsui/settings_pages.h"
-#include "shell/app.h"
+#include "settingsui/settings_window.h"
 
 namespace moritelda {
 
@@ -16,18 +16,15 @@ namespace {
 
 constexpr int ID_QUIT = 208;
 
-// The hotkey page's container; its controls are found by identifier.
-HWND hotkeyPage = nullptr;
-
-HWND MakeControl(App& app, HWND parent, const char* className, const char* text, DWORD style, int x, int y,
+HWND MakeControl(SettingsWindow& ui, HWND parent, const char* className, const char* text, DWORD style, int x, int y,
                  int width, int height, int id = 0) {
     // Clipped by their siblings, so that the order below alone decides which
     // of the overlapping controls is seen.
     return CreateWindowExA(0, className, text, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, x, y, width, height,
-                           parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), app.instance, nullptr);
+                           parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ui.context.instance, nullptr);
 }
 
-void ShowRow(const HotkeyRow& row, const HotkeySetting& setting) {
+void ShowRow(HWND hotkeyPage, const HotkeyRow& row, const HotkeySetting& setting) {
     const HotkeyControlValues values = ControlValuesOf(setting);
     SendMessageA(GetDlgItem(hotkeyPage, row.hotkeyControl), HKM_SETHOTKEY, values.hotkey, 0);
     SendMessageA(GetDlgItem(hotkeyPage, row.winKeyBox), BM_SETCHECK, values.winKeyCheck, 0);
@@ -51,27 +48,27 @@ int ColumnX(int column) { return GRID_X + COLUMN_PITCH * column; }
 int RowY(int gridRow) { return GRID_Y + ROW_PITCH * gridRow; }
 
 // A name to the left of a cell, on the cell's text line.
-void MakeName(App& app, HWND container, const char* text, int x, int gridRow, int width) {
-    MakeControl(app, container, "STATIC", text, 0, x, RowY(gridRow) + 3, width, CELL_HEIGHT - 3);
+void MakeName(SettingsWindow& ui, HWND container, const char* text, int x, int gridRow, int width) {
+    MakeControl(ui, container, "STATIC", text, 0, x, RowY(gridRow) + 3, width, CELL_HEIGHT - 3);
 }
 
-void MakeCell(App& app, HWND container, const HotkeyRow& row, const HotkeySetting& setting) {
+void MakeCell(SettingsWindow& ui, HWND container, const HotkeyRow& row, const HotkeySetting& setting) {
     const int x = ColumnX(row.gridColumn);
     const int y = RowY(row.gridRow);
-    MakeControl(app, container, "msctls_hotkey32", "", WS_TABSTOP, x, y, HOTKEY_WIDTH, CELL_HEIGHT, row.hotkeyControl);
-    MakeControl(app, container, "BUTTON", app.LoadText(TEXT_WIN_KEY_SHORT), BS_AUTOCHECKBOX | WS_TABSTOP,
+    MakeControl(ui, container, "msctls_hotkey32", "", WS_TABSTOP, x, y, HOTKEY_WIDTH, CELL_HEIGHT, row.hotkeyControl);
+    MakeControl(ui, container, "BUTTON", ui.context.Text(TEXT_WIN_KEY_SHORT).c_str(), BS_AUTOCHECKBOX | WS_TABSTOP,
                 x + HOTKEY_WIDTH + 4, y, BOX_WIDTH, CELL_HEIGHT, row.winKeyBox);
-    ShowRow(row, setting);
+    ShowRow(container, row, setting);
 }
 
-HotkeySaveTexts LoadSaveTexts(App& app) {
+HotkeySaveTexts LoadSaveTexts(SettingsWindow& ui) {
     HotkeySaveTexts texts;
-    texts.notRegistered = app.LoadText(TEXT_HOTKEYS_NOT_REGISTERED);
+    texts.notRegistered = ui.context.Text(TEXT_HOTKEYS_NOT_REGISTERED);
     for (int row = 0; row < HOTKEY_ROW_COUNT; ++row) {
-        texts.rowLabels[row] = HotkeyName(app.LoadText(HOTKEY_ROWS[row].labelText), HOTKEY_ROWS[row].labelDesktop);
+        texts.rowLabels[row] = HotkeyName(ui.context.Text(HOTKEY_ROWS[row].labelText), HOTKEY_ROWS[row].labelDesktop);
     }
-    texts.savedAnyway = app.LoadText(TEXT_HOTKEYS_SAVED_ANYWAY);
-    texts.notSaved = app.LoadText(TEXT_HOTKEYS_NOT_SAVED);
+    texts.savedAnyway = ui.context.Text(TEXT_HOTKEYS_SAVED_ANYWAY);
+    texts.notSaved = ui.context.Text(TEXT_HOTKEYS_NOT_SAVED);
     return texts;
 }
 
@@ -79,8 +76,9 @@ HotkeySaveTexts LoadSaveTexts(App& app) {
 // registered again at once. A hotkey that another program holds stays
 // without effect, so the user is told which; the settings are saved all the
 // same, and a write that failed is told too.
-void SaveHotkeys(App& app) {
-    Settings& settings = app.settings.settings;
+void SaveHotkeys(SettingsWindow& ui) {
+    Settings& settings = ui.context.settings.settings;
+    const HWND hotkeyPage = ui.state.hotkeyPage;
     for (const HotkeyRow& row : HOTKEY_ROWS) {
         const LRESULT hotkey = SendMessageA(GetDlgItem(hotkeyPage, row.hotkeyControl), HKM_GETHOTKEY, 0, 0);
         const LRESULT winKey = SendMessageA(GetDlgItem(hotkeyPage, row.winKeyBox), BM_GETCHECK, 0, 0);
@@ -89,10 +87,10 @@ void SaveHotkeys(App& app) {
                                 static_cast<std::uintptr_t>(winKey));
     }
     const bool saved = SaveSettings(settings);
-    const unsigned failed = RegisterHotkeys(app);
+    const unsigned failed = ui.context.actions.RegisterHotkeys();
 
     const HotkeySaveReport report = ReportHotkeySave(HotkeyRowsToReport(settings, failed), saved,
-                                                     app.programDir + "\\moritelda.ini", LoadSaveTexts(app));
+                                                     ui.context.programDir + "\\moritelda.ini", LoadSaveTexts(ui));
     if (!report.show) return;
     const UINT icon = report.error ? MB_ICONERROR : MB_ICONWARNING;
     MessageBoxA(nullptr, report.text.c_str(), report.error ? "ERROR" : "Message", MB_OK | MB_TASKMODAL | icon);
@@ -100,58 +98,58 @@ void SaveHotkeys(App& app) {
 
 }  // namespace
 
-void BuildHotkeyPage(App& app, HWND container) {
-    hotkeyPage = container;
-    MakeControl(app, container, "STATIC", app.LoadText(TEXT_HOTKEY_HINT), 0, NAME_X, 8, 596, 34);
+void BuildHotkeyPage(SettingsWindow& ui, HWND container) {
+    ui.state.hotkeyPage = container;
+    MakeControl(ui, container, "STATIC", ui.context.Text(TEXT_HOTKEY_HINT).c_str(), 0, NAME_X, 8, 596, 34);
     const unsigned headings[HOTKEY_GRID_COLUMNS] = {TEXT_HOTKEY_COLUMN_GO, TEXT_HOTKEY_COLUMN_SEND,
                                                      TEXT_HOTKEY_COLUMN_TAKE};
     for (int column = 0; column < HOTKEY_GRID_COLUMNS; ++column) {
-        MakeControl(app, container, "STATIC", app.LoadText(headings[column]), 0, ColumnX(column), HEADING_Y,
+        MakeControl(ui, container, "STATIC", ui.context.Text(headings[column]).c_str(), 0, ColumnX(column), HEADING_Y,
                     COLUMN_PITCH - 4, 18);
     }
     // The grid's rows are named by where their hotkeys go: next, previous,
     // desktop 1 to 4.
-    const Settings& settings = app.settings.settings;
+    const Settings& settings = ui.context.settings.settings;
     for (int gridRow = 0; gridRow <= HOTKEY_LAST_LINE; ++gridRow) {
-        if (gridRow == 0) MakeName(app, container, app.LoadText(TEXT_HOTKEY_NEXT), NAME_X, gridRow, NAME_WIDTH);
-        if (gridRow == 1) MakeName(app, container, app.LoadText(TEXT_HOTKEY_PREV), NAME_X, gridRow, NAME_WIDTH);
+        if (gridRow == 0) MakeName(ui, container, ui.context.Text(TEXT_HOTKEY_NEXT).c_str(), NAME_X, gridRow, NAME_WIDTH);
+        if (gridRow == 1) MakeName(ui, container, ui.context.Text(TEXT_HOTKEY_PREV).c_str(), NAME_X, gridRow, NAME_WIDTH);
         if (gridRow >= 2 && gridRow < HOTKEY_GRID_ROWS) {
-            const std::string name = HotkeyName(app.LoadText(TEXT_HOTKEY_GO_TO), gridRow - 1);
-            MakeName(app, container, name.c_str(), NAME_X, gridRow, NAME_WIDTH);
+            const std::string name = HotkeyName(ui.context.Text(TEXT_HOTKEY_GO_TO), gridRow - 1);
+            MakeName(ui, container, name.c_str(), NAME_X, gridRow, NAME_WIDTH);
         }
         if (gridRow == HOTKEY_LAST_LINE) {
             // Its two hotkeys each have their own name, the second one over
             // the grid's middle column.
-            MakeName(app, container, app.LoadText(TEXT_HOTKEY_CHANGE), NAME_X, gridRow, NAME_WIDTH);
-            MakeName(app, container, app.LoadText(TEXT_HOTKEY_LIST_SHORT), ColumnX(1), gridRow, COLUMN_PITCH - 4);
+            MakeName(ui, container, ui.context.Text(TEXT_HOTKEY_CHANGE).c_str(), NAME_X, gridRow, NAME_WIDTH);
+            MakeName(ui, container, ui.context.Text(TEXT_HOTKEY_LIST_SHORT).c_str(), ColumnX(1), gridRow, COLUMN_PITCH - 4);
         }
         // Cells in reading order, which is also the order of Tab.
         for (int column = 0; column < HOTKEY_GRID_COLUMNS; ++column) {
             for (const HotkeyRow& row : HOTKEY_ROWS) {
-                if (row.gridRow == gridRow && row.gridColumn == column) MakeCell(app, container, row, settings.*row.setting);
+                if (row.gridRow == gridRow && row.gridColumn == column) MakeCell(ui, container, row, settings.*row.setting);
             }
         }
     }
     // The explanation takes four lines beside the button, which keeps to
     // the page's lower right corner.
-    MakeControl(app, container, "STATIC", app.LoadText(TEXT_HOTKEY_EXPLANATION), 0, NAME_X, RowY(HOTKEY_LAST_LINE) + 32,
+    MakeControl(ui, container, "STATIC", ui.context.Text(TEXT_HOTKEY_EXPLANATION).c_str(), 0, NAME_X, RowY(HOTKEY_LAST_LINE) + 32,
                 424, 74);
-    MakeControl(app, container, "BUTTON", app.LoadText(TEXT_APPLY), BS_PUSHBUTTON | WS_TABSTOP, 444, 290, 164, 30,
+    MakeControl(ui, container, "BUTTON", ui.context.Text(TEXT_APPLY).c_str(), BS_PUSHBUTTON | WS_TABSTOP, 444, 290, 164, 30,
                 ID_HOTKEY_SAVE);
 }
 
-void BuildAboutPage(App& app, HWND container) {
-    MakeControl(app, container, "STATIC", app.LoadText(TEXT_ABOUT), 0, 90, 70, 450, 200);
-    MakeControl(app, container, "BUTTON", app.LoadText(TEXT_QUIT), BS_PUSHBUTTON | WS_TABSTOP, 400, 280, 200, 30,
+void BuildAboutPage(SettingsWindow& ui, HWND container) {
+    MakeControl(ui, container, "STATIC", ui.context.Text(TEXT_ABOUT).c_str(), 0, 90, 70, 450, 200);
+    MakeControl(ui, container, "BUTTON", ui.context.Text(TEXT_QUIT).c_str(), BS_PUSHBUTTON | WS_TABSTOP, 400, 280, 200, 30,
                 ID_QUIT);
 }
 
-void HotkeyPageCommand(App& app, int id) {
-    if (id == ID_HOTKEY_SAVE) SaveHotkeys(app);
+void HotkeyPageCommand(SettingsWindow& ui, int id) {
+    if (id == ID_HOTKEY_SAVE) SaveHotkeys(ui);
 }
 
 // The quit runs the program's normal end: every window is shown again.
-void AboutPageCommand(App&, int id) {
+void AboutPageCommand(int id) {
     if (id == ID_QUIT) PostQuitMessage(0);
 }
 

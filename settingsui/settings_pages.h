@@ -13,28 +13,28 @@
 
 namespace moritelda {
 
-struct App;
+class SettingsWindow;
 
-void BuildTaskPage(App& app, HWND container);
-void BuildHotkeyPage(App& app, HWND container);
-void BuildAssignmentPage(App& app, HWND container);
-void BuildAboutPage(App& app, HWND container);
-void BuildDisplayPage(App& app, HWND container);
+void BuildTaskPage(SettingsWindow& ui, HWND container);
+void BuildHotkeyPage(SettingsWindow& ui, HWND container);
+void BuildAssignmentPage(SettingsWindow& ui, HWND container);
+void BuildAboutPage(SettingsWindow& ui, HWND container);
+void BuildDisplayPage(SettingsWindow& ui, HWND container);
 
 // The lists, filled again at every open of the window.
-void FillTaskList(App& app);
-void FillRuleList(App& app);
-void FillTaskTitles(App& app);
+void FillTaskList(SettingsWindow& ui);
+void FillRuleList(SettingsWindow& ui);
+void FillTaskTitles(SettingsWindow& ui);
 
 // A WM_COMMAND: the control's identifier and its notification code.
-void TaskPageCommand(App& app, int id);
-void AssignmentPageCommand(App& app, int id, int notifyCode);
-void DisplayPageCommand(App& app, int id, int notifyCode);
-void HotkeyPageCommand(App& app, int id);
-void AboutPageCommand(App& app, int id);
+void TaskPageCommand(SettingsWindow& ui, int id);
+void AssignmentPageCommand(SettingsWindow& ui, int id, int notifyCode);
+void DisplayPageCommand(SettingsWindow& ui, int id, int notifyCode);
+void HotkeyPageCommand(SettingsWindow& ui, int id);
+void AboutPageCommand(int id);
 
 // The task list is owner-drawn, and a press on it toggles a check cell.
-void DrawTaskRow(App& app, const DRAWITEMSTRUCT& item);
-void ToggleTaskCheck(App& app, HWND listView);
+void DrawTaskRow(SettingsWindow& ui, const DRAWITEMSTRUCT& item);
+void ToggleTaskCheck(SettingsWindow& ui, HWND listView);
 
 }  // namespace moritelda

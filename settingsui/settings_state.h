@@ -1,7 +1,7 @@
 // The settings window's own records: the frame's windows, the task page's
-// list with the windows its rows stand for, and the display page's lists.
-// settingsWindow and settingsShown live in the desktop state, which the
-// engine reads.
+// list with the windows its rows stand for, the assignment page's controls,
+// and the display page's lists. settingsWindow and settingsShown live in the
+// desktop state, which the engine reads.
 #pragma once
 
 #include <windows.h>
@@ -9,30 +9,31 @@
 
 #include <vector>
 
+#include "platform/owners.h"
+#include "desktop/task_rows.h"
 #include "platform/window_system.h"
+#include "settingsui/rule_list.h"
 
 namespace moritelda {
 
-// The task page's row icons. Each fill makes a new list; the last one goes at
-// the end of the run.
-class OwnedImageList {
-public:
-    OwnedImageList() = default;
-    ~OwnedImageList() { Reset(); }
-    OwnedImageList(const OwnedImageList&) = delete;
-    OwnedImageList& operator=(const OwnedImageList&) = delete;
-
-    HIMAGELIST Get() const { return list_; }
-    void Reset(HIMAGELIST list = nullptr) {
-        if (list_ != nullptr) ImageList_Destroy(list_);
-        list_ = list;
-    }
-
-private:
-    HIMAGELIST list_ = nullptr;
-};
-
 constexpr int SETTINGS_PAGES = 5;
+
+// The assignment page's controls, and the slot that each line of the rule
+// list shows.
+struct AssignmentPageState {
+    HWND taskTitles = nullptr;
+    HWND kind = nullptr;
+    HWND pattern = nullptr;
+    HWND mode = nullptr;
+    HWND ignore = nullptr;
+    HWND desktops[4] = {};
+    HWND ruleList = nullptr;
+    RuleLineSlots ruleLineSlots;
+    // The window each item of the title list names, as at the last fill: the
+    // task table may have changed since, and a copy must take the title the
+    // user chose, not that of the task now at the same position.
+    std::vector<HWND> titleWindows;
+};
 
 struct SettingsWindowState {
     HWND framePanel = nullptr;
@@ -53,15 +54,28 @@ struct SettingsWindowState {
     bool pressPending = false;
     POINT pressPoint = {};
     OwnedImageList taskImages;
-    // The window each row stands for, parallel to the rows: every fill sets
-    // it from the task table and every row exchange exchanges two entries.
-    std::vector<WindowHandle> rowWindows;
+    // What each row stands for, in the order of the rows: its window and its
+    // check marks. Every fill sets it from the task table; a row exchange
+    // exchanges two entries and a press on a check cell flips one mark. The
+    // rows are painted from it, and the apply hands it to the task table.
+    // The cells' own texts ("C" for a mark) follow it for whoever reads the
+    // list.
+    std::vector<TaskRow> rows;
+    // The check cells' two pictures, loaded with the page.
+    OwnedBitmap checkedPicture;
+    OwnedBitmap uncheckedPicture;
 
     // Display and startup page.
     HWND typeList = nullptr;
     HWND description = nullptr;
     HWND startList = nullptr;
     HWND minimizeOnHide = nullptr;  // check box: minimize before hiding
+
+    // Hotkey page: its container, in which its controls are found by
+    // identifier.
+    HWND hotkeyPage = nullptr;
+
+    AssignmentPageState assignment;
 };
 
 }  // namespace moritelda

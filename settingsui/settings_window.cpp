@@ -6,10 +6,11 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <string>
+
 #include "resources/resource_ids.h"
 #include "settingsui/settings_pages.h"
-#include "shell/app.h"
-#include "shell/window_attach.h"
+#include "ui/window_attach.h"
 
 namespace moritelda {
 
@@ -35,40 +36,40 @@ constexpr UINT TAB_TEXTS[SETTINGS_PAGES] = {TEXT_TAB_TASKS, TEXT_TAB_ASSIGNMENT,
 constexpr UINT TASK_LIST_ACTIVATE = static_cast<UINT>(-114);
 constexpr int ID_TASK_LIST = 201;
 
-HWND SettingsWindow(const App& app) { return reinterpret_cast<HWND>(app.desktop.settingsWindow); }
+HWND WindowOf(const SettingsWindow& ui) { return reinterpret_cast<HWND>(ui.context.desktop.settingsWindow); }
 
 // Shows the page of tab index and hides the others.
-void ShowPage(App& app, int index) {
+void ShowPage(SettingsWindow& ui, int index) {
     if (index < 0 || index >= SETTINGS_PAGES) return;
     for (int page = 0; page < SETTINGS_PAGES; ++page) {
-        if (page != index) ShowWindow(app.settingsUi.pages[page], SW_HIDE);
+        if (page != index) ShowWindow(ui.state.pages[page], SW_HIDE);
     }
-    ShowWindow(app.settingsUi.pages[index], SW_SHOW);
+    ShowWindow(ui.state.pages[index], SW_SHOW);
 }
 
 // The display and startup page is where a first run must end.
-void ForceSettingsPage(App& app) {
-    SendMessageA(app.settingsUi.tabControl, TCM_SETCURSEL, PAGE_SETTINGS, 0);
-    ShowPage(app, PAGE_SETTINGS);
+void ForceSettingsPage(SettingsWindow& ui) {
+    SendMessageA(ui.state.tabControl, TCM_SETCURSEL, PAGE_SETTINGS, 0);
+    ShowPage(ui, PAGE_SETTINGS);
 }
 
 // --- the pages' shared procedure ----------------------------------------------
 
-void RouteCommand(App& app, int id, int notifyCode) {
-    if (id >= 202 && id <= 207) TaskPageCommand(app, id);
-    else if (id == 208) AboutPageCommand(app, id);
-    else if (id == 209 || id == 210) DisplayPageCommand(app, id, notifyCode);
-    else if (id >= 222 && id <= 228) HotkeyPageCommand(app, id);
-    else if (id >= 231 && id <= 243) AssignmentPageCommand(app, id, notifyCode);
+void RouteCommand(SettingsWindow& ui, int id, int notifyCode) {
+    if (id >= 202 && id <= 207) TaskPageCommand(ui, id);
+    else if (id == 208) AboutPageCommand(id);
+    else if (id == 209 || id == 210) DisplayPageCommand(ui, id, notifyCode);
+    else if (id >= 222 && id <= 228) HotkeyPageCommand(ui, id);
+    else if (id >= 231 && id <= 243) AssignmentPageCommand(ui, id, notifyCode);
 }
 
-void OnPageNotify(App& app, const NMHDR& header) {
-    if (header.hwndFrom == app.settingsUi.taskList) {
-        if (header.code == TASK_LIST_ACTIVATE) ToggleTaskCheck(app, header.hwndFrom);
+void OnPageNotify(SettingsWindow& ui, const NMHDR& header) {
+    if (header.hwndFrom == ui.state.taskList) {
+        if (header.code == TASK_LIST_ACTIVATE) ToggleTaskCheck(ui, header.hwndFrom);
         return;
     }
     if (header.code == static_cast<UINT>(TCN_SELCHANGE)) {
-        ShowPage(app, static_cast<int>(SendMessageA(app.settingsUi.tabControl, TCM_GETCURSEL, 0, 0)));
+        ShowPage(ui, static_cast<int>(SendMessageA(ui.state.tabControl, TCM_GETCURSEL, 0, 0)));
     }
 }
 
@@ -76,126 +77,125 @@ void OnPageNotify(App& app, const NMHDR& header) {
 // controls tell their parent is handled here, then the STATIC class does
 // what it always does.
 LRESULT CALLBACK SettingsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-    App* const app = reinterpret_cast<App*>(GetWindowLongPtrA(page, GWLP_USERDATA));
-    if (app == nullptr || app->settingsUi.staticProc == nullptr) return DefWindowProcA(page, message, wParam, lParam);
+    SettingsWindow* const ui = reinterpret_cast<SettingsWindow*>(GetWindowLongPtrA(page, GWLP_USERDATA));
+    if (ui == nullptr || ui->state.staticProc == nullptr) return DefWindowProcA(page, message, wParam, lParam);
     switch (message) {
     case WM_DRAWITEM:
-        if (wParam == ID_TASK_LIST) DrawTaskRow(*app, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        if (wParam == ID_TASK_LIST) DrawTaskRow(*ui, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         break;
-    case WM_NOTIFY: OnPageNotify(*app, *reinterpret_cast<const NMHDR*>(lParam)); break;
-    case WM_COMMAND: RouteCommand(*app, LOWORD(wParam), HIWORD(wParam)); break;
+    case WM_NOTIFY: OnPageNotify(*ui, *reinterpret_cast<const NMHDR*>(lParam)); break;
+    case WM_COMMAND: RouteCommand(*ui, LOWORD(wParam), HIWORD(wParam)); break;
     default: break;
     }
-    return CallWindowProcA(app->settingsUi.staticProc, page, message, wParam, lParam);
+    return CallWindowProcA(ui->state.staticProc, page, message, wParam, lParam);
 }
 
 // --- the settings window's handlers ------------------------------------------
 
-HWND CreateContainer(App& app, HWND parent) {
+HWND CreateContainer(SettingsWindow& ui, HWND parent) {
     // A control parent, so that Tab reaches the controls inside.
     const HWND container = CreateWindowExA(WS_EX_CONTROLPARENT, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0,
-                                           parent, nullptr, app.instance, nullptr);
-    if (container != nullptr) SetWindowLongPtrA(container, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&app));
+                                           parent, nullptr, ui.context.instance, nullptr);
+    FileOwner(container, &ui);
     return container;
 }
 
-LRESULT OnCreate(App& app, HWND window) {
-    SettingsWindowState& ui = app.settingsUi;
-    app.desktop.settingsWindow = reinterpret_cast<WindowHandle>(window);
+LRESULT OnCreate(SettingsWindow& ui, HWND window) {
+    ui.context.desktop.settingsWindow = reinterpret_cast<WindowHandle>(window);
 
     INITCOMMONCONTROLSEX controls = {};
     controls.dwSize = sizeof controls;
     controls.dwICC = ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES | ICC_HOTKEY_CLASS;
     InitCommonControlsEx(&controls);
 
-    ui.framePanel = CreateContainer(app, window);
-    if (ui.framePanel == nullptr) return -1;
-    MoveWindow(ui.framePanel, 0, 0, WINDOW_WIDTH, WINDOW_HEIGHT, FALSE);
-    ui.tabControl = CreateWindowExA(0, WC_TABCONTROLA, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP,
-                                    5, 5, 0, 0, ui.framePanel, nullptr, app.instance, nullptr);
-    if (ui.tabControl == nullptr) return -1;
+    ui.state.framePanel = CreateContainer(ui, window);
+    if (ui.state.framePanel == nullptr) return -1;
+    MoveWindow(ui.state.framePanel, 0, 0, WINDOW_WIDTH, WINDOW_HEIGHT, FALSE);
+    ui.state.tabControl = CreateWindowExA(0, WC_TABCONTROLA, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP,
+                                    5, 5, 0, 0, ui.state.framePanel, nullptr, ui.context.instance, nullptr);
+    if (ui.state.tabControl == nullptr) return -1;
     for (int tab = 0; tab < SETTINGS_PAGES; ++tab) {
+        std::string text = ui.context.Text(TAB_TEXTS[tab]);
         TCITEMA item = {};
         item.mask = TCIF_TEXT;
-        item.pszText = const_cast<char*>(app.LoadText(TAB_TEXTS[tab]));
-        SendMessageA(ui.tabControl, TCM_INSERTITEMA, tab, reinterpret_cast<LPARAM>(&item));
+        item.pszText = &text[0];
+        SendMessageA(ui.state.tabControl, TCM_INSERTITEMA, tab, reinterpret_cast<LPARAM>(&item));
     }
-    for (HWND& page : ui.pages) {
-        page = CreateContainer(app, ui.framePanel);
+    for (HWND& page : ui.state.pages) {
+        page = CreateContainer(ui, ui.state.framePanel);
         if (page == nullptr) return -1;
     }
 
-    ui.staticProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(ui.framePanel, GWLP_WNDPROC));
-    SetWindowLongPtrA(ui.framePanel, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SettingsPageProc));
-    for (HWND page : ui.pages) SetWindowLongPtrA(page, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SettingsPageProc));
+    ui.state.staticProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(ui.state.framePanel, GWLP_WNDPROC));
+    SetWindowLongPtrA(ui.state.framePanel, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SettingsPageProc));
+    for (HWND page : ui.state.pages) SetWindowLongPtrA(page, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SettingsPageProc));
 
-    BuildTaskPage(app, ui.pages[PAGE_TASKS]);
-    BuildHotkeyPage(app, ui.pages[PAGE_HOTKEYS]);
-    BuildAssignmentPage(app, ui.pages[PAGE_ASSIGNMENT]);
-    BuildAboutPage(app, ui.pages[PAGE_ABOUT]);
-    BuildDisplayPage(app, ui.pages[PAGE_SETTINGS]);
+    BuildTaskPage(ui, ui.state.pages[PAGE_TASKS]);
+    BuildHotkeyPage(ui, ui.state.pages[PAGE_HOTKEYS]);
+    BuildAssignmentPage(ui, ui.state.pages[PAGE_ASSIGNMENT]);
+    BuildAboutPage(ui, ui.state.pages[PAGE_ABOUT]);
+    BuildDisplayPage(ui, ui.state.pages[PAGE_SETTINGS]);
 
     SendMessageA(window, WM_SETUP_LAYOUT, 0, 0);
     return 0;
 }
 
-void OnFirstLayout(App& app) {
-    SettingsWindowState& ui = app.settingsUi;
-    if (ui.firstLayoutPending != 1) return;
+void OnFirstLayout(SettingsWindow& ui) {
+    if (ui.state.firstLayoutPending != 1) return;
     // The tab control as large as the display area that a tab control of the
     // whole frame would have.
     RECT display = {5, 5, WINDOW_WIDTH - 5, WINDOW_HEIGHT - 5};
-    SendMessageA(ui.tabControl, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
-    MoveWindow(ui.tabControl, 5, 5, display.right - display.left, display.bottom - display.top, TRUE);
+    SendMessageA(ui.state.tabControl, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
+    MoveWindow(ui.state.tabControl, 5, 5, display.right - display.left, display.bottom - display.top, TRUE);
 
-    app.switches.RefreshTasks();
-    FillTaskList(app);
+    ui.context.switches.RefreshTasks();
+    FillTaskList(ui);
 
     RECT client = {};
-    GetClientRect(ui.tabControl, &client);
+    GetClientRect(ui.state.tabControl, &client);
     const int width = client.right - display.left;
     const int height = client.bottom - display.top;
-    MoveWindow(ui.pages[PAGE_TASKS], display.left - 1, display.top, width + 2, height, TRUE);
+    MoveWindow(ui.state.pages[PAGE_TASKS], display.left - 1, display.top, width + 2, height, TRUE);
     for (int page = 1; page < SETTINGS_PAGES; ++page) {
-        MoveWindow(ui.pages[page], display.left, display.top, width, height, TRUE);
+        MoveWindow(ui.state.pages[page], display.left, display.top, width, height, TRUE);
     }
-    ShowPage(app, PAGE_TASKS);
-    SendMessageA(ui.tabControl, TCM_SETCURSEL, PAGE_TASKS, 0);
-    ui.firstLayoutPending = 0;
-    if (app.settings.firstRun != 0) ForceSettingsPage(app);
+    ShowPage(ui, PAGE_TASKS);
+    SendMessageA(ui.state.tabControl, TCM_SETCURSEL, PAGE_TASKS, 0);
+    ui.state.firstLayoutPending = 0;
+    if (ui.context.settings.firstRun != 0) ForceSettingsPage(ui);
 
-    FillRuleList(app);
-    FillTaskTitles(app);
+    FillRuleList(ui);
+    FillTaskTitles(ui);
 }
 
-void OnClose(App& app, HWND window) {
-    if (app.settings.firstRun != 0) {
+void OnClose(SettingsWindow& ui, HWND window) {
+    if (ui.context.settings.firstRun != 0) {
         // Until a display type is applied the program has no switcher: the
         // window stays, on the page where one is chosen.
-        MessageBoxA(nullptr, app.LoadText(TEXT_FIRST_RUN), "Information", MB_TOPMOST | MB_TASKMODAL);
-        ForceSettingsPage(app);
+        MessageBoxA(nullptr, ui.context.Text(TEXT_FIRST_RUN).c_str(), "Information", MB_TOPMOST | MB_TASKMODAL);
+        ForceSettingsPage(ui);
         return;
     }
     ShowWindow(window, SW_HIDE);
-    app.desktop.settingsShown = 0;
+    ui.context.desktop.settingsShown = 0;
 }
 
 LRESULT CALLBACK SettingsWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    App* const app = AppOfWindow(window, message);
-    if (app == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+    SettingsWindow* const ui = OwnerOf<SettingsWindow>(window, message, lParam);
+    if (ui == nullptr) return DefWindowProcA(window, message, wParam, lParam);
     switch (message) {
-    case WM_CREATE: return OnCreate(*app, window);
-    case WM_CLOSE: OnClose(*app, window); return 0;
-    case WM_SETUP_LAYOUT: OnFirstLayout(*app); return 0;
+    case WM_CREATE: return OnCreate(*ui, window);
+    case WM_CLOSE: OnClose(*ui, window); return 0;
+    case WM_SETUP_LAYOUT: OnFirstLayout(*ui); return 0;
     default: return DefWindowProcA(window, message, wParam, lParam);
     }
 }
 
-void RegisterSettingsClass(const App& app) {
+void RegisterSettingsClass(const SettingsWindow& ui) {
     WNDCLASSA windowClass = {};
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = SettingsWindowProc;
-    windowClass.hInstance = app.instance;
+    windowClass.hInstance = ui.context.instance;
     windowClass.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
     windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
@@ -205,51 +205,53 @@ void RegisterSettingsClass(const App& app) {
 
 }  // namespace
 
-void OpenSettingsWindow(App& app) {
+void SettingsWindow::Open() {
     // Inside a switch's message box a refresh would run the engine inside
     // itself; at the end of the program there is nothing to show.
-    if (!app.switches.Accepting()) return;
-    if (SettingsWindow(app) != nullptr) {
-        RefreshSettingsWindow(app);
+    if (!context.switches.Accepting()) return;
+    if (WindowOf(*this) != nullptr) {
+        Refresh();
         return;
     }
-    RegisterSettingsClass(app);
-    const HWND window = CreateAppWindow(app, WS_EX_APPWINDOW, SETTINGS_CLASS, app.LoadText(TEXT_SETUP_TITLE),
-                                        WS_DLGFRAME | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT, WINDOW_WIDTH,
-                                        WINDOW_HEIGHT, nullptr, nullptr);
+    RegisterSettingsClass(*this);
+    const HWND window = CreateOwnedWindow(this, context.instance, WS_EX_APPWINDOW, SETTINGS_CLASS,
+                                          context.Text(TEXT_SETUP_TITLE).c_str(), WS_DLGFRAME | WS_SYSMENU,
+                                          CW_USEDEFAULT, CW_USEDEFAULT, WINDOW_WIDTH, WINDOW_HEIGHT, nullptr);
     if (window == nullptr) {
         // Nothing is shown, so nothing may hold switching back.
-        app.desktop.settingsWindow = NO_WINDOW;
-        app.settingsUi.firstLayoutPending = 1;
-        MessageBoxA(nullptr, app.LoadText(TEXT_SETUP_NOT_CREATED), "ERROR", MB_ICONERROR);
+        context.desktop.settingsWindow = NO_WINDOW;
+        state.firstLayoutPending = 1;
+        MessageBoxA(nullptr, context.Text(TEXT_SETUP_NOT_CREATED).c_str(), "ERROR", MB_ICONERROR);
         return;
     }
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
-    app.desktop.settingsShown = 1;
+    context.desktop.settingsShown = 1;
 }
 
-void RefreshSettingsWindow(App& app) {
-    const HWND window = SettingsWindow(app);
-    if (window == nullptr || !app.switches.RefreshTasks()) return;
-    FillTaskList(app);
-    FillRuleList(app);
-    FillTaskTitles(app);
+void SettingsWindow::Refresh() {
+    const HWND window = WindowOf(*this);
+    if (window == nullptr || !context.switches.RefreshTasks()) return;
+    FillTaskList(*this);
+    FillRuleList(*this);
+    FillTaskTitles(*this);
     ShowWindow(window, SW_SHOW);
-    app.desktop.settingsShown = 1;
+    context.desktop.settingsShown = 1;
 }
 
-bool IsSettingsDialogMessage(App& app, MSG& message) {
-    const HWND window = SettingsWindow(app);
-    if (window == nullptr || app.desktop.settingsShown == 0) return false;
+bool SettingsWindow::TakesDialogKey(MSG& message) {
+    const HWND window = WindowOf(*this);
+    if (window == nullptr || context.desktop.settingsShown == 0) return false;
     // Only the keys that move between controls: everything else goes to the
     // controls as it would without a dialog manager.
     if (message.message != WM_KEYDOWN || message.wParam != VK_TAB) return false;
     return IsDialogMessageA(window, &message) != FALSE;
 }
 
-void ReleaseSettingsWindow(App& app) {
-    app.settingsUi.taskImages.Reset();
+void SettingsWindow::Release() {
+    state.taskImages.Reset();
+    state.checkedPicture.Reset();
+    state.uncheckedPicture.Reset();
 }
 
 }  // namespace moritelda

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "desktop/task_rows.h"
-#include "frontends/gdi_owners.h"
+#include "platform/owners.h"
 #include "resources/resource_ids.h"
 #include "settingsui/settings_pages.h"
 #include "settingsui/settings_window.h"
 #include "settingsui/task_list_logic.h"
-#include "shell/app.h"
+#include "ui/window_attach.h"
 
 namespace moritelda {
 
@@ -73,16 +73,6 @@ private:
     HICON icon_;
 };
 
-std::string CellText(HWND list, int row, int column, int size) {
-    std::vector<char> buffer(size + 1, '\0');
-    LVITEMA item = {};
-    item.iSubItem = column;
-    item.pszText = buffer.data();
-    item.cchTextMax = size + 1;
-    SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
-    return std::string(buffer.data());
-}
-
 void SetCellText(HWND list, int row, int column, const std::string& text) {
     LVITEMA item = {};
     item.iSubItem = column;
@@ -133,10 +123,9 @@ int AppendTaskIcon(HIMAGELIST images, HICON icon) {
 // again, as a second click does. The list's own activations (Enter, a
 // double-click) carry no point and toggle nothing.
 LRESULT CALLBACK TaskListClickProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
-    App* const app = reinterpret_cast<App*>(GetWindowLongPtrA(list, GWLP_USERDATA));
-    const LRESULT result = CallWindowProcA(app->settingsUi.listViewProc, list, message, wParam, lParam);
+    SettingsWindowState& ui = reinterpret_cast<SettingsWindow*>(GetWindowLongPtrA(list, GWLP_USERDATA))->state;
+    const LRESULT result = CallWindowProcA(ui.listViewProc, list, message, wParam, lParam);
     if ((message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) && result == 0) {
-        SettingsWindowState& ui = app->settingsUi;
         ui.pressPending = true;
         ui.pressPoint.x = static_cast<short>(LOWORD(lParam));
         ui.pressPoint.y = static_cast<short>(HIWORD(lParam));
@@ -149,17 +138,22 @@ LRESULT CALLBACK TaskListClickProc(HWND list, UINT message, WPARAM wParam, LPARA
     return result;
 }
 
-HWND CreateControl(App& app, HWND parent, const char* className, const char* text, DWORD style, int x, int y,
+HWND CreateControl(SettingsWindow& ui, HWND parent, const char* className, const char* text, DWORD style, int x, int y,
                    int width, int height, int id) {
     return CreateWindowExA(0, className, text, WS_CHILD | style, x, y, width, height, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), app.instance, nullptr);
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ui.context.instance, nullptr);
 }
 
-// Exchanges two rows of the list and the windows they stand for.
-void SwapTaskRows(App& app, int a, int b) {
-    SettingsWindowState& ui = app.settingsUi;
-    if (a == b || !ExchangeRows(ui.rowWindows, a, b)) return;
-    const HWND list = ui.taskList;
+// The cells of a row as its marks are: "C" on each desktop it is marked for.
+void ShowRowMarks(HWND list, int row, const TaskRow& taskRow) {
+    for (int d = 1; d <= 4; ++d) SetCellText(list, row, d, taskRow.marks[d - 1] ? MARK : "");
+}
+
+// Exchanges two rows of the list and what they stand for.
+void SwapTaskRows(SettingsWindow& ui, int a, int b) {
+    SettingsWindowState& state = ui.state;
+    if (a == b || !ExchangeRows(state.rows, a, b)) return;
+    const HWND list = state.taskList;
     char titles[2][100] = {};
     LVITEMA items[2] = {};
     const int rows[2] = {a, b};
@@ -175,56 +169,32 @@ void SwapTaskRows(App& app, int a, int b) {
         item.iItem = rows[i];
         SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
     }
-    for (int d = 1; d <= 4; ++d) {
-        const std::string cellA = CellText(list, a, d, 9);
-        const std::string cellB = CellText(list, b, d, 9);
-        SetCellText(list, a, d, cellB);
-        SetCellText(list, b, d, cellA);
-    }
+    ShowRowMarks(list, a, state.rows[a]);
+    ShowRowMarks(list, b, state.rows[b]);
 }
 
-// Writes the rows and their marks into the task table and applies the
-// current desktop again.
-void ReflectTaskList(App& app, std::int32_t selecteddtp) {
-    SettingsWindowState& ui = app.settingsUi;
-    std::vector<TaskRow> rows;
-    for (std::size_t row = 0; row < ui.rowWindows.size(); ++row) {
-        TaskRow taskRow;
-        taskRow.hwnd = ui.rowWindows[row];
-        for (int d = 1; d <= 4; ++d) {
-            taskRow.marks[d - 1] = CellText(ui.taskList, static_cast<int>(row), d, 2).compare(0, 1, MARK) == 0;
-        }
-        rows.push_back(taskRow);
-    }
-    ReflectTaskRows(app.desktop, rows);
-    // The desktop's arrangement is taken afresh from what the apply shows.
-    app.desktop.snapshots[selecteddtp].count = 0;
-    app.engine.HideAllAndApply();
-}
-
-void MoveSelectedRow(App& app, int command) {
-    const HWND list = app.settingsUi.taskList;
+void MoveSelectedRow(SettingsWindow& ui, int command) {
+    const HWND list = ui.state.taskList;
     const int selected = SelectedRow(list);
     if (selected < 0) {
-        MessageBoxA(nullptr, app.LoadText(TEXT_SELECT_ROW), "", MB_ICONINFORMATION);
+        MessageBoxA(nullptr, ui.context.Text(TEXT_SELECT_ROW).c_str(), "", MB_ICONINFORMATION);
         return;
     }
     const int rowCount = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
     const std::optional<RowMove> move = PlanRowMove(command, selected, rowCount);
     if (!move) return;
-    SwapTaskRows(app, move->a, move->b);
+    SwapTaskRows(ui, move->a, move->b);
     SelectRow(list, move->select);
 }
 
 }  // namespace
 
-void BuildTaskPage(App& app, HWND container) {
-    SettingsWindowState& ui = app.settingsUi;
-    ui.taskList = CreateControl(app, container, WC_LISTVIEWA, "",
+void BuildTaskPage(SettingsWindow& ui, HWND container) {
+    ui.state.taskList = CreateControl(ui, container, WC_LISTVIEWA, "",
                                 WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_OWNERDRAWFIXED, 5, 35, 485,
                                 200, ID_TASK_LIST);
-    const LRESULT extended = SendMessageA(ui.taskList, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0);
-    SendMessageA(ui.taskList, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
+    const LRESULT extended = SendMessageA(ui.state.taskList, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0);
+    SendMessageA(ui.state.taskList, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                  extended | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     const char* const headings[5] = {nullptr, "1", "2", "3", "4"};
     for (int column = 0; column < 5; ++column) {
@@ -232,15 +202,18 @@ void BuildTaskPage(App& app, HWND container) {
         item.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
         item.fmt = LVCFMT_LEFT;
         item.cx = column == 0 ? 380 : 20;
-        item.pszText = const_cast<char*>(column == 0 ? app.LoadText(TEXT_COLUMN_TASK) : headings[column]);
+        std::string heading = column == 0 ? ui.context.Text(TEXT_COLUMN_TASK) : headings[column];
+        item.pszText = &heading[0];
         item.iSubItem = column;
-        SendMessageA(ui.taskList, LVM_INSERTCOLUMNA, column, reinterpret_cast<LPARAM>(&item));
+        SendMessageA(ui.state.taskList, LVM_INSERTCOLUMNA, column, reinterpret_cast<LPARAM>(&item));
     }
-    SetWindowLongPtrA(ui.taskList, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&app));
-    ui.listViewProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(ui.taskList, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TaskListClickProc)));
+    ui.state.checkedPicture.Reset(LoadBitmapA(ui.context.instance, "BMP_CHECKED"));
+    ui.state.uncheckedPicture.Reset(LoadBitmapA(ui.context.instance, "BMP_UNCHECK"));
+    FileOwner(ui.state.taskList, &ui);
+    ui.state.listViewProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(ui.state.taskList, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TaskListClickProc)));
 
-    CreateControl(app, container, "STATIC", app.LoadText(TEXT_TASK_PAGE_HINT), WS_VISIBLE, 5, 5, 550, 20, 0);
+    CreateControl(ui, container, "STATIC", ui.context.Text(TEXT_TASK_PAGE_HINT).c_str(), WS_VISIBLE, 5, 5, 550, 20, 0);
     const struct {
         int id;
         UINT text;
@@ -251,63 +224,64 @@ void BuildTaskPage(App& app, HWND container) {
         {CMD_ROW_DOWN, TEXT_MOVE_DOWN, 500, 150, 90},  {CMD_ROW_BOTTOM, TEXT_MOVE_BOTTOM, 500, 190, 90},
     };
     for (const auto& button : buttons) {
-        CreateControl(app, container, "BUTTON", app.LoadText(button.text), WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+        CreateControl(ui, container, "BUTTON", ui.context.Text(button.text).c_str(), WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
                       button.x, button.y, button.width, 30, button.id);
     }
-    ShowWindow(ui.taskList, SW_SHOW);
+    ShowWindow(ui.state.taskList, SW_SHOW);
 }
 
-void FillTaskList(App& app) {
-    SettingsWindowState& ui = app.settingsUi;
-    const HWND list = ui.taskList;
+void FillTaskList(SettingsWindow& ui) {
+    const HWND list = ui.state.taskList;
     if (list == nullptr) return;
     SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
-    const std::int32_t count = app.desktop.taskCount;
-    ui.taskImages.Reset(ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, count, 0));
-    SendMessageA(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(ui.taskImages.Get()));
-    ui.rowWindows.clear();
+    const std::int32_t count = ui.context.desktop.taskCount;
+    ui.state.taskImages.Reset(ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, count, 0));
+    SendMessageA(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(ui.state.taskImages.Get()));
+    ui.state.rows.clear();
     for (std::int32_t i = 0; i < count; ++i) {
-        const TaskRecord& record = *app.desktop.tasks[i];
+        const TaskRecord& record = *ui.context.desktop.tasks[i];
         const HWND window = reinterpret_cast<HWND>(record.hwnd);
-        ui.rowWindows.push_back(record.hwnd);
+        TaskRow taskRow;
+        taskRow.hwnd = record.hwnd;
+        for (int d = 1; d <= 4; ++d) taskRow.marks[d - 1] = record.show[d] != SHOW_HIDE;
+        ui.state.rows.push_back(taskRow);
         char title[100] = {};
         GetWindowTextA(window, title, sizeof title);
         LVITEMA item = {};
         item.mask = LVIF_TEXT | LVIF_IMAGE;
         item.iItem = i;
         item.pszText = title;
-        item.iImage = AppendTaskIcon(ui.taskImages.Get(), TaskIcon(window));
+        item.iImage = AppendTaskIcon(ui.state.taskImages.Get(), TaskIcon(window));
         SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-        for (int d = 1; d <= 4; ++d) SetCellText(list, i, d, record.show[d] != SHOW_HIDE ? MARK : "");
+        ShowRowMarks(list, i, taskRow);
     }
 }
 
-void TaskPageCommand(App& app, int id) {
+void TaskPageCommand(SettingsWindow& ui, int id) {
     switch (id) {
     case ID_APPLY: {
         // The apply hides and shows windows: never inside another engine
         // operation's message box, nor at the end of the run.
-        if (!app.switches.Accepting()) return;
-        const HWND window = reinterpret_cast<HWND>(app.desktop.settingsWindow);
+        if (!ui.context.switches.Accepting()) return;
+        const HWND window = reinterpret_cast<HWND>(ui.context.desktop.settingsWindow);
         ShowWindow(window, SW_HIDE);
-        ReflectTaskList(app, app.desktop.currentDesktop);
+        ui.context.switches.ApplyTaskRows(ui.state.rows);
         ShowWindow(window, SW_SHOW);
         return;
     }
-    case ID_REFETCH: RefreshSettingsWindow(app); return;
+    case ID_REFETCH: ui.Refresh(); return;
     case CMD_ROW_UP:
     case CMD_ROW_DOWN:
     case CMD_ROW_TOP:
-    case CMD_ROW_BOTTOM: MoveSelectedRow(app, id); return;
+    case CMD_ROW_BOTTOM: MoveSelectedRow(ui, id); return;
     default: return;
     }
 }
 
-void ToggleTaskCheck(App& app, HWND listView) {
-    SettingsWindowState& ui = app.settingsUi;
-    if (!ui.pressPending) return;
-    ui.pressPending = false;
-    const POINT press = ui.pressPoint;
+void ToggleTaskCheck(SettingsWindow& ui, HWND listView) {
+    if (!ui.state.pressPending) return;
+    ui.state.pressPending = false;
+    const POINT press = ui.state.pressPoint;
     int widths[5] = {};
     for (int column = 0; column < 5; ++column) {
         widths[column] = static_cast<int>(SendMessageA(listView, LVM_GETCOLUMNWIDTH, column, 0));
@@ -315,12 +289,14 @@ void ToggleTaskCheck(App& app, HWND listView) {
     const int column = CheckColumnAt(press.x, widths);
     if (column == 0) return;
     const int row = SelectedRow(listView);
-    if (row < 0) return;
-    SetCellText(listView, row, column, CellText(listView, row, column, 15) == MARK ? "" : MARK);
+    if (row < 0 || row >= static_cast<int>(ui.state.rows.size())) return;
+    TaskRow& taskRow = ui.state.rows[row];
+    taskRow.marks[column - 1] = !taskRow.marks[column - 1];
+    ShowRowMarks(listView, row, taskRow);
     SendMessageA(listView, LVM_REDRAWITEMS, row, row);
 }
 
-void DrawTaskRow(App& app, const DRAWITEMSTRUCT& item) {
+void DrawTaskRow(SettingsWindow& ui, const DRAWITEMSTRUCT& item) {
     const HWND list = item.hwndItem;
     const HDC dc = item.hDC;
     const int row = static_cast<int>(item.itemID);
@@ -360,13 +336,13 @@ void DrawTaskRow(App& app, const DRAWITEMSTRUCT& item) {
     margins.iLeftMargin = 2;
     DrawTextExA(dc, text, -1, &label, align | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS, &margins);
 
-    const OwnedIcon icon(ImageList_GetIcon(app.settingsUi.taskImages.Get(), rowItem.iImage, ILD_NORMAL));
+    const OwnedIcon icon(ImageList_GetIcon(ui.state.taskImages.Get(), rowItem.iImage, ILD_NORMAL));
     if (icon.Get() != nullptr) DrawIconEx(dc, item.rcItem.left, label.top, icon.Get(), 0, 0, 0, nullptr, DI_NORMAL);
 
-    const OwnedBitmap unchecked(LoadBitmapA(app.instance, "BMP_UNCHECK"));
-    const OwnedBitmap checked(LoadBitmapA(app.instance, "BMP_CHECKED"));
-    const MemoryDC uncheckedDC(dc, unchecked.Get());
-    const MemoryDC checkedDC(dc, checked.Get());
+    const MemoryDC uncheckedDC(dc, ui.state.uncheckedPicture.Get());
+    const MemoryDC checkedDC(dc, ui.state.checkedPicture.Get());
+    const TaskRow* const taskRow =
+        row >= 0 && row < static_cast<int>(ui.state.rows.size()) ? &ui.state.rows[row] : nullptr;
     const HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
     const int columns = static_cast<int>(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0));
     for (int d = 1; d < columns; ++d) {
@@ -379,7 +355,7 @@ void DrawTaskRow(App& app, const DRAWITEMSTRUCT& item) {
         cell.top = d;
         cell.left = LVIR_LABEL;
         SendMessageA(list, LVM_GETSUBITEMRECT, row, reinterpret_cast<LPARAM>(&cell));
-        const bool marked = CellText(list, row, d, 255).compare(0, 1, MARK) == 0;
+        const bool marked = taskRow != nullptr && d <= 4 && taskRow->marks[d - 1];
         BitBlt(dc, cell.left + ((cell.right - cell.left - CHECK_SIZE) >> 1),
                cell.top + ((cell.bottom - cell.top - CHECK_SIZE) >> 1), CHECK_SIZE, CHECK_SIZE,
                (marked ? checkedDC : uncheckedDC).Get(), 0, 0, SRCCOPY);

@@ -1,25 +1,16 @@
 #include "shell/app.h"
 
+#include <memory>
 #include <vector>
 
 #include "platform/resource_texts.h"
 #include "resources/resource_ids.h"
-#include "settingsui/settings_window.h"
 #include "shell/run_end.h"
 #include "shell/script_requests.h"
-#include "shell/shell_decisions.h"
+#include "shell/shell_logic.h"
+#include "ui/request_logic.h"
 
 namespace moritelda {
-
-std::string ModulePath(HINSTANCE instance) {
-    std::vector<char> buffer(MAX_PATH);
-    for (;;) {
-        const DWORD length = GetModuleFileNameA(instance, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0) return std::string();
-        if (length < buffer.size()) return std::string(buffer.data(), length);
-        buffer.resize(buffer.size() * 2);
-    }
-}
 
 namespace {
 
@@ -43,18 +34,12 @@ App::App(HINSTANCE moduleInstance)
       windows(moduleInstance),
       engine(windows, desktop, rules, links),
       switches(engine, desktop),
-      taskbarCreatedMsg(RegisterWindowMessageA("TaskbarCreated")) {}
-
-const char* App::LoadText(UINT id) {
-    LoadUserText(instance, id, textBuffer, sizeof textBuffer);
-    return textBuffer;
-}
-
-const char* App::LoadTextSlot(UINT id, int slot) {
-    char* start = textBuffer + 32 * slot;
-    LoadUserText(instance, id, start, 32);
-    return start;
-}
+      taskbarCreatedMsg(RegisterWindowMessageA("TaskbarCreated")),
+      context{instance, programDir, windowName, taskbarCreatedMsg, desktop, settings, rules, links, switches, *this},
+      skinSwitcher(context),
+      trayWindow(context),
+      windowList(context),
+      settingsWindow(context) {}
 
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
@@ -120,7 +105,10 @@ int RunMoritelda(HINSTANCE instance) {
     if (commandLine.bad) return EXIT_BAD_ARGUMENTS;
     if (commandLine.request) return AskRunningMoritelda(*commandLine.request);
 
-    App* const app = new App(instance);
+    // Lives until the process ends: the crash guard and every window of the
+    // run reach it.
+    const std::unique_ptr<App> owned = std::make_unique<App>(instance);
+    App* const app = owned.get();
 
     app->programDir = ProgramDirFromModulePath(ModulePath(instance));
     EnterProgramDir(app->programDir);
@@ -130,7 +118,7 @@ int RunMoritelda(HINSTANCE instance) {
     // Owned for the life of the process; a second copy finds it taken.
     CreateMutexA(nullptr, TRUE, app->windowName);
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
-        MessageBoxA(nullptr, app->LoadText(TEXT_ALREADY_RUNNING), nullptr, MB_OK);
+        MessageBoxA(nullptr, app->LoadText(TEXT_ALREADY_RUNNING).c_str(), nullptr, MB_OK);
         return 0;
     }
 
@@ -144,7 +132,7 @@ int RunMoritelda(HINSTANCE instance) {
     LoadSettings(app->settings.settings);
     app->links.minimizeBeforeHide = app->settings.settings.minimizeOnHide;
     if (ApplyFirstRunDefaults(app->settings)) {
-        MessageBoxA(nullptr, app->LoadText(TEXT_FIRST_RUN), "Message", MB_OK | MB_ICONINFORMATION);
+        MessageBoxA(nullptr, app->LoadText(TEXT_FIRST_RUN).c_str(), "Message", MB_OK | MB_ICONINFORMATION);
     }
     LoadRules(app->rules);
 
@@ -166,7 +154,7 @@ int RunMoritelda(HINSTANCE instance) {
     while ((got = GetMessageA(&message, nullptr, 0, 0)) > 0) {
         // Tab and Shift+Tab move between the controls of the settings page
         // shown.
-        if (IsSettingsDialogMessage(*app, message)) continue;
+        if (app->settingsWindow.TakesDialogKey(message)) continue;
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }

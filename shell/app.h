@@ -1,6 +1,8 @@
-// The process-wide records of the running moritelda, in one home: the
-// shell's own values, the settings, the rules, the desktop state and the
-// engine that works on them. One App exists per process; a test builds its
+// The top of the program: the process-wide records of the running moritelda
+// in one home (the shell's own values, the settings, the rules, the desktop
+// state, the engine that works on them and the one switch entry), and the
+// objects of its windows, each made here and handed the narrow context it
+// may use. One App exists per run, owned by RunMoritelda; a test builds its
 // parts fresh instead.
 #pragma once
 
@@ -10,29 +12,39 @@
 
 #include "desktop/desktop_state.h"
 #include "desktop/engine.h"
-#include "frontends/frontend_state.h"
+#include "frontends/skin_switcher.h"
+#include "frontends/tray_window.h"
+#include "frontends/window_list.h"
 #include "platform/win32_window_system.h"
-#include "settingsui/settings_state.h"
-#include "shell/switch_entry.h"
+#include "settingsui/settings_window.h"
 #include "storage/hidden_journal.h"
 #include "storage/rules.h"
 #include "storage/settings.h"
+#include "ui/switch_entry.h"
+#include "ui/ui_context.h"
 
 namespace moritelda {
 
-// Private window messages shared with the front-ends.
-constexpr UINT WM_DESKTOP_SWITCH = 2011;
-constexpr UINT WM_DESKTOP_CHANGED = 2012;
-
-struct App {
+class App final : public UiActions {
+public:
     explicit App(HINSTANCE moduleInstance);
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // What the windows below ask of the top.
+    HWND MakeSwitcher(DisplayType displayType, std::int32_t creationValue) override;
+    void OpenSettingsWindow() override { settingsWindow.Open(); }
+    void RefreshSettingsWindow() override { settingsWindow.Refresh(); }
+    void OpenWindowList() override { windowList.OpenAtPointer(); }
+    void TellSwitcherTheDesktop() override;
+    unsigned RegisterHotkeys() override;
+
+    // A text of the string table in the language of the run.
+    std::string LoadText(UINT id) const { return context.Text(id); }
 
     HINSTANCE instance;
     std::string programDir;
     char windowName[128] = {};
-    // Shared by LoadText and LoadTextSlot: the whole buffer, or eight slots of
-    // 32 bytes each.
-    char textBuffer[256] = {};
 
     Win32WindowSystem windows;
     SettingsState settings;
@@ -54,15 +66,14 @@ struct App {
     // new taskbar; registered before any window of the program exists.
     UINT taskbarCreatedMsg = 0;
 
-    // The switcher window's and the tray window's records.
-    FrontendState frontends;
-    // The settings window's frame and pages.
-    SettingsWindowState settingsUi;
-
-    // A text of the string table in textBuffer, valid until the next load.
-    const char* LoadText(UINT id);
-    // A short text (at most 31 bytes) in slot 0 to 7 of textBuffer.
-    const char* LoadTextSlot(UINT id, int slot);
+    // What the windows below see of all this.
+    UiContext context;
+    // The windows' own records, each filed with its window at its creation.
+    // At most one switcher window (skin switcher or tray window) is alive.
+    SkinSwitcher skinSwitcher;
+    TrayWindow trayWindow;
+    WindowList windowList;
+    SettingsWindow settingsWindow;
 };
 
 // The whole life of the program; returns its exit code.
@@ -70,21 +81,15 @@ int RunMoritelda(HINSTANCE instance);
 
 void DetectOsKind(App& app);
 
-// The full path of the program's own module, however long.
-std::string ModulePath(HINSTANCE instance);
-
 // The display factory: the switcher window of the display type, or none.
 HWND CreateSwitcherWindow(App& app, DisplayType displayType, std::int32_t creationValue);
 
-// Tells the switcher window the desktop shown now, whether or not a request
-// changed it.
-void TellSwitcherTheDesktop(App& app);
+// The shell has made a new taskbar ("TaskbarCreated"): a switcher of type 1,
+// 4 or 5 lived in the old one and died with it, so it is made again in the
+// new one. Other display types keep their window.
+void RecreateSwitcherInNewTaskbar(App& app);
 
 // The hidden window that receives the change message and owns the hotkeys.
 void CreateChangeRequestWindow(App& app);
-// Registers every hotkey of the settings afresh. Bit (id - HOTKEY_ID_CHANGE)
-// of the result is set for each hotkey that the system refused: another
-// program holds its combination, or another of the program's hotkeys has it too.
-unsigned RegisterHotkeys(App& app);
 
 }  // namespace moritelda

@@ -1,11 +1,10 @@
 #include "desktop/task_moves.h"
-#include "frontends/skin_switcher.h"
-#include "frontends/window_list.h"
 #include "shell/app.h"
 #include "shell/run_end.h"
 #include "shell/script_requests.h"
-#include "shell/shell_decisions.h"
-#include "shell/window_attach.h"
+#include "shell/shell_logic.h"
+#include "ui/request_logic.h"
+#include "ui/window_attach.h"
 
 namespace moritelda {
 
@@ -17,7 +16,7 @@ const char CHANGE_REQUEST_CLASS[] = "moritelda_keycom";
 // outcome also when the switch was refused or dropped.
 void OnChangeRequest(App& app, Direction direction) {
     app.switches.Request(direction);
-    TellSwitcherTheDesktop(app);
+    app.TellSwitcherTheDesktop();
 }
 
 // A script's requests are answered, not shown: a refusal while the settings
@@ -26,7 +25,7 @@ void OnChangeRequest(App& app, Direction direction) {
 LRESULT OnGoto(App& app, LPARAM desktop) {
     if (app.desktop.settingsShown != 0 || desktop < 1 || desktop > 4) return 0;
     if (!app.switches.RequestDesktop(static_cast<std::int32_t>(desktop))) return 0;
-    TellSwitcherTheDesktop(app);
+    app.TellSwitcherTheDesktop();
     return app.desktop.currentDesktop;
 }
 
@@ -37,7 +36,7 @@ LRESULT OnMove(App& app, WPARAM window, LPARAM request) {
     const WindowHandle task = window != 0 ? static_cast<WindowHandle>(window)
                                           : reinterpret_cast<WindowHandle>(GetForegroundWindow());
     if (!app.switches.RequestMove(task, target, move->follow)) return 0;
-    TellSwitcherTheDesktop(app);
+    app.TellSwitcherTheDesktop();
     return 1;
 }
 
@@ -53,7 +52,7 @@ LRESULT OnQuery(App& app, WPARAM window) {
 void OnMoveHotkey(App& app, const HotkeyAction& action) {
     const WindowHandle task = reinterpret_cast<WindowHandle>(GetForegroundWindow());
     app.switches.RequestMove(task, MoveTarget(app.desktop.currentDesktop, action.desktop), action.follow);
-    TellSwitcherTheDesktop(app);
+    app.TellSwitcherTheDesktop();
 }
 
 void OnHotkey(App& app, int hotkeyId) {
@@ -65,13 +64,13 @@ void OnHotkey(App& app, int hotkeyId) {
         break;
     case HotkeyKind::Go:
         app.switches.RequestDesktop(action.desktop);
-        TellSwitcherTheDesktop(app);
+        app.TellSwitcherTheDesktop();
         break;
     case HotkeyKind::Move:
         OnMoveHotkey(app, action);
         break;
     case HotkeyKind::WindowList:
-        OpenWindowListAtPointer(app);
+        app.OpenWindowList();
         break;
     case HotkeyKind::None:
         break;
@@ -79,7 +78,7 @@ void OnHotkey(App& app, int hotkeyId) {
 }
 
 LRESULT CALLBACK ChangeRequestProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    App* const app = AppOfWindow(window, message);
+    App* const app = OwnerOf<App>(window, message, lParam);
     if (app == nullptr) return DefWindowProcA(window, message, wParam, lParam);
     // The registered change message first: its number is only known at run time.
     if (message == app->changeMessage && message != 0) {
@@ -125,11 +124,11 @@ unsigned RegisterOneHotkey(HWND window, int id, const HotkeySetting& setting) {
 
 }  // namespace
 
-void TellSwitcherTheDesktop(App& app) {
-    const HWND switcher = reinterpret_cast<HWND>(app.links.switcherWindow);
+void App::TellSwitcherTheDesktop() {
+    const HWND switcher = reinterpret_cast<HWND>(links.switcherWindow);
     if (switcher == nullptr) return;
     InvalidateRect(switcher, nullptr, TRUE);
-    SendMessageA(switcher, WM_DESKTOP_CHANGED, 0, app.desktop.currentDesktop);
+    SendMessageA(switcher, WM_DESKTOP_CHANGED, 0, desktop.currentDesktop);
 }
 
 void CreateChangeRequestWindow(App& app) {
@@ -143,16 +142,16 @@ void CreateChangeRequestWindow(App& app) {
     RegisterClassA(&windowClass);
 
     // An ordinary top-level window, never shown: keywatch finds it by class.
-    app.changeRequestWindow = CreateAppWindow(app, 0, CHANGE_REQUEST_CLASS, CHANGE_REQUEST_CLASS, 0, 5, 5, 0, 0,
-                                              nullptr, nullptr);
+    app.changeRequestWindow = CreateOwnedWindow(&app, app.instance, 0, CHANGE_REQUEST_CLASS, CHANGE_REQUEST_CLASS, 0,
+                                                5, 5, 0, 0, nullptr);
     app.changeMessage = RegisterWindowMessageA("WM_MORITELDA_CHANGE");
-    RegisterHotkeys(app);
+    app.RegisterHotkeys();
 }
 
-unsigned RegisterHotkeys(App& app) {
-    const HWND window = app.changeRequestWindow;
+unsigned App::RegisterHotkeys() {
+    const HWND window = changeRequestWindow;
     for (int id = HOTKEY_ID_CHANGE; id < HOTKEY_ID_CHANGE + HOTKEY_COUNT; ++id) UnregisterHotKey(window, id);
-    const Settings& settings = app.settings.settings;
+    const Settings& settings = this->settings.settings;
     // In this order: of two hotkeys with one combination, the later fails.
     unsigned failed = 0;
     for (int id = HOTKEY_ID_CHANGE; id < HOTKEY_ID_CHANGE + HOTKEY_COUNT; ++id) {

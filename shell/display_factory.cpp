@@ -1,7 +1,6 @@
 #include "frontends/skin_switcher.h"
-#include "frontends/switcher_decisions.h"
+#include "frontends/switcher_logic.h"
 #include "frontends/tray_window.h"
-#include "settingsui/settings_window.h"
 #include "shell/app.h"
 
 namespace moritelda {
@@ -12,16 +11,16 @@ namespace {
 // failures.
 HWND CreateOfType(App& app, DisplayType displayType, std::int32_t creationValue) {
     switch (displayType) {
-    case 1: return CreateUnderStartSwitcher(app);
-    case 2: return CreateLayeredSwitcher(app);
-    case 3: return CreateTrayWindow(app);
-    case 4: return CreateStartPlaceSwitcher(app, creationValue);
-    case 5: return CreateStartPlaceSwitcher(app, SKIN5_MARKER);
+    case 1: return app.skinSwitcher.CreateUnderStart();
+    case 2: return app.skinSwitcher.CreateLayered();
+    case 3: return app.trayWindow.Create();
+    case 4: return app.skinSwitcher.CreateStartPlace(creationValue);
+    case 5: return app.skinSwitcher.CreateStartPlace(SKIN5_MARKER);
     default:
         // No display type chosen yet: the settings window, filled with the
         // tasks as they are, is where the user picks one.
         app.switches.RefreshTasks();
-        OpenSettingsWindow(app);
+        app.settingsWindow.Open();
         return nullptr;
     }
 }
@@ -41,7 +40,31 @@ HWND CreateSwitcherWindow(App& app, DisplayType displayType, std::int32_t creati
     // one. A change of type on the settings page keeps its previous type
     // instead.
     app.settings.settings.displayType = 2;
-    return CreateLayeredSwitcher(app);
+    return app.skinSwitcher.CreateLayered();
+}
+
+HWND App::MakeSwitcher(DisplayType displayType, std::int32_t creationValue) {
+    const HWND switcher = CreateSwitcherWindow(*this, displayType, creationValue);
+    links.switcherWindow = reinterpret_cast<WindowHandle>(switcher);
+    // The tray window stays hidden: only its icon is seen.
+    if (switcher != nullptr && ShowsSwitcherWindow(displayType)) {
+        ShowWindow(switcher, SW_SHOW);
+        UpdateWindow(switcher);
+    }
+    return switcher;
+}
+
+void RecreateSwitcherInNewTaskbar(App& app) {
+    const DisplayType displayType = app.settings.settings.displayType;
+    if (!LivesInTaskbar(displayType)) return;
+    const HWND taskbar = FindTaskbar();
+    if (taskbar == nullptr) return;
+    const HWND old = reinterpret_cast<HWND>(app.links.switcherWindow);
+    if (old != nullptr && IsWindow(old)) {
+        if (GetParent(old) == taskbar) return;  // it lives in this taskbar already
+        DestroyWindow(old);
+    }
+    app.MakeSwitcher(displayType, app.settings.settings.skinParam);
 }
 
 }  // namespace moritelda

@@ -6,7 +6,6 @@
 
 #include "platform/files.h"
 #include "resources/resource_ids.h"
-#include "settingsui/settings_window.h"
 #include "shell/app.h"
 
 namespace moritelda {
@@ -33,21 +32,13 @@ volatile LONG crashing = 0;
 const char* imageStart = nullptr;
 const char* imageEnd = nullptr;
 
-// A text of the string table with its one "%s" replaced by value.
-std::string FormatText(const char* format, const char* value) {
-    std::string text = format;
-    const std::string::size_type place = text.find("%s");
-    if (place != std::string::npos) text.replace(place, 2, value);
-    return text;
-}
-
 // The rules of this run reach the file only here. A save that fails, or that
 // would replace a file the program could not read whole, is told to the
 // user with the file's full path, so that no rule is lost unnoticed.
 void SaveRulesOnExit(App& app) {
     if (SaveRulesAtExit(app.rules) != RuleSaveOutcome::Failed) return;
     const std::string path = app.programDir + "\\wndrule.ini";
-    const std::string text = FormatText(app.LoadText(TEXT_RULES_NOT_SAVED), path.c_str());
+    const std::string text = app.context.TextWith(TEXT_RULES_NOT_SAVED, path);
     MessageBoxA(nullptr, text.c_str(), "ERROR", MB_ICONERROR);
 }
 
@@ -182,7 +173,7 @@ void InstallFirstChanceCatch() {
 // now on would stay hidden after a kill.
 void TellJournalUnwritable(App& app) {
     const std::string path = app.programDir + "\\hiddenwnd.dat";
-    const std::string text = FormatText(app.LoadText(TEXT_JOURNAL_NOT_WRITTEN), path.c_str());
+    const std::string text = app.context.TextWith(TEXT_JOURNAL_NOT_WRITTEN, path);
     MessageBoxA(nullptr, text.c_str(), "ERROR", MB_ICONERROR);
 }
 
@@ -231,7 +222,7 @@ void FinishTheRun(App& app) {
     EndTheRun(app);
     DestroyWindow(reinterpret_cast<HWND>(app.links.switcherWindow));
     app.links.switcherWindow = NO_WINDOW;
-    ReleaseSettingsWindow(app);
+    app.settingsWindow.Release();
 }
 
 bool HandleSessionEnd(App& app, UINT message, WPARAM wParam, LRESULT& result) {

@@ -8,7 +8,7 @@
 
 #include "desktop/task_rows.h"
 #include "resources/resource_ids.h"
-#include "settingsui/display_apply.h"
+#include "settingsui/display_logic.h"
 #include "settingsui/task_list_logic.h"
 
 namespace moritelda {

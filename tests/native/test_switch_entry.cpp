@@ -1,7 +1,7 @@
 // The one switch entry: a request that arrives inside a message box of the
 // engine (whose modal loop lets other messages in), or after the program
 // began to end, is dropped, so the engine never runs inside itself.
-#include "shell/switch_entry.h"
+#include "ui/switch_entry.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +240,45 @@ TEST_F(ListRequestTest, NothingIsBroughtForANonTaskWhileTheSettingsAreShownOrOnc
     EXPECT_FALSE(entry.RequestTask(browser, 3));
     EXPECT_TRUE(fake.calls.empty());
     EXPECT_EQ(engine.TaskDesktopMask(browser), 0b0100);
+}
+
+}  // namespace
+}  // namespace moritelda
+
+namespace moritelda {
+namespace {
+
+// The task page's apply goes through the entry like every other change: its
+// rows reach the table in their order and with their marks, the desktop
+// shown follows them, and nothing happens where a switch would be dropped.
+TEST_F(SwitchEntryTest, TheTaskPagesApplyWritesItsRowsAndShowsTheDesktopAsTheySay) {
+    const WindowHandle editor = fake.AddWindow("Editor");
+    const WindowHandle mail = fake.AddWindow("Mail");
+    ASSERT_TRUE(entry.RefreshTasks());
+    ASSERT_EQ(state.taskCount, 2);
+
+    TaskRow mailRow;
+    mailRow.hwnd = mail;
+    mailRow.marks[1] = true;  // desktop 2 only
+    TaskRow editorRow;
+    editorRow.hwnd = editor;
+    editorRow.marks[0] = true;
+    const std::vector<TaskRow> rows = {mailRow, editorRow};
+
+    entry.BeginEnding();
+    EXPECT_FALSE(entry.ApplyTaskRows(rows));
+    EXPECT_EQ(state.tasks[0]->hwnd, editor);
+    EXPECT_TRUE(fake.IsWindowVisible(mail));
+
+    SwitchEntry open{engine, state};
+    EXPECT_TRUE(open.ApplyTaskRows(rows));
+    EXPECT_EQ(state.tasks[0]->hwnd, mail);
+    EXPECT_EQ(state.tasks[1]->hwnd, editor);
+    EXPECT_EQ(state.tasks[0]->show[1], SHOW_HIDE);
+    EXPECT_NE(state.tasks[0]->show[2], SHOW_HIDE);
+    EXPECT_FALSE(fake.IsWindowVisible(mail));
+    EXPECT_TRUE(fake.IsWindowVisible(editor));
+    EXPECT_EQ(state.operationDepth, 0);
 }
 
 }  // namespace

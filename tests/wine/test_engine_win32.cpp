@@ -11,7 +11,7 @@
 
 #include "desktop/engine.h"
 #include "platform/win32_window_system.h"
-#include "shell/shell_decisions.h"
+#include "ui/request_logic.h"
 #include "storage/rules.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "shell/switch_entry.h"
+#include "ui/switch_entry.h"
 
 namespace moritelda {
 
@@ -35,6 +35,14 @@ bool SwitchEntry::RequestTask(WindowHandle window, std::int32_t desktop) {
 bool SwitchEntry::RequestBring(WindowHandle window, std::int32_t from) {
     if (!Accepting() || window == NO_WINDOW) return false;
     return engine_.BringTask(window, from);
+}
+
+bool SwitchEntry::ApplyTaskRows(const std::vector<TaskRow>& rows) {
+    if (!Accepting()) return false;
+    ReflectTaskRows(state_, rows);
+    state_.snapshots[state_.currentDesktop].count = 0;
+    engine_.HideAllAndApply();
+    return true;
 }
 
 bool SwitchEntry::RefreshTasks() {

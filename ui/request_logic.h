@@ -1,27 +1,15 @@
-// The shell's pure decisions: where the program lives, which Windows family
-// it runs on, which desktop a request goes to, and the modifier bits of a
-// hotkey. No platform types, so that they are tested natively.
+// What a request to change the desktop asks for, whichever door it comes
+// through: the direction of the change message and of the switcher's cells,
+// the desktop it goes to, and the program's hotkeys with the modifier bits
+// of their registration. No platform types, so that they are tested natively.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <string>
 
-#include "desktop/os_kind.h"
 #include "storage/settings.h"
 
 namespace moritelda {
-
-constexpr std::uint32_t PLATFORM_WIN32_NT = 2;
-
-// The Windows family from the version that the system reports.
-OsKind OsKindFromVersion(std::uint32_t platformId, std::uint32_t major, std::uint32_t minor);
-
-// The program's directory from the full path of its own module, without a
-// trailing backslash ("C:\x.exe" gives "C:"). The data files are opened
-// relative to it, so it must be right whatever the path holds: blanks, quotes
-// on the command line, or more than 255 bytes.
-std::string ProgramDirFromModulePath(const std::string& modulePath);
 
 enum class Direction { Next, Previous, Current };
 
@@ -70,11 +58,6 @@ HotkeyAction HotkeyActionOf(int hotkeyId);
 // The setting that holds the hotkey of an identifier; null for an
 // identifier that is none of the program's.
 HotkeySetting Settings::*HotkeySettingOf(int hotkeyId);
-
-// The program's exit code from the last answer of GetMessage and the wParam
-// of the quit message. An answer of -1 (the loop failed) delivered no
-// message at all: the program then ends with 0, as every quit request does.
-int LoopExitCode(int lastGetMessage, std::uintptr_t quitWParam);
 
 // Hotkey-control flags in the high byte of a hotkey code.
 constexpr std::uint16_t HOTKEY_FLAG_SHIFT = 0x01;

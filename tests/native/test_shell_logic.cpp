@@ -1,4 +1,5 @@
-#include "shell/shell_decisions.h"
+#include "shell/shell_logic.h"
+#include "ui/request_logic.h"
 
 #include "desktop/task_moves.h"
 

@@ -1,4 +1,4 @@
-#include "settingsui/hotkey_values.h"
+#include "settingsui/hotkey_logic.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "desktop/task_moves.h"
 
 #include "resources/resource_ids.h"
-#include "shell/shell_decisions.h"
+#include "ui/request_logic.h"
 
 namespace moritelda {
 namespace {

@@ -1,6 +1,7 @@
 // The one door through which every request to change the desktop passes: the
-// hotkeys, the change message, the switcher's cells and its switch message,
-// and the tray menu.
+// hotkeys, the change message, the scripting messages, the switcher's cells
+// and its switch message, the tray menu, the window list and the task page's
+// apply.
 //
 // Every message box of the engine, every menu and every drag runs a modal
 // loop in which any of the program's window procedures can run again. A
@@ -11,10 +12,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "desktop/desktop_state.h"
 #include "desktop/engine.h"
-#include "shell/shell_decisions.h"
+#include "desktop/task_rows.h"
+#include "ui/request_logic.h"
 
 namespace moritelda {
 
@@ -43,6 +46,11 @@ public:
     // False when it was dropped or the window is no task; true when the
     // request ran (refused with a notice while the settings window is shown).
     bool RequestBring(WindowHandle window, std::int32_t from);
+    // The task page's apply: writes its rows and marks into the task table
+    // (ReflectTaskRows) and shows the current desktop again as they say, its
+    // arrangement taken afresh from what the apply shows. False when it was
+    // dropped.
+    bool ApplyTaskRows(const std::vector<TaskRow>& rows);
     // Brings the task table up to date outside a switch (a merge, then a
     // prune), as the switcher's creation and the settings window do. False
     // when it was dropped for the same reasons as a switch.

@@ -1,7 +1,7 @@
-#include "settingsui/hotkey_values.h"
+#include "settingsui/hotkey_logic.h"
 
 #include "resources/resource_ids.h"
-#include "shell/shell_decisions.h"
+#include "ui/request_logic.h"
 
 namespace moritelda {
 

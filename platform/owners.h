@@ -1,8 +1,9 @@
-// Small owners of the window system's objects that the front-ends create:
-// each frees its object when it goes, so no path leaves one behind.
+// Small owners of the window system's objects: each frees its object when it
+// goes, so no path leaves one behind.
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include "platform/resource_texts.h"
 
@@ -66,6 +67,25 @@ public:
 
 private:
     HMENU menu_;
+};
+
+// The task page's row icons. Each fill makes a new list; the last one goes at
+// the end of the run.
+class OwnedImageList {
+public:
+    OwnedImageList() = default;
+    ~OwnedImageList() { Reset(); }
+    OwnedImageList(const OwnedImageList&) = delete;
+    OwnedImageList& operator=(const OwnedImageList&) = delete;
+
+    HIMAGELIST Get() const { return list_; }
+    void Reset(HIMAGELIST list = nullptr) {
+        if (list_ != nullptr) ImageList_Destroy(list_);
+        list_ = list;
+    }
+
+private:
+    HIMAGELIST list_ = nullptr;
 };
 
 }  // namespace moritelda

@@ -1,21 +1,8 @@
-#include "shell/shell_decisions.h"
+#include "ui/request_logic.h"
 
 #include "desktop/task_moves.h"
 
 namespace moritelda {
-
-OsKind OsKindFromVersion(std::uint32_t platformId, std::uint32_t major, std::uint32_t minor) {
-    if (platformId != PLATFORM_WIN32_NT) return OsKindOther;
-    if (major == 5) return minor >= 1 ? OsKindXp : OsKindOther;
-    if (major == 6) return OsKindVista;
-    return OsKindOther;
-}
-
-std::string ProgramDirFromModulePath(const std::string& modulePath) {
-    const std::string::size_type lastSeparator = modulePath.find_last_of("\\/");
-    if (lastSeparator == std::string::npos) return std::string();
-    return modulePath.substr(0, lastSeparator);
-}
 
 std::int32_t TargetDesktop(std::int32_t currentDesktop, Direction direction) {
     switch (direction) {
@@ -83,11 +70,6 @@ HotkeySetting Settings::*HotkeySettingOf(int hotkeyId) {
     const int line = hotkeyId - HOTKEY_ID_SEND_NEXT;
     if (line < 0 || line >= EXTRA_HOTKEY_LINES) return nullptr;
     return EXTRA_HOTKEYS[line].setting;
-}
-
-int LoopExitCode(int lastGetMessage, std::uintptr_t quitWParam) {
-    if (lastGetMessage != 0) return 0;
-    return static_cast<int>(quitWParam);
 }
 
 std::uint16_t HotkeyModifiers(std::uint16_t hotkeyCode, std::uint16_t winKey) {

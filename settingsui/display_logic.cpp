@@ -1,4 +1,4 @@
-#include "settingsui/display_apply.h"
+#include "settingsui/display_logic.h"
 
 #include "resources/resource_ids.h"
 

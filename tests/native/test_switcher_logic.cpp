@@ -1,9 +1,9 @@
-#include "frontends/switcher_decisions.h"
+#include "frontends/switcher_logic.h"
 
 #include <gtest/gtest.h>
 
 #include "resources/resource_ids.h"
-#include "shell/shell_decisions.h"
+#include "ui/request_logic.h"
 #include "storage/settings.h"
 
 namespace moritelda {

@@ -1,4 +1,4 @@
-#include "frontends/switcher_decisions.h"
+#include "frontends/switcher_logic.h"
 
 #include <algorithm>
 #include <limits>
