@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "resources/control_ids.h"
 #include "resources/resource_ids.h"
+#include "settingsui/page_controls.h"
 #include "settingsui/rule_list.h"
 #include "settingsui/settings_pages.h"
 #include "settingsui/settings_window.h"
@@ -16,14 +18,6 @@ namespace moritelda {
 
 namespace {
 
-constexpr int ID_DELETE_RULE = 231;
-constexpr int ID_COPY_TITLE = 232;
-constexpr int ID_COPY_CLASS = 233;
-constexpr int ID_ADD_RULE = 234;
-constexpr int ID_IGNORE = 236;
-constexpr int ID_DESKTOP_FIRST = 237;  // 237 to 240: desktops 1 to 4
-constexpr int ID_MOVE_UP = 242;
-constexpr int ID_MOVE_DOWN = 243;
 
 constexpr int KIND_ITEM_TITLE = 0;
 constexpr int KIND_ITEM_CLASS = 1;
@@ -35,29 +29,39 @@ constexpr int MODE_ITEM_CONTAINS = 0;
 constexpr int PATTERN_LIMIT = RULE_TITLE_BUFFER;
 constexpr int TITLE_BUFFER = 256;
 
-HWND MakeControl(SettingsWindow& ui, HWND parent, const char* className, const char* text, DWORD style, int x, int y,
-                 int width, int height, int id = 0) {
-    return CreateWindowExA(0, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ui.context.instance, nullptr);
-}
+constexpr DWORD BUTTON_STYLE = WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP;
+constexpr DWORD CHECK_STYLE = WS_VISIBLE | BS_AUTOCHECKBOX | WS_TABSTOP;
+constexpr DWORD CHOICE_STYLE = WS_VISIBLE | CBS_DROPDOWNLIST | CBS_DISABLENOSCROLL | WS_BORDER | WS_TABSTOP;
 
-HWND MakeLabel(SettingsWindow& ui, HWND parent, UINT textId, int x, int y, int width, int height) {
-    return MakeControl(ui, parent, "STATIC", ui.context.Text(textId).c_str(), 0, x, y, width, height);
-}
-
-HWND MakeButton(SettingsWindow& ui, HWND parent, UINT textId, int id, int x, int y, int width, int height) {
-    return MakeControl(ui, parent, "BUTTON", ui.context.Text(textId).c_str(), BS_PUSHBUTTON | WS_TABSTOP, x, y, width, height,
-                       id);
-}
+// The page's controls, in the order of Tab.
+const ControlSpec ASSIGNMENT_PAGE_CONTROLS[] = {
+    {"STATIC", TEXT_CURRENT_TASKS, nullptr, WS_VISIBLE, 20, 10, 160, 30, 0},
+    {"COMBOBOX", 0, "", CHOICE_STYLE | WS_VSCROLL, 170, 10, 200, 150, ID_TASK_TITLES},
+    {"BUTTON", TEXT_COPY_TITLE, nullptr, BUTTON_STYLE, 385, 10, 100, 25, ID_COPY_TITLE},
+    {"BUTTON", TEXT_COPY_CLASS, nullptr, BUTTON_STYLE, 500, 10, 100, 25, ID_COPY_CLASS},
+    {"COMBOBOX", 0, "", CHOICE_STYLE, 20, 60, 100, 100, ID_RULE_KIND},
+    {"STATIC", TEXT_PARTICLE_GA, nullptr, WS_VISIBLE, 130, 62, 20, 30, 0},
+    {"EDIT", 0, "", WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, 150, 60, 150, 25, ID_RULE_PATTERN},
+    {"COMBOBOX", 0, "", CHOICE_STYLE, 310, 60, 100, 100, ID_RULE_MODE},
+    {"BUTTON", TEXT_IGNORE, nullptr, CHECK_STYLE, 170, 95, 50, 30, ID_IGNORE},
+    {"BUTTON", 0, "1", CHECK_STYLE, 235, 95, 30, 30, ID_DESKTOP_1},
+    {"BUTTON", 0, "2", CHECK_STYLE, 265, 95, 30, 30, ID_DESKTOP_1 + 1},
+    {"BUTTON", 0, "3", CHECK_STYLE, 295, 95, 30, 30, ID_DESKTOP_1 + 2},
+    {"BUTTON", 0, "4", CHECK_STYLE, 325, 95, 30, 30, ID_DESKTOP_1 + 3},
+    {"STATIC", TEXT_SHOW_ON, nullptr, WS_VISIBLE, 355, 95, 100, 20, 0},
+    {"BUTTON", TEXT_ADD_RULE, nullptr, BUTTON_STYLE, 430, 60, 180, 50, ID_ADD_RULE},
+    {"STATIC", TEXT_RULE_LIST_LABEL, nullptr, WS_VISIBLE, 5, 140, 400, 20, 0},
+    {"LISTBOX", 0, "", WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP, 50, 160, 400, 150, ID_RULE_LIST},
+    {"BUTTON", TEXT_MOVE_UP, nullptr, BUTTON_STYLE, 470, 200, 100, 30, ID_MOVE_UP},
+    {"BUTTON", TEXT_MOVE_DOWN, nullptr, BUTTON_STYLE, 470, 240, 100, 30, ID_MOVE_DOWN},
+    {"BUTTON", TEXT_DELETE, nullptr, BUTTON_STYLE, 470, 280, 100, 30, ID_DELETE_RULE},
+};
 
 // A drop-down list with fixed items, the first one selected.
-HWND MakeChoice(SettingsWindow& ui, HWND parent, UINT firstText, UINT secondText, int x, int y, int width) {
-    const HWND combo = MakeControl(ui, parent, "COMBOBOX", "",
-                                   CBS_DROPDOWNLIST | CBS_DISABLENOSCROLL | WS_BORDER | WS_TABSTOP, x, y, width, 100);
-    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ui.context.Text(firstText).c_str()));
-    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ui.context.Text(secondText).c_str()));
+void FillChoice(const UiContext& context, HWND combo, UINT firstText, UINT secondText) {
+    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(context.Text(firstText).c_str()));
+    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(context.Text(secondText).c_str()));
     SendMessageA(combo, CB_SETCURSEL, 0, 0);
-    return combo;
 }
 
 int Selection(HWND control, UINT getMessage) {
@@ -150,35 +154,16 @@ void ApplyToSelectedLine(SettingsWindow& ui, RuleListOutcome (*command)(RuleTabl
 
 void BuildAssignmentPage(SettingsWindow& ui, HWND container) {
     AssignmentPageState& page = ui.state.assignment;
-    MakeLabel(ui, container, TEXT_CURRENT_TASKS, 20, 10, 160, 30);
-    page.taskTitles = MakeControl(ui, container, "COMBOBOX", "",
-                                  CBS_DROPDOWNLIST | CBS_DISABLENOSCROLL | WS_BORDER | WS_VSCROLL | WS_TABSTOP, 170,
-                                  10, 200, 150);
-    MakeButton(ui, container, TEXT_COPY_TITLE, ID_COPY_TITLE, 385, 10, 100, 25);
-    MakeButton(ui, container, TEXT_COPY_CLASS, ID_COPY_CLASS, 500, 10, 100, 25);
-
-    page.kind = MakeChoice(ui, container, TEXT_KIND_TITLE, TEXT_KIND_CLASS, 20, 60, 100);
-    MakeLabel(ui, container, TEXT_PARTICLE_GA, 130, 62, 20, 30);
-    page.pattern =
-        MakeControl(ui, container, "EDIT", "", WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP, 150, 60, 150, 25);
-    page.mode = MakeChoice(ui, container, TEXT_MODE_CONTAINS, TEXT_MODE_EQUALS, 310, 60, 100);
-
-    page.ignore = MakeControl(ui, container, "BUTTON", ui.context.Text(TEXT_IGNORE).c_str(), BS_AUTOCHECKBOX | WS_TABSTOP, 170,
-                              95, 50, 30, ID_IGNORE);
-    const char* const digits[4] = {"1", "2", "3", "4"};
-    for (int desktop = 0; desktop < 4; ++desktop) {
-        page.desktops[desktop] = MakeControl(ui, container, "BUTTON", digits[desktop], BS_AUTOCHECKBOX | WS_TABSTOP,
-                                             235 + 30 * desktop, 95, 30, 30, ID_DESKTOP_FIRST + desktop);
-    }
-    MakeLabel(ui, container, TEXT_SHOW_ON, 355, 95, 100, 20);
-    MakeButton(ui, container, TEXT_ADD_RULE, ID_ADD_RULE, 430, 60, 180, 50);
-
-    MakeLabel(ui, container, TEXT_RULE_LIST_LABEL, 5, 140, 400, 20);
-    page.ruleList =
-        MakeControl(ui, container, "LISTBOX", "", WS_BORDER | WS_VSCROLL | WS_TABSTOP, 50, 160, 400, 150);
-    MakeButton(ui, container, TEXT_MOVE_UP, ID_MOVE_UP, 470, 200, 100, 30);
-    MakeButton(ui, container, TEXT_MOVE_DOWN, ID_MOVE_DOWN, 470, 240, 100, 30);
-    MakeButton(ui, container, TEXT_DELETE, ID_DELETE_RULE, 470, 280, 100, 30);
+    MakeControls(ui.context, container, ASSIGNMENT_PAGE_CONTROLS);
+    page.taskTitles = GetDlgItem(container, ID_TASK_TITLES);
+    page.kind = GetDlgItem(container, ID_RULE_KIND);
+    page.pattern = GetDlgItem(container, ID_RULE_PATTERN);
+    page.mode = GetDlgItem(container, ID_RULE_MODE);
+    page.ignore = GetDlgItem(container, ID_IGNORE);
+    for (int desktop = 0; desktop < 4; ++desktop) page.desktops[desktop] = GetDlgItem(container, ID_DESKTOP_1 + desktop);
+    page.ruleList = GetDlgItem(container, ID_RULE_LIST);
+    FillChoice(ui.context, page.kind, TEXT_KIND_TITLE, TEXT_KIND_CLASS);
+    FillChoice(ui.context, page.mode, TEXT_MODE_CONTAINS, TEXT_MODE_EQUALS);
 }
 
 void FillRuleList(SettingsWindow& ui) {

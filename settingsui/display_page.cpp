@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "resources/control_ids.h"
 #include "resources/resource_ids.h"
+#include "settingsui/page_controls.h"
 #include "settingsui/display_logic.h"
 #include "settingsui/settings_pages.h"
 #include "settingsui/settings_window.h"
@@ -13,9 +15,6 @@ namespace moritelda {
 
 namespace {
 
-constexpr int ID_TYPE_LIST = 209;
-constexpr int ID_APPLY = 210;
-constexpr int ID_MINIMIZE_ON_HIDE = 211;
 constexpr const char* RUN_KEY = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr const char* RUN_VALUE = "moritelda";
 
@@ -32,11 +31,17 @@ constexpr DisplayEntry DISPLAY_ENTRIES[] = {
 // Position p stands for start-up mode p + 1.
 constexpr UINT START_ENTRIES[] = {TEXT_STARTUP_ALL_USERS, TEXT_STARTUP_THIS_USER, TEXT_STARTUP_NONE};
 
-HWND CreateControl(SettingsWindow& ui, HWND parent, const char* className, const char* text, DWORD style, int x, int y,
-                   int width, int height, int id) {
-    return CreateWindowExA(0, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ui.context.instance, nullptr);
-}
+// The page's controls, in the order of Tab.
+const ControlSpec DISPLAY_PAGE_CONTROLS[] = {
+    {"STATIC", TEXT_DISPLAY_TYPE_LABEL, nullptr, WS_VISIBLE, 20, 30, 120, 20, 0},
+    {"STATIC", TEXT_STARTUP_LABEL, nullptr, WS_VISIBLE, 20, 170, 170, 20, 0},
+    {"LISTBOX", 0, nullptr, WS_VISIBLE | WS_BORDER | WS_TABSTOP | LBS_NOTIFY, 150, 30, 250, 110, ID_TYPE_LIST},
+    {"STATIC", 0, "", WS_VISIBLE, 420, 30, 180, 130, ID_TYPE_DESCRIPTION},
+    {"BUTTON", TEXT_APPLY, nullptr, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 400, 280, 200, 30, ID_DISPLAY_APPLY},
+    {"LISTBOX", 0, nullptr, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 200, 170, 300, 100, ID_START_LIST},
+    {"BUTTON", TEXT_MINIMIZE_ON_HIDE, nullptr, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 20, 285, 370, 20,
+     ID_MINIMIZE_ON_HIDE},
+};
 
 void SelectPosition(HWND list, std::int32_t value, int entries) {
     if (value >= 1 && value <= entries) SendMessageA(list, LB_SETCURSEL, value - 1, 0);
@@ -143,24 +148,21 @@ void OnTypeListNotice(SettingsWindow& ui) {
 }  // namespace
 
 void BuildDisplayPage(SettingsWindow& ui, HWND container) {
-    CreateControl(ui, container, "STATIC", ui.context.Text(TEXT_DISPLAY_TYPE_LABEL).c_str(), 0, 20, 30, 120, 20, 0);
-    CreateControl(ui, container, "STATIC", ui.context.Text(TEXT_STARTUP_LABEL).c_str(), 0, 20, 170, 170, 20, 0);
-    ui.state.typeList = CreateControl(ui, container, "LISTBOX", nullptr, WS_BORDER | WS_TABSTOP | LBS_NOTIFY, 150, 30, 250,
-                                110, ID_TYPE_LIST);
-    ui.state.description = CreateControl(ui, container, "STATIC", "", 0, 420, 30, 180, 130, 0);
-    CreateControl(ui, container, "BUTTON", ui.context.Text(TEXT_APPLY).c_str(), WS_TABSTOP | BS_PUSHBUTTON, 400, 280, 200, 30,
-                  ID_APPLY);
-    ui.state.startList = CreateControl(ui, container, "LISTBOX", nullptr, WS_BORDER | WS_TABSTOP, 200, 170, 300, 100, 0);
-    ui.state.minimizeOnHide = CreateControl(ui, container, "BUTTON", ui.context.Text(TEXT_MINIMIZE_ON_HIDE).c_str(),
-                                      WS_TABSTOP | BS_AUTOCHECKBOX, 20, 285, 370, 20, ID_MINIMIZE_ON_HIDE);
+    MakeControls(ui.context, container, DISPLAY_PAGE_CONTROLS);
+    ui.state.typeList = GetDlgItem(container, ID_TYPE_LIST);
+    ui.state.description = GetDlgItem(container, ID_TYPE_DESCRIPTION);
+    ui.state.startList = GetDlgItem(container, ID_START_LIST);
+    ui.state.minimizeOnHide = GetDlgItem(container, ID_MINIMIZE_ON_HIDE);
 
     int position = 0;
     for (const DisplayEntry& entry : DISPLAY_ENTRIES) {
-        SendMessageA(ui.state.typeList, LB_INSERTSTRING, position++, reinterpret_cast<LPARAM>(ui.context.Text(entry.name).c_str()));
+        SendMessageA(ui.state.typeList, LB_INSERTSTRING, position++,
+                     reinterpret_cast<LPARAM>(ui.context.Text(entry.name).c_str()));
     }
     position = 0;
     for (UINT text : START_ENTRIES) {
-        SendMessageA(ui.state.startList, LB_INSERTSTRING, position++, reinterpret_cast<LPARAM>(ui.context.Text(text).c_str()));
+        SendMessageA(ui.state.startList, LB_INSERTSTRING, position++,
+                     reinterpret_cast<LPARAM>(ui.context.Text(text).c_str()));
     }
     const Settings& settings = ui.context.settings.settings;
     SelectPosition(ui.state.typeList, settings.displayType, 5);
@@ -170,7 +172,7 @@ void BuildDisplayPage(SettingsWindow& ui, HWND container) {
 
 void DisplayPageCommand(SettingsWindow& ui, int id, int notifyCode) {
     if (id == ID_TYPE_LIST) OnTypeListNotice(ui);
-    else if (id == ID_APPLY) OnApply(ui);
+    else if (id == ID_DISPLAY_APPLY) OnApply(ui);
 }
 
 }  // namespace moritelda

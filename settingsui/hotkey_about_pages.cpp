@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "resources/control_ids.h"
 #include "resources/resource_ids.h"
+#include "settingsui/page_controls.h"
 #include "settingsui/hotkey_logic.h"
 #include "settingsui/settings_pages.h"
 #include "settingsui/settings_window.h"
@@ -14,14 +16,14 @@ namespace moritelda {
 
 namespace {
 
-constexpr int ID_QUIT = 208;
+// The hotkey page's controls are clipped by their siblings, so that the
+// order of creation alone decides which of the overlapping ones is seen.
+constexpr DWORD GRID_STYLE = WS_VISIBLE | WS_CLIPSIBLINGS;
 
-HWND MakeControl(SettingsWindow& ui, HWND parent, const char* className, const char* text, DWORD style, int x, int y,
-                 int width, int height, int id = 0) {
-    // Clipped by their siblings, so that the order below alone decides which
-    // of the overlapping controls is seen.
-    return CreateWindowExA(0, className, text, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, x, y, width, height,
-                           parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ui.context.instance, nullptr);
+// A label of the grid: a text of the string table, or a text made from one.
+void MakeGridText(const UiContext& context, HWND container, const std::string& text, int x, int y, int width,
+                  int height) {
+    MakeControl(context, container, ControlSpec{"STATIC", 0, text.c_str(), GRID_STYLE, x, y, width, height, 0});
 }
 
 void ShowRow(HWND hotkeyPage, const HotkeyRow& row, const HotkeySetting& setting) {
@@ -48,16 +50,19 @@ int ColumnX(int column) { return GRID_X + COLUMN_PITCH * column; }
 int RowY(int gridRow) { return GRID_Y + ROW_PITCH * gridRow; }
 
 // A name to the left of a cell, on the cell's text line.
-void MakeName(SettingsWindow& ui, HWND container, const char* text, int x, int gridRow, int width) {
-    MakeControl(ui, container, "STATIC", text, 0, x, RowY(gridRow) + 3, width, CELL_HEIGHT - 3);
+void MakeName(SettingsWindow& ui, HWND container, const std::string& text, int x, int gridRow, int width) {
+    MakeGridText(ui.context, container, text, x, RowY(gridRow) + 3, width, CELL_HEIGHT - 3);
 }
 
 void MakeCell(SettingsWindow& ui, HWND container, const HotkeyRow& row, const HotkeySetting& setting) {
     const int x = ColumnX(row.gridColumn);
     const int y = RowY(row.gridRow);
-    MakeControl(ui, container, "msctls_hotkey32", "", WS_TABSTOP, x, y, HOTKEY_WIDTH, CELL_HEIGHT, row.hotkeyControl);
-    MakeControl(ui, container, "BUTTON", ui.context.Text(TEXT_WIN_KEY_SHORT).c_str(), BS_AUTOCHECKBOX | WS_TABSTOP,
-                x + HOTKEY_WIDTH + 4, y, BOX_WIDTH, CELL_HEIGHT, row.winKeyBox);
+    MakeControl(ui.context, container,
+                ControlSpec{"msctls_hotkey32", 0, "", GRID_STYLE | WS_TABSTOP, x, y, HOTKEY_WIDTH, CELL_HEIGHT,
+                            row.hotkeyControl});
+    MakeControl(ui.context, container,
+                ControlSpec{"BUTTON", TEXT_WIN_KEY_SHORT, nullptr, GRID_STYLE | BS_AUTOCHECKBOX | WS_TABSTOP,
+                            x + HOTKEY_WIDTH + 4, y, BOX_WIDTH, CELL_HEIGHT, row.winKeyBox});
     ShowRow(container, row, setting);
 }
 
@@ -100,48 +105,53 @@ void SaveHotkeys(SettingsWindow& ui) {
 
 void BuildHotkeyPage(SettingsWindow& ui, HWND container) {
     ui.state.hotkeyPage = container;
-    MakeControl(ui, container, "STATIC", ui.context.Text(TEXT_HOTKEY_HINT).c_str(), 0, NAME_X, 8, 596, 34);
+    MakeGridText(ui.context, container, ui.context.Text(TEXT_HOTKEY_HINT), NAME_X, 8, 596, 34);
     const unsigned headings[HOTKEY_GRID_COLUMNS] = {TEXT_HOTKEY_COLUMN_GO, TEXT_HOTKEY_COLUMN_SEND,
                                                      TEXT_HOTKEY_COLUMN_TAKE};
     for (int column = 0; column < HOTKEY_GRID_COLUMNS; ++column) {
-        MakeControl(ui, container, "STATIC", ui.context.Text(headings[column]).c_str(), 0, ColumnX(column), HEADING_Y,
-                    COLUMN_PITCH - 4, 18);
+        MakeGridText(ui.context, container, ui.context.Text(headings[column]), ColumnX(column), HEADING_Y,
+                     COLUMN_PITCH - 4, 18);
     }
     // The grid's rows are named by where their hotkeys go: next, previous,
     // desktop 1 to 4.
     const Settings& settings = ui.context.settings.settings;
     for (int gridRow = 0; gridRow <= HOTKEY_LAST_LINE; ++gridRow) {
-        if (gridRow == 0) MakeName(ui, container, ui.context.Text(TEXT_HOTKEY_NEXT).c_str(), NAME_X, gridRow, NAME_WIDTH);
-        if (gridRow == 1) MakeName(ui, container, ui.context.Text(TEXT_HOTKEY_PREV).c_str(), NAME_X, gridRow, NAME_WIDTH);
+        if (gridRow == 0) MakeName(ui, container, ui.context.Text(TEXT_HOTKEY_NEXT), NAME_X, gridRow, NAME_WIDTH);
+        if (gridRow == 1) MakeName(ui, container, ui.context.Text(TEXT_HOTKEY_PREV), NAME_X, gridRow, NAME_WIDTH);
         if (gridRow >= 2 && gridRow < HOTKEY_GRID_ROWS) {
-            const std::string name = HotkeyName(ui.context.Text(TEXT_HOTKEY_GO_TO), gridRow - 1);
-            MakeName(ui, container, name.c_str(), NAME_X, gridRow, NAME_WIDTH);
+            MakeName(ui, container, HotkeyName(ui.context.Text(TEXT_HOTKEY_GO_TO), gridRow - 1), NAME_X, gridRow,
+                     NAME_WIDTH);
         }
         if (gridRow == HOTKEY_LAST_LINE) {
             // Its two hotkeys each have their own name, the second one over
             // the grid's middle column.
-            MakeName(ui, container, ui.context.Text(TEXT_HOTKEY_CHANGE).c_str(), NAME_X, gridRow, NAME_WIDTH);
-            MakeName(ui, container, ui.context.Text(TEXT_HOTKEY_LIST_SHORT).c_str(), ColumnX(1), gridRow, COLUMN_PITCH - 4);
+            MakeName(ui, container, ui.context.Text(TEXT_HOTKEY_CHANGE), NAME_X, gridRow, NAME_WIDTH);
+            MakeName(ui, container, ui.context.Text(TEXT_HOTKEY_LIST_SHORT), ColumnX(1), gridRow, COLUMN_PITCH - 4);
         }
         // Cells in reading order, which is also the order of Tab.
         for (int column = 0; column < HOTKEY_GRID_COLUMNS; ++column) {
             for (const HotkeyRow& row : HOTKEY_ROWS) {
-                if (row.gridRow == gridRow && row.gridColumn == column) MakeCell(ui, container, row, settings.*row.setting);
+                if (row.gridRow == gridRow && row.gridColumn == column) {
+                    MakeCell(ui, container, row, settings.*row.setting);
+                }
             }
         }
     }
     // The explanation takes four lines beside the button, which keeps to
     // the page's lower right corner.
-    MakeControl(ui, container, "STATIC", ui.context.Text(TEXT_HOTKEY_EXPLANATION).c_str(), 0, NAME_X, RowY(HOTKEY_LAST_LINE) + 32,
-                424, 74);
-    MakeControl(ui, container, "BUTTON", ui.context.Text(TEXT_APPLY).c_str(), BS_PUSHBUTTON | WS_TABSTOP, 444, 290, 164, 30,
-                ID_HOTKEY_SAVE);
+    MakeGridText(ui.context, container, ui.context.Text(TEXT_HOTKEY_EXPLANATION), NAME_X, RowY(HOTKEY_LAST_LINE) + 32,
+                 424, 74);
+    MakeControl(ui.context, container,
+                ControlSpec{"BUTTON", TEXT_APPLY, nullptr, GRID_STYLE | BS_PUSHBUTTON | WS_TABSTOP, 444, 290, 164, 30,
+                            ID_HOTKEY_SAVE});
 }
 
 void BuildAboutPage(SettingsWindow& ui, HWND container) {
-    MakeControl(ui, container, "STATIC", ui.context.Text(TEXT_ABOUT).c_str(), 0, 90, 70, 450, 200);
-    MakeControl(ui, container, "BUTTON", ui.context.Text(TEXT_QUIT).c_str(), BS_PUSHBUTTON | WS_TABSTOP, 400, 280, 200, 30,
-                ID_QUIT);
+    static const ControlSpec ABOUT_PAGE_CONTROLS[] = {
+        {"STATIC", TEXT_ABOUT, nullptr, GRID_STYLE, 90, 70, 450, 200, 0},
+        {"BUTTON", TEXT_QUIT, nullptr, GRID_STYLE | BS_PUSHBUTTON | WS_TABSTOP, 400, 280, 200, 30, ID_QUIT},
+    };
+    MakeControls(ui.context, container, ABOUT_PAGE_CONTROLS);
 }
 
 void HotkeyPageCommand(SettingsWindow& ui, int id) {

@@ -6,22 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "resources/control_ids.h"
 #include "storage/settings.h"
 
 namespace moritelda {
-
-// Control identifiers of the hotkey page.
-constexpr int ID_HOTKEY_NEXT = 222;
-constexpr int ID_HOTKEY_PREV = 223;
-constexpr int ID_HOTKEY_CHANGE = 224;
-constexpr int ID_HOTKEY_SAVE = 225;
-constexpr int ID_WINKEY_CHANGE = 226;
-constexpr int ID_WINKEY_NEXT = 227;
-constexpr int ID_WINKEY_PREV = 228;
-// The further hotkeys' controls and their Windows-key boxes, in the order of
-// their hotkey identifiers.
-constexpr int ID_HOTKEY_FURTHER = 300;
-constexpr int ID_WINKEY_FURTHER = 320;
 
 // Every hotkey of the program has its row, in the order of the identifiers
 // it is registered with.

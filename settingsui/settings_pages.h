@@ -1,15 +1,12 @@
 // What the settings window's frame asks of its five pages. Each page builds
 // its controls in its container once, when the window is created; the frame
-// forwards each command to the page that owns its control identifier.
-//
-//   201-207  task page         TaskPageCommand
-//   208      About page        AboutPageCommand
-//   209-210  display page      DisplayPageCommand
-//   222-228  hotkey page       HotkeyPageCommand
-//   231-243  assignment page   AssignmentPageCommand
+// forwards each command to the page whose range of control identifiers
+// (resources/control_ids.h) holds it.
 #pragma once
 
 #include <windows.h>
+
+#include "resources/control_ids.h"
 
 namespace moritelda {
 
@@ -32,6 +29,10 @@ void AssignmentPageCommand(SettingsWindow& ui, int id, int notifyCode);
 void DisplayPageCommand(SettingsWindow& ui, int id, int notifyCode);
 void HotkeyPageCommand(SettingsWindow& ui, int id);
 void AboutPageCommand(int id);
+
+// The notification the task list's own procedure sends its page for a press
+// that it handled: the code of an item activation, which has no point.
+constexpr UINT TASK_LIST_ACTIVATE = static_cast<UINT>(-114);
 
 // The task list is owner-drawn, and a press on it toggles a check cell.
 void DrawTaskRow(SettingsWindow& ui, const DRAWITEMSTRUCT& item);

@@ -31,10 +31,6 @@ constexpr int PAGE_ABOUT = 4;
 constexpr UINT TAB_TEXTS[SETTINGS_PAGES] = {TEXT_TAB_TASKS, TEXT_TAB_ASSIGNMENT, TEXT_TAB_SETTINGS, TEXT_TAB_HOTKEYS,
                                             TEXT_TAB_ABOUT};
 
-// The notification code of an item activation, which a press on the task
-// list also sends.
-constexpr UINT TASK_LIST_ACTIVATE = static_cast<UINT>(-114);
-constexpr int ID_TASK_LIST = 201;
 
 HWND WindowOf(const SettingsWindow& ui) { return reinterpret_cast<HWND>(ui.context.desktop.settingsWindow); }
 
@@ -56,11 +52,11 @@ void ForceSettingsPage(SettingsWindow& ui) {
 // --- the pages' shared procedure ----------------------------------------------
 
 void RouteCommand(SettingsWindow& ui, int id, int notifyCode) {
-    if (id >= 202 && id <= 207) TaskPageCommand(ui, id);
-    else if (id == 208) AboutPageCommand(id);
-    else if (id == 209 || id == 210) DisplayPageCommand(ui, id, notifyCode);
-    else if (id >= 222 && id <= 228) HotkeyPageCommand(ui, id);
-    else if (id >= 231 && id <= 243) AssignmentPageCommand(ui, id, notifyCode);
+    if (id >= TASK_PAGE_FIRST_ID && id <= TASK_PAGE_LAST_ID) TaskPageCommand(ui, id);
+    else if (id == ID_QUIT) AboutPageCommand(id);
+    else if (id >= DISPLAY_PAGE_FIRST_ID && id <= DISPLAY_PAGE_LAST_ID) DisplayPageCommand(ui, id, notifyCode);
+    else if (id >= HOTKEY_PAGE_FIRST_ID && id <= HOTKEY_PAGE_LAST_ID) HotkeyPageCommand(ui, id);
+    else if (id >= ASSIGNMENT_PAGE_FIRST_ID && id <= ASSIGNMENT_PAGE_LAST_ID) AssignmentPageCommand(ui, id, notifyCode);
 }
 
 void OnPageNotify(SettingsWindow& ui, const NMHDR& header) {

@@ -5,14 +5,14 @@ namespace moritelda {
 std::optional<RowMove> PlanRowMove(int command, int selected, int rowCount) {
     if (selected < 0 || selected >= rowCount) return std::nullopt;
     switch (command) {
-    case CMD_ROW_UP:
+    case ID_ROW_UP:
         if (selected == 0) return std::nullopt;
         return RowMove{selected - 1, selected, selected - 1};
-    case CMD_ROW_DOWN:
+    case ID_ROW_DOWN:
         if (selected + 1 >= rowCount) return std::nullopt;
         return RowMove{selected, selected + 1, selected + 1};
-    case CMD_ROW_TOP: return RowMove{0, selected, 0};
-    case CMD_ROW_BOTTOM: return RowMove{selected, rowCount - 1, rowCount - 1};
+    case ID_ROW_TOP: return RowMove{0, selected, 0};
+    case ID_ROW_BOTTOM: return RowMove{selected, rowCount - 1, rowCount - 1};
     default: return std::nullopt;
     }
 }

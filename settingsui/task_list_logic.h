@@ -7,13 +7,9 @@
 #include <utility>
 #include <vector>
 
-namespace moritelda {
+#include "resources/control_ids.h"
 
-// Command identifiers of the task page's move buttons.
-constexpr int CMD_ROW_UP = 204;
-constexpr int CMD_ROW_DOWN = 205;
-constexpr int CMD_ROW_TOP = 206;
-constexpr int CMD_ROW_BOTTOM = 207;
+namespace moritelda {
 
 // Two rows to exchange (a <= b) and the row to select afterwards.
 struct RowMove {
@@ -22,7 +18,7 @@ struct RowMove {
     int select;
 };
 
-// The exchange a move button asks for with row selected of rowCount rows
+// The exchange a move button (ID_ROW_UP to ID_ROW_BOTTOM) asks for with row selected of rowCount rows
 // selected; none when it changes nothing (the first row up, the last row
 // down, no such row). The top and bottom buttons exchange the selected row
 // with the first or last one: the rows in between keep their places.

@@ -10,7 +10,9 @@
 
 #include "desktop/task_rows.h"
 #include "platform/owners.h"
+#include "resources/control_ids.h"
 #include "resources/resource_ids.h"
+#include "settingsui/page_controls.h"
 #include "settingsui/settings_pages.h"
 #include "settingsui/settings_window.h"
 #include "settingsui/task_list_logic.h"
@@ -20,10 +22,6 @@ namespace moritelda {
 
 namespace {
 
-constexpr int ID_TASK_LIST = 201;
-constexpr int ID_APPLY = 202;
-constexpr int ID_REFETCH = 203;
-constexpr UINT TASK_LIST_ACTIVATE = static_cast<UINT>(-114);
 constexpr int CHECK_SIZE = 13;
 // How long a task window may take to name its icon before it is given the
 // system's; a window that does not answer never holds up the list.
@@ -138,11 +136,20 @@ LRESULT CALLBACK TaskListClickProc(HWND list, UINT message, WPARAM wParam, LPARA
     return result;
 }
 
-HWND CreateControl(SettingsWindow& ui, HWND parent, const char* className, const char* text, DWORD style, int x, int y,
-                   int width, int height, int id) {
-    return CreateWindowExA(0, className, text, WS_CHILD | style, x, y, width, height, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ui.context.instance, nullptr);
-}
+// The page's controls after the list, in the order of Tab.
+const ControlSpec TASK_PAGE_CONTROLS[] = {
+    {"STATIC", TEXT_TASK_PAGE_HINT, nullptr, WS_VISIBLE, 5, 5, 550, 20, 0},
+    {"BUTTON", TEXT_APPLY, nullptr, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 10, 250, 120, 30, ID_TASK_APPLY},
+    {"BUTTON", TEXT_REFETCH, nullptr, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 140, 250, 120, 30, ID_TASK_REFETCH},
+    {"BUTTON", TEXT_MOVE_TOP, nullptr, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 500, 70, 90, 30, ID_ROW_TOP},
+    {"BUTTON", TEXT_MOVE_UP, nullptr, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 500, 110, 90, 30, ID_ROW_UP},
+    {"BUTTON", TEXT_MOVE_DOWN, nullptr, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 500, 150, 90, 30, ID_ROW_DOWN},
+    {"BUTTON", TEXT_MOVE_BOTTOM, nullptr, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 500, 190, 90, 30, ID_ROW_BOTTOM},
+};
+// Made hidden, and shown once its columns are there.
+const ControlSpec TASK_LIST_CONTROL = {WC_LISTVIEWA, 0, "",
+                                       WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_OWNERDRAWFIXED,
+                                       5, 35, 485, 200, ID_TASK_LIST};
 
 // The cells of a row as its marks are: "C" on each desktop it is marked for.
 void ShowRowMarks(HWND list, int row, const TaskRow& taskRow) {
@@ -190,9 +197,7 @@ void MoveSelectedRow(SettingsWindow& ui, int command) {
 }  // namespace
 
 void BuildTaskPage(SettingsWindow& ui, HWND container) {
-    ui.state.taskList = CreateControl(ui, container, WC_LISTVIEWA, "",
-                                WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_OWNERDRAWFIXED, 5, 35, 485,
-                                200, ID_TASK_LIST);
+    ui.state.taskList = MakeControl(ui.context, container, TASK_LIST_CONTROL);
     const LRESULT extended = SendMessageA(ui.state.taskList, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0);
     SendMessageA(ui.state.taskList, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                  extended | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
@@ -213,20 +218,7 @@ void BuildTaskPage(SettingsWindow& ui, HWND container) {
     ui.state.listViewProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(ui.state.taskList, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TaskListClickProc)));
 
-    CreateControl(ui, container, "STATIC", ui.context.Text(TEXT_TASK_PAGE_HINT).c_str(), WS_VISIBLE, 5, 5, 550, 20, 0);
-    const struct {
-        int id;
-        UINT text;
-        int x, y, width;
-    } buttons[] = {
-        {ID_APPLY, TEXT_APPLY, 10, 250, 120},          {ID_REFETCH, TEXT_REFETCH, 140, 250, 120},
-        {CMD_ROW_TOP, TEXT_MOVE_TOP, 500, 70, 90},     {CMD_ROW_UP, TEXT_MOVE_UP, 500, 110, 90},
-        {CMD_ROW_DOWN, TEXT_MOVE_DOWN, 500, 150, 90},  {CMD_ROW_BOTTOM, TEXT_MOVE_BOTTOM, 500, 190, 90},
-    };
-    for (const auto& button : buttons) {
-        CreateControl(ui, container, "BUTTON", ui.context.Text(button.text).c_str(), WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                      button.x, button.y, button.width, 30, button.id);
-    }
+    MakeControls(ui.context, container, TASK_PAGE_CONTROLS);
     ShowWindow(ui.state.taskList, SW_SHOW);
 }
 
@@ -259,7 +251,7 @@ void FillTaskList(SettingsWindow& ui) {
 
 void TaskPageCommand(SettingsWindow& ui, int id) {
     switch (id) {
-    case ID_APPLY: {
+    case ID_TASK_APPLY: {
         // The apply hides and shows windows: never inside another engine
         // operation's message box, nor at the end of the run.
         if (!ui.context.switches.Accepting()) return;
@@ -269,11 +261,11 @@ void TaskPageCommand(SettingsWindow& ui, int id) {
         ShowWindow(window, SW_SHOW);
         return;
     }
-    case ID_REFETCH: ui.Refresh(); return;
-    case CMD_ROW_UP:
-    case CMD_ROW_DOWN:
-    case CMD_ROW_TOP:
-    case CMD_ROW_BOTTOM: MoveSelectedRow(ui, id); return;
+    case ID_TASK_REFETCH: ui.Refresh(); return;
+    case ID_ROW_UP:
+    case ID_ROW_DOWN:
+    case ID_ROW_TOP:
+    case ID_ROW_BOTTOM: MoveSelectedRow(ui, id); return;
     default: return;
     }
 }

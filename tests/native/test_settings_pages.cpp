@@ -23,16 +23,16 @@ TEST(TaskRowMoves, EachButtonExchangesTheRightRows) {
         int a, b, select;
     };
     const Case cases[] = {
-        {CMD_ROW_UP, 2, 5, true, 1, 2, 1},
-        {CMD_ROW_UP, 0, 5, false, 0, 0, 0},      // the first row cannot go up
-        {CMD_ROW_DOWN, 2, 5, true, 2, 3, 3},
-        {CMD_ROW_DOWN, 4, 5, false, 0, 0, 0},    // the last row cannot go down
-        {CMD_ROW_TOP, 3, 5, true, 0, 3, 0},
-        {CMD_ROW_TOP, 0, 5, true, 0, 0, 0},
-        {CMD_ROW_BOTTOM, 1, 5, true, 1, 4, 4},
-        {CMD_ROW_BOTTOM, 4, 5, true, 4, 4, 4},   // changes nothing visible
-        {CMD_ROW_UP, 5, 5, false, 0, 0, 0},      // no such row
-        {CMD_ROW_TOP, -1, 5, false, 0, 0, 0},    // nothing selected
+        {ID_ROW_UP, 2, 5, true, 1, 2, 1},
+        {ID_ROW_UP, 0, 5, false, 0, 0, 0},      // the first row cannot go up
+        {ID_ROW_DOWN, 2, 5, true, 2, 3, 3},
+        {ID_ROW_DOWN, 4, 5, false, 0, 0, 0},    // the last row cannot go down
+        {ID_ROW_TOP, 3, 5, true, 0, 3, 0},
+        {ID_ROW_TOP, 0, 5, true, 0, 0, 0},
+        {ID_ROW_BOTTOM, 1, 5, true, 1, 4, 4},
+        {ID_ROW_BOTTOM, 4, 5, true, 4, 4, 4},   // changes nothing visible
+        {ID_ROW_UP, 5, 5, false, 0, 0, 0},      // no such row
+        {ID_ROW_TOP, -1, 5, false, 0, 0, 0},    // nothing selected
         {202, 2, 5, false, 0, 0, 0},             // not a move button
     };
     for (const Case& c : cases) {
@@ -48,11 +48,11 @@ TEST(TaskRowMoves, EachButtonExchangesTheRightRows) {
 
 TEST(TaskRowMoves, TopAndBottomExchangeRowsInsteadOfShiftingThem) {
     std::vector<std::string> rows = {"A", "B", "C", "D", "E"};
-    const RowMove top = *PlanRowMove(CMD_ROW_TOP, 3, 5);
+    const RowMove top = *PlanRowMove(ID_ROW_TOP, 3, 5);
     ASSERT_TRUE(ExchangeRows(rows, top.a, top.b));
     EXPECT_EQ((std::vector<std::string>{"D", "B", "C", "A", "E"}), rows);
 
-    const RowMove bottom = *PlanRowMove(CMD_ROW_BOTTOM, 1, 5);
+    const RowMove bottom = *PlanRowMove(ID_ROW_BOTTOM, 1, 5);
     ASSERT_TRUE(ExchangeRows(rows, bottom.a, bottom.b));
     EXPECT_EQ((std::vector<std::string>{"D", "E", "C", "A", "B"}), rows);
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "resources/control_ids.h"
 
 using namespace harness;
 
@@ -797,9 +798,6 @@ TEST(SkinSwitcher, APositionThatCannotBeSavedIsReported) {
 
 // --- live changes on the display page ---------------------------------------
 
-constexpr int ID_TYPE_LIST = 209;
-constexpr int ID_DISPLAY_APPLY = 210;
-constexpr int ID_MINIMIZE_ON_HIDE = 211;
 constexpr int TAB_SETTINGS = 2;
 const char* const APPLIED_TEXT = "変更が反映されました。";
 
@@ -821,10 +819,10 @@ bool TabItemRect(HWND tabs, int index, RECT& rect) {
 // The display page of the settings window, shown by a click on its tab.
 struct DisplayPage {
     explicit DisplayPage(HWND settings)
-        : typeList(FindControl(settings, ID_TYPE_LIST, "ListBox")),
+        : typeList(FindControl(settings, moritelda::ID_TYPE_LIST, "ListBox")),
           startList(FindControl(GetParent(typeList), 0, "ListBox")),
-          minimizeOnHide(FindControl(settings, ID_MINIMIZE_ON_HIDE, "Button")),
-          apply(FindControl(settings, ID_DISPLAY_APPLY)) {
+          minimizeOnHide(FindControl(settings, moritelda::ID_MINIMIZE_ON_HIDE, "Button")),
+          apply(FindControl(settings, moritelda::ID_DISPLAY_APPLY)) {
         const HWND tabs = FindControl(settings, 0, WC_TABCONTROLA);
         RECT item = {};
         shown = tabs != nullptr && TabItemRect(tabs, TAB_SETTINGS, item) &&

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "resources/control_ids.h"
 
 using namespace harness;
 
@@ -24,8 +25,6 @@ namespace {
 
 constexpr const char* SETTINGS_CLASS = "MORITELDA_SETUP";
 constexpr const char* CHANGE_CLASS = "moritelda_keycom";
-constexpr int ID_TYPE_LIST = 209;
-constexpr int ID_DISPLAY_APPLY = 210;
 constexpr int TAB_COUNT = 5;
 constexpr int DISPLAY_TYPE_COUNT = 5;
 
@@ -248,7 +247,7 @@ TEST_P(InLanguage, AFirstRunFromTheNoticeToTheAppliedSettings) {
     ASSERT_EQ(static_cast<std::size_t>(TAB_COUNT), tabs.size());
     for (int tab = 0; tab < TAB_COUNT; ++tab) EXPECT_EQ(Shown(language, language.tabs[tab]), tabs[tab]) << tab;
 
-    const HWND typeList = FindControl(settings, ID_TYPE_LIST, "ListBox");
+    const HWND typeList = FindControl(settings, moritelda::ID_TYPE_LIST, "ListBox");
     ASSERT_NE(nullptr, typeList);
     const HWND startList = FindControl(GetParent(typeList), 0, "ListBox", typeList);
     ASSERT_NE(nullptr, startList);
@@ -268,7 +267,7 @@ TEST_P(InLanguage, AFirstRunFromTheNoticeToTheAppliedSettings) {
     ASSERT_TRUE(ClickListLine(startList, 2));
     EXPECT_TRUE(WaitUntil([&] { return SendMessageA(startList, LB_GETCURSEL, 0, 0) == 2; }));
     if (!language.japanese) Screenshot(ScreenshotName(language, "settings-display").c_str());
-    ASSERT_TRUE(ClickCentre(FindControl(settings, ID_DISPLAY_APPLY)));
+    ASSERT_TRUE(ClickCentre(FindControl(settings, moritelda::ID_DISPLAY_APPLY)));
     EXPECT_EQ(Shown(language, language.applied), ExpectBox(app.Id(), "Message"));
     EXPECT_NE(nullptr, WaitForWindow(app.Id(), "moritelda"));
 

@@ -16,6 +16,8 @@
 #include <tlhelp32.h>
 
 #include "harness.h"
+#include "resources/control_ids.h"
+#include "ui/request_logic.h"
 
 using namespace harness;
 
@@ -24,11 +26,13 @@ namespace {
 constexpr const char* CHANGE_CLASS = "moritelda_keycom";
 constexpr const char* SETTINGS_CLASS = "MORITELDA_SETUP";
 constexpr int TAB_HOTKEYS = 3;
-constexpr int ID_HOTKEY_SAVE = 225;
 // The further hotkeys' controls, in the order of their file lines.
-constexpr int ID_HOTKEY_SEND_2 = 303;
-constexpr int ID_HOTKEY_GO_2 = 309;
-constexpr int ID_WINKEY_GO_2 = 329;
+constexpr int ID_HOTKEY_SEND_2 =
+    moritelda::ID_HOTKEY_FURTHER + moritelda::HOTKEY_ID_SEND_1 + 1 - moritelda::HOTKEY_ID_SEND_NEXT;
+constexpr int ID_HOTKEY_GO_2 =
+    moritelda::ID_HOTKEY_FURTHER + moritelda::HOTKEY_ID_GO_1 + 1 - moritelda::HOTKEY_ID_SEND_NEXT;
+constexpr int ID_WINKEY_GO_2 =
+    moritelda::ID_WINKEY_FURTHER + moritelda::HOTKEY_ID_GO_1 + 1 - moritelda::HOTKEY_ID_SEND_NEXT;
 
 // Hotkey values as the file holds them: Ctrl+Alt with a key (control flags 6
 // in the high byte, modifiers 3), or the Windows key with a key.
@@ -213,7 +217,7 @@ TEST(MoveHotkeys, OneSetOnThePageIsSavedAndWorksAndOneHeldElsewhereIsTold) {
     ASSERT_NE(nullptr, send2);
     EXPECT_TRUE(IsWindowVisible(send2));
     ASSERT_TRUE(TypeHotkey(send2, "ctrl+alt+s", (HOTKEYF_CONTROL | HOTKEYF_ALT) << 8 | 'S'));
-    ASSERT_TRUE(ClickCentre(FindControl(settings, ID_HOTKEY_SAVE)));
+    ASSERT_TRUE(ClickCentre(FindControl(settings, moritelda::ID_HOTKEY_SAVE)));
     EXPECT_TRUE(WaitUntil([&] { return app.File("moritelda.ini").size() > sizeof FIVE_LINES - 1; }));
     EXPECT_EQ(std::string(FIVE_LINES) + "HKSEND2=" + CtrlAlt('S') + "\r\n", app.File("moritelda.ini"));
     EXPECT_TRUE(NoMessageBoxFor(app.Id(), 500));
@@ -223,7 +227,7 @@ TEST(MoveHotkeys, OneSetOnThePageIsSavedAndWorksAndOneHeldElsewhereIsTold) {
     ASSERT_TRUE(TypeHotkey(FindControl(settings, ID_HOTKEY_GO_2, HOTKEY_CLASSA), "ctrl+alt+y",
                            (HOTKEYF_CONTROL | HOTKEYF_ALT) << 8 | 'Y'));
     ASSERT_TRUE(RegisterHotKey(nullptr, 1, MOD_CONTROL | MOD_ALT, 'Y'));
-    ASSERT_TRUE(ClickCentre(FindControl(settings, ID_HOTKEY_SAVE)));
+    ASSERT_TRUE(ClickCentre(FindControl(settings, moritelda::ID_HOTKEY_SAVE)));
     EXPECT_EQ(Cp932("次のホットキーは登録できませんでした。ほかのソフトが使っているか、同じ組み合わせが二つあります：") +
                   "\r\n\r\n" + Cp932("デスクトップ2へ：") + "\r\n\r\n" +
                   Cp932("設定は保存されました。組み合わせを変えて、もう一度「変更反映」を押してください。"),

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "harness.h"
+#include "resources/control_ids.h"
 
 using namespace harness;
 
@@ -24,25 +25,6 @@ constexpr int TAB_ASSIGNMENT = 1;
 constexpr int TAB_HOTKEYS = 3;
 constexpr int TAB_ABOUT = 4;
 
-constexpr int ID_QUIT = 208;
-constexpr int ID_HOTKEY_NEXT = 222;
-constexpr int ID_HOTKEY_PREV = 223;
-constexpr int ID_HOTKEY_CHANGE = 224;
-constexpr int ID_HOTKEY_SAVE = 225;
-constexpr int ID_WINKEY_CHANGE = 226;
-constexpr int ID_WINKEY_NEXT = 227;
-constexpr int ID_WINKEY_PREV = 228;
-constexpr int ID_TYPE_LIST = 209;
-constexpr int ID_DISPLAY_APPLY = 210;
-constexpr int ID_DELETE_RULE = 231;
-constexpr int ID_COPY_TITLE = 232;
-constexpr int ID_COPY_CLASS = 233;
-constexpr int ID_ADD_RULE = 234;
-constexpr int ID_IGNORE = 236;
-constexpr int ID_DESKTOP_1 = 237;
-constexpr int ID_DESKTOP_2 = 238;
-constexpr int ID_MOVE_UP = 242;
-constexpr int ID_MOVE_DOWN = 243;
 
 bool Host(const std::string& command) { return RunHostCommand(command); }
 
@@ -157,20 +139,20 @@ const char LAYERED_SWITCHER[] = "SetSkin 2,0\r\n";
 
 struct AssignmentPage {
     explicit AssignmentPage(HWND settings)
-        : copyClass(FindControl(settings, ID_COPY_CLASS)),
+        : copyClass(FindControl(settings, moritelda::ID_COPY_CLASS)),
           page(GetParent(copyClass)),
           tasks(ControlAt(page, "ComboBox", 170, 10)),
           kind(ControlAt(page, "ComboBox", 20, 60)),
           pattern(ControlAt(page, "Edit", 150, 60)),
-          ignore(FindControl(page, ID_IGNORE)),
-          desktop2(FindControl(page, ID_DESKTOP_2)),
-          add(FindControl(page, ID_ADD_RULE)),
+          ignore(FindControl(page, moritelda::ID_IGNORE)),
+          desktop2(FindControl(page, moritelda::ID_DESKTOP_1 + 1)),
+          add(FindControl(page, moritelda::ID_ADD_RULE)),
           rules(ControlAt(page, "ListBox", 50, 160)),
-          up(FindControl(page, ID_MOVE_UP)),
-          remove(FindControl(page, ID_DELETE_RULE)),
-          copyTitle(FindControl(page, ID_COPY_TITLE)),
+          up(FindControl(page, moritelda::ID_MOVE_UP)),
+          remove(FindControl(page, moritelda::ID_DELETE_RULE)),
+          copyTitle(FindControl(page, moritelda::ID_COPY_TITLE)),
           mode(ControlAt(page, "ComboBox", 310, 60)),
-          down(FindControl(page, ID_MOVE_DOWN)) {}
+          down(FindControl(page, moritelda::ID_MOVE_DOWN)) {}
     bool Complete() const {
         for (HWND control : {copyClass, page, tasks, kind, pattern, ignore, desktop2, add, rules, up, remove, copyTitle,
                              mode, down}) {
@@ -314,8 +296,8 @@ TEST(AssignmentPage, TheTitleCopyTakesTheChosenWindowAsFarAsARuleComparesItsTitl
 
     // The floating switcher, made by the display page, refreshes the task
     // table.
-    ASSERT_TRUE(ClickListLine(FindControl(settings, ID_TYPE_LIST, "ListBox"), 1));
-    ASSERT_TRUE(ClickCentre(FindControl(settings, ID_DISPLAY_APPLY)));
+    ASSERT_TRUE(ClickListLine(FindControl(settings, moritelda::ID_TYPE_LIST, "ListBox"), 1));
+    ASSERT_TRUE(ClickCentre(FindControl(settings, moritelda::ID_DISPLAY_APPLY)));
     EXPECT_EQ(Cp932("変更が反映されました。"), ExpectBox(app.Id(), "Message"));
     ASSERT_NE(nullptr, WaitForWindow(app.Id(), "moritelda"));
     ASSERT_TRUE(ClickTab(settings, TAB_ASSIGNMENT));
@@ -409,10 +391,10 @@ TEST(AssignmentPage, TabReachesEveryControlAndAFullTableRefusesARuleAloud) {
     ASSERT_TRUE(WaitUntil([&] { return FocusOf(app.Process()) == page.pattern; }, 5000));
     const std::vector<HWND> expected = {page.mode,
                                         page.ignore,
-                                        FindControl(page.page, ID_DESKTOP_1),
+                                        FindControl(page.page, moritelda::ID_DESKTOP_1),
                                         page.desktop2,
-                                        FindControl(page.page, ID_DESKTOP_1 + 2),
-                                        FindControl(page.page, ID_DESKTOP_1 + 3),
+                                        FindControl(page.page, moritelda::ID_DESKTOP_1 + 2),
+                                        FindControl(page.page, moritelda::ID_DESKTOP_1 + 3),
                                         page.add,
                                         page.rules,
                                         page.up,
@@ -471,18 +453,18 @@ TEST(HotkeyPage, CtrlAltDTypedIntoTheFirstRowSwitchesAfterSaving) {
 
     // The rows show the settings: no key in the first, the arrows with the
     // Windows key in the others.
-    const HWND change = FindControl(settings, ID_HOTKEY_CHANGE, HOTKEY_CLASSA);
+    const HWND change = FindControl(settings, moritelda::ID_HOTKEY_CHANGE, HOTKEY_CLASSA);
     ASSERT_NE(nullptr, change);
     EXPECT_TRUE(IsWindowVisible(change));
     EXPECT_EQ(0, Hotkey(change));
-    EXPECT_FALSE(Checked(FindControl(settings, ID_WINKEY_CHANGE)));
-    EXPECT_EQ(0x0827, Hotkey(FindControl(settings, ID_HOTKEY_NEXT)));
-    EXPECT_TRUE(Checked(FindControl(settings, ID_WINKEY_NEXT)));
-    EXPECT_EQ(0x0825, Hotkey(FindControl(settings, ID_HOTKEY_PREV)));
-    EXPECT_TRUE(Checked(FindControl(settings, ID_WINKEY_PREV)));
+    EXPECT_FALSE(Checked(FindControl(settings, moritelda::ID_WINKEY_CHANGE)));
+    EXPECT_EQ(0x0827, Hotkey(FindControl(settings, moritelda::ID_HOTKEY_NEXT)));
+    EXPECT_TRUE(Checked(FindControl(settings, moritelda::ID_WINKEY_NEXT)));
+    EXPECT_EQ(0x0825, Hotkey(FindControl(settings, moritelda::ID_HOTKEY_PREV)));
+    EXPECT_TRUE(Checked(FindControl(settings, moritelda::ID_WINKEY_PREV)));
 
     ASSERT_TRUE(TypeHotkey(change, "ctrl+alt+d", CTRL_ALT | 'D'));
-    ASSERT_TRUE(ClickCentre(FindControl(settings, ID_HOTKEY_SAVE)));
+    ASSERT_TRUE(ClickCentre(FindControl(settings, moritelda::ID_HOTKEY_SAVE)));
     EXPECT_TRUE(WaitUntil([&] { return app.File("moritelda.ini").find("HKCHG=1604,0,3,0\r\n") != std::string::npos; }));
     EXPECT_EQ("SetSkin 2,0\r\nStart=3\r\nHKCHG=1604,0,3,0\r\nHKNEXT=2087,1,8,0\r\nHKPREV=2085,1,8,0\r\n",
               app.File("moritelda.ini"));
@@ -505,11 +487,11 @@ TEST(HotkeyPage, TheSaveTellsWhichHotkeysAreHeldElsewhereAndWhenTheFileCannotBeW
     const HWND settings = app.OpenSettings();
     ASSERT_NE(nullptr, settings);
     ASSERT_TRUE(ClickTab(settings, TAB_HOTKEYS));
-    const HWND save = FindControl(settings, ID_HOTKEY_SAVE);
+    const HWND save = FindControl(settings, moritelda::ID_HOTKEY_SAVE);
     ASSERT_NE(nullptr, save);
 
-    ASSERT_TRUE(TypeHotkey(FindControl(settings, ID_HOTKEY_PREV, HOTKEY_CLASSA), "ctrl+alt+e", CTRL_ALT | 'E'));
-    const HWND winKeyBox = FindControl(settings, ID_WINKEY_PREV);
+    ASSERT_TRUE(TypeHotkey(FindControl(settings, moritelda::ID_HOTKEY_PREV, HOTKEY_CLASSA), "ctrl+alt+e", CTRL_ALT | 'E'));
+    const HWND winKeyBox = FindControl(settings, moritelda::ID_WINKEY_PREV);
     ASSERT_TRUE(ClickCentre(winKeyBox));
     ASSERT_TRUE(WaitUntil([&] { return !Checked(winKeyBox); }));
     // Meanwhile another program takes Ctrl+Alt+E.
@@ -560,7 +542,7 @@ TEST(AboutPage, TheQuitButtonEndsWithZeroAndEveryWindowShown) {
     ASSERT_NE(nullptr, settings);
     ASSERT_TRUE(ClickTab(settings, TAB_ABOUT));
     Screenshot("settings-about");
-    const HWND quit = FindControl(settings, ID_QUIT);
+    const HWND quit = FindControl(settings, moritelda::ID_QUIT);
     ASSERT_NE(nullptr, quit);
     EXPECT_TRUE(IsWindowVisible(quit));
     EXPECT_EQ(Cp932("このソフトを終了"), WindowTextA(quit));

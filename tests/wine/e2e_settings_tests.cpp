@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "resources/control_ids.h"
 
 using namespace harness;
 
@@ -20,15 +21,6 @@ namespace {
 
 constexpr const char* SETTINGS_CLASS = "MORITELDA_SETUP";
 constexpr const char* RUN_KEY = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
-constexpr int ID_TASK_LIST = 201;
-constexpr int ID_TASK_APPLY = 202;
-constexpr int ID_TASK_REFETCH = 203;
-constexpr int ID_ROW_UP = 204;
-constexpr int ID_ROW_DOWN = 205;
-constexpr int ID_ROW_TOP = 206;
-constexpr int ID_ROW_BOTTOM = 207;
-constexpr int ID_TYPE_LIST = 209;
-constexpr int ID_DISPLAY_APPLY = 210;
 constexpr int TAB_SETTINGS = 2;
 
 // The first-run hotkeys (Windows+Right next, Windows+Left previous) follow
@@ -95,8 +87,8 @@ private:
 // The display and startup page's controls.
 struct DisplayPage {
     explicit DisplayPage(HWND settings)
-        : typeList(FindControl(settings, ID_TYPE_LIST, "ListBox")),
-          apply(FindControl(settings, ID_DISPLAY_APPLY)),
+        : typeList(FindControl(settings, moritelda::ID_TYPE_LIST, "ListBox")),
+          apply(FindControl(settings, moritelda::ID_DISPLAY_APPLY)),
           startList(FindControl(GetParent(typeList), 0, "ListBox")) {
         // The description box is the static control right of the type list.
         for (HWND child = GetWindow(GetParent(typeList), GW_CHILD); child != nullptr;
@@ -117,7 +109,7 @@ struct DisplayPage {
 bool SettingsPageShown(HWND settings) {
     const HWND tabs = FindControl(settings, 0, WC_TABCONTROLA);
     return SendMessageA(tabs, TCM_GETCURSEL, 0, 0) == TAB_SETTINGS &&
-           OnShownPage(FindControl(settings, ID_TYPE_LIST)) && !OnShownPage(FindControl(settings, ID_TASK_LIST));
+           OnShownPage(FindControl(settings, moritelda::ID_TYPE_LIST)) && !OnShownPage(FindControl(settings, moritelda::ID_TASK_LIST));
 }
 
 TEST(SettingsWindow, AFirstRunEndsOnTheSettingsPageWithTheLayeredSwitcherAndTheUsersAutostart) {
@@ -202,7 +194,7 @@ TEST(SettingsWindow, SwitchingWaitsForTheCloseAndAnUncheckedTaskLeavesAtOnce) {
     // desktop 1. The first row's cell of desktop 1 is cleared and applied.
     ASSERT_TRUE(ClickInWindow(switcher, 15, 8, 3));
     ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(settings) != FALSE; }));
-    const HWND list = FindControl(settings, ID_TASK_LIST);
+    const HWND list = FindControl(settings, moritelda::ID_TASK_LIST);
     ASSERT_TRUE(OnShownPage(list));
     ASSERT_EQ(2, SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
     const int taskColumn = static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, 0, 0));
@@ -211,7 +203,7 @@ TEST(SettingsWindow, SwitchingWaitsForTheCloseAndAnUncheckedTaskLeavesAtOnce) {
     GetWindowRect(reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0)), &header);
     ASSERT_TRUE(ClickInWindow(list, taskColumn + desktop1Column / 2, header.bottom - header.top + 6));
     Screenshot("settings-tasks");
-    ASSERT_TRUE(ClickCentre(FindControl(settings, ID_TASK_APPLY)));
+    ASSERT_TRUE(ClickCentre(FindControl(settings, moritelda::ID_TASK_APPLY)));
     EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(witnesses[0]) != IsWindowVisible(witnesses[1]); }, 5000));
     EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(settings) != FALSE; }));
     EXPECT_TRUE(NoMessageBoxFor(app.Id(), 300));
@@ -369,7 +361,7 @@ HWND OpenTaskPage(Moritelda& app, const std::vector<std::string>& titles) {
     if (switcher == nullptr || !ClickInWindow(switcher, 15, 8, 3)) return nullptr;
     const HWND settings = app.Settings();
     if (settings == nullptr) return nullptr;
-    const HWND list = FindControl(settings, ID_TASK_LIST);
+    const HWND list = FindControl(settings, moritelda::ID_TASK_LIST);
     const bool filled = WaitUntil([&] {
         for (const std::string& title : titles) {
             if (RowOf(list, title) < 0) return false;
@@ -429,7 +421,7 @@ TEST(TaskPage, WithoutASelectedRowEveryMoveButtonAsksForOne) {
     const HWND settings = app.Settings();
     ASSERT_EQ(-1, SelectedRow(list));
     const std::vector<std::string> rows = Rows(list);
-    for (int id : {ID_ROW_UP, ID_ROW_DOWN, ID_ROW_TOP, ID_ROW_BOTTOM}) {
+    for (int id : {moritelda::ID_ROW_UP, moritelda::ID_ROW_DOWN, moritelda::ID_ROW_TOP, moritelda::ID_ROW_BOTTOM}) {
         ASSERT_TRUE(ClickCentre(FindControl(settings, id)));
         EXPECT_EQ(Cp932("リストを選択してください！"), ExpectBox(app.Id(), "")) << id;
     }
@@ -471,18 +463,18 @@ TEST(TaskPage, TheMoveButtonsExchangeRowsTheApplyKeepsTheirOrderAndTheRefetchDro
         int selected;
     };
     std::vector<std::string> expected = table;
-    for (const Step& step : {Step{ID_ROW_TOP, 0, 2, 0}, Step{ID_ROW_DOWN, 0, 1, 1}, Step{ID_ROW_BOTTOM, 1, n - 1, n - 1},
-                             Step{ID_ROW_UP, n - 2, n - 1, n - 2}}) {
+    for (const Step& step : {Step{moritelda::ID_ROW_TOP, 0, 2, 0}, Step{moritelda::ID_ROW_DOWN, 0, 1, 1}, Step{moritelda::ID_ROW_BOTTOM, 1, n - 1, n - 1},
+                             Step{moritelda::ID_ROW_UP, n - 2, n - 1, n - 2}}) {
         expected = Exchanged(expected, step.a, step.b);
         ASSERT_TRUE(press(step.id));
         EXPECT_TRUE(WaitUntil([&] { return SelectedRow(list) == step.selected; }, 5000)) << step.id;
         EXPECT_EQ(expected, Rows(list)) << step.id;
     }
     // At the ends, up and down change nothing.
-    ASSERT_TRUE(press(ID_ROW_TOP));
+    ASSERT_TRUE(press(moritelda::ID_ROW_TOP));
     ASSERT_TRUE(WaitUntil([&] { return SelectedRow(list) == 0; }, 5000));
     expected = Exchanged(expected, 0, n - 2);
-    ASSERT_TRUE(press(ID_ROW_UP));
+    ASSERT_TRUE(press(moritelda::ID_ROW_UP));
     EXPECT_TRUE(NoMessageBoxFor(app.Id(), 300));
     EXPECT_EQ(expected, Rows(list));
     EXPECT_EQ(0, SelectedRow(list));
@@ -491,19 +483,19 @@ TEST(TaskPage, TheMoveButtonsExchangeRowsTheApplyKeepsTheirOrderAndTheRefetchDro
     // order: the rows come back in the task table's order.
     ASSERT_TRUE(PressCell(list, 0, 1));
     ASSERT_TRUE(WaitUntil([&] { return TaskCell(list, 0, 1).empty(); }, 5000));
-    ASSERT_TRUE(press(ID_TASK_REFETCH));
+    ASSERT_TRUE(press(moritelda::ID_TASK_REFETCH));
     EXPECT_TRUE(WaitUntil([&] { return Rows(list) == table; }, 5000));
     EXPECT_EQ(-1, SelectedRow(list));
 
     // Applied, the order is the task table's: the refetch keeps it.
     ASSERT_TRUE(PressCell(list, n - 1, 0));
     ASSERT_TRUE(WaitUntil([&] { return SelectedRow(list) == n - 1; }));
-    ASSERT_TRUE(press(ID_ROW_TOP));
+    ASSERT_TRUE(press(moritelda::ID_ROW_TOP));
     const std::vector<std::string> applied = Exchanged(table, 0, n - 1);
     ASSERT_TRUE(WaitUntil([&] { return Rows(list) == applied; }, 5000));
-    ASSERT_TRUE(press(ID_TASK_APPLY));
+    ASSERT_TRUE(press(moritelda::ID_TASK_APPLY));
     ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(settings) != FALSE; }, 5000));
-    ASSERT_TRUE(press(ID_TASK_REFETCH));
+    ASSERT_TRUE(press(moritelda::ID_TASK_REFETCH));
     EXPECT_TRUE(WaitUntil([&] { return SelectedRow(list) == -1; }, 5000));
     EXPECT_EQ(applied, Rows(list));
     for (HWND window : witnesses.All()) EXPECT_TRUE(IsWindowVisible(window));
@@ -548,7 +540,7 @@ TEST(TaskPage, OpeningTheWindowAgainAndAgainKeepsNothingPerTask) {
         return WaitUntil([&] { return !IsWindowVisible(settings); });
     };
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(openAndClose());
-    ASSERT_GE(RowCount(FindControl(settings, ID_TASK_LIST)), TASKS);
+    ASSERT_GE(RowCount(FindControl(settings, moritelda::ID_TASK_LIST)), TASKS);
     const SIZE_T before = PrivateBytes(process);
     for (int i = 0; i < OPENS; ++i) ASSERT_TRUE(openAndClose()) << "open " << i;
     const SIZE_T after = PrivateBytes(process);

@@ -1,0 +1,31 @@
+// The one way a page makes its controls: each page lists them in a table, in
+// the order of Tab, and MakeControls creates them in its container.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+
+#include "ui/ui_context.h"
+
+namespace moritelda {
+
+struct ControlSpec {
+    const char* className;
+    // The control's text: a text of the string table, or (textId 0) the
+    // literal text, which may be empty.
+    UINT textId;
+    const char* text;
+    DWORD style;  // besides WS_CHILD
+    int x, y, width, height;
+    int id;  // 0 for a control that sends nothing
+};
+
+HWND MakeControl(const UiContext& context, HWND container, const ControlSpec& spec);
+
+template <std::size_t N>
+void MakeControls(const UiContext& context, HWND container, const ControlSpec (&specs)[N]) {
+    for (const ControlSpec& spec : specs) MakeControl(context, container, spec);
+}
+
+}  // namespace moritelda
