@@ -820,7 +820,7 @@ bool TabItemRect(HWND tabs, int index, RECT& rect) {
 struct DisplayPage {
     explicit DisplayPage(HWND settings)
         : typeList(FindControl(settings, moritelda::ID_TYPE_LIST, "ListBox")),
-          startList(FindControl(GetParent(typeList), 0, "ListBox")),
+          startList(FindControl(GetParent(typeList), moritelda::ID_START_LIST, "ListBox")),
           minimizeOnHide(FindControl(settings, moritelda::ID_MINIMIZE_ON_HIDE, "Button")),
           apply(FindControl(settings, moritelda::ID_DISPLAY_APPLY)) {
         const HWND tabs = FindControl(settings, 0, WC_TABCONTROLA);

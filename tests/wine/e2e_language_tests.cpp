@@ -249,7 +249,7 @@ TEST_P(InLanguage, AFirstRunFromTheNoticeToTheAppliedSettings) {
 
     const HWND typeList = FindControl(settings, moritelda::ID_TYPE_LIST, "ListBox");
     ASSERT_NE(nullptr, typeList);
-    const HWND startList = FindControl(GetParent(typeList), 0, "ListBox", typeList);
+    const HWND startList = FindControl(GetParent(typeList), moritelda::ID_START_LIST, "ListBox");
     ASSERT_NE(nullptr, startList);
     const HWND description = DescriptionBox(typeList);
     ASSERT_NE(nullptr, description);

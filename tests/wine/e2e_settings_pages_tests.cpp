@@ -141,17 +141,17 @@ struct AssignmentPage {
     explicit AssignmentPage(HWND settings)
         : copyClass(FindControl(settings, moritelda::ID_COPY_CLASS)),
           page(GetParent(copyClass)),
-          tasks(ControlAt(page, "ComboBox", 170, 10)),
-          kind(ControlAt(page, "ComboBox", 20, 60)),
-          pattern(ControlAt(page, "Edit", 150, 60)),
+          tasks(FindControl(page, moritelda::ID_TASK_TITLES, "ComboBox")),
+          kind(FindControl(page, moritelda::ID_RULE_KIND, "ComboBox")),
+          pattern(FindControl(page, moritelda::ID_RULE_PATTERN, "Edit")),
           ignore(FindControl(page, moritelda::ID_IGNORE)),
           desktop2(FindControl(page, moritelda::ID_DESKTOP_1 + 1)),
           add(FindControl(page, moritelda::ID_ADD_RULE)),
-          rules(ControlAt(page, "ListBox", 50, 160)),
+          rules(FindControl(page, moritelda::ID_RULE_LIST, "ListBox")),
           up(FindControl(page, moritelda::ID_MOVE_UP)),
           remove(FindControl(page, moritelda::ID_DELETE_RULE)),
           copyTitle(FindControl(page, moritelda::ID_COPY_TITLE)),
-          mode(ControlAt(page, "ComboBox", 310, 60)),
+          mode(FindControl(page, moritelda::ID_RULE_MODE, "ComboBox")),
           down(FindControl(page, moritelda::ID_MOVE_DOWN)) {}
     bool Complete() const {
         for (HWND control : {copyClass, page, tasks, kind, pattern, ignore, desktop2, add, rules, up, remove, copyTitle,

@@ -89,7 +89,7 @@ struct DisplayPage {
     explicit DisplayPage(HWND settings)
         : typeList(FindControl(settings, moritelda::ID_TYPE_LIST, "ListBox")),
           apply(FindControl(settings, moritelda::ID_DISPLAY_APPLY)),
-          startList(FindControl(GetParent(typeList), 0, "ListBox")) {
+          startList(FindControl(GetParent(typeList), moritelda::ID_START_LIST, "ListBox")) {
         // The description box is the static control right of the type list.
         for (HWND child = GetWindow(GetParent(typeList), GW_CHILD); child != nullptr;
              child = GetWindow(child, GW_HWNDNEXT)) {
