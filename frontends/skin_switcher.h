@@ -25,11 +25,9 @@ struct SkinSwitcherState {
     std::int32_t shownDesktop = 1;
 };
 
-class SkinSwitcher {
+class SkinSwitcher : public WindowObject {
 public:
-    explicit SkinSwitcher(UiContext& context) : context(context) {}
-    SkinSwitcher(const SkinSwitcher&) = delete;
-    SkinSwitcher& operator=(const SkinSwitcher&) = delete;
+    using WindowObject::WindowObject;
 
     // Each returns the new window, or null. The first tells the user why it
     // made none; the others report nothing.
@@ -38,7 +36,6 @@ public:
     // createParam 555 selects the star-button skin.
     HWND CreateStartPlace(std::int32_t createParam);
 
-    UiContext& context;
     SkinSwitcherState state;
 };
 

@@ -21,16 +21,13 @@ struct TrayState {
     std::int32_t trayShownDesktop = 1;
 };
 
-class TrayWindow {
+class TrayWindow : public WindowObject {
 public:
-    explicit TrayWindow(UiContext& context) : context(context) {}
-    TrayWindow(const TrayWindow&) = delete;
-    TrayWindow& operator=(const TrayWindow&) = delete;
+    using WindowObject::WindowObject;
 
     // The hidden window of class "DumyWnd", or null after telling the user.
     HWND Create();
 
-    UiContext& context;
     TrayState state;
 };
 

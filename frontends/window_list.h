@@ -8,18 +8,15 @@
 
 namespace moritelda {
 
-class WindowList {
+class WindowList : public WindowObject {
 public:
-    explicit WindowList(UiContext& context) : context(context) {}
-    WindowList(const WindowList&) = delete;
-    WindowList& operator=(const WindowList&) = delete;
+    using WindowObject::WindowObject;
 
     // Opens the list at the mouse pointer and carries out the choice.
     // Nothing opens while another request is under way (the list would show
     // a table that is being changed).
     void OpenAtPointer();
 
-    UiContext& context;
     // The kept looks of the tasks, for those whose program stops answering;
     // closed windows are forgotten at each opening.
     TaskLookCache looks;

@@ -11,11 +11,9 @@
 
 namespace moritelda {
 
-class SettingsWindow {
+class SettingsWindow : public WindowObject {
 public:
-    explicit SettingsWindow(UiContext& context) : context(context) {}
-    SettingsWindow(const SettingsWindow&) = delete;
-    SettingsWindow& operator=(const SettingsWindow&) = delete;
+    using WindowObject::WindowObject;
 
     // Creates the window or, when it exists, refreshes and shows it. Its
     // lists show the tasks as they are now, so the task table is refreshed
@@ -32,7 +30,6 @@ public:
     // go.
     void Release();
 
-    UiContext& context;
     SettingsWindowState state;
 };
 

@@ -74,6 +74,17 @@ struct UiContext {
     std::string TextWith(UINT id, const std::string& detail) const;
 };
 
+// What every window object of the program is: made once by the top with the
+// context, and never copied, since its windows hold its address.
+class WindowObject {
+public:
+    explicit WindowObject(UiContext& context) : context(context) {}
+    WindowObject(const WindowObject&) = delete;
+    WindowObject& operator=(const WindowObject&) = delete;
+
+    UiContext& context;
+};
+
 // The full path of the program's own module, however long.
 std::string ModulePath(HINSTANCE instance);
 
