@@ -6,12 +6,8 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 ensure_packages
-mkdir -p "$BUILD"
 build_windows64
 
-trap stop_wine_session EXIT
-trap "exit 130" INT
-trap "exit 143" TERM
 start_wine_session
 export MORITELDA_SCREENSHOTS="$ROOT/docs"
 log "screenshots into $MORITELDA_SCREENSHOTS"
