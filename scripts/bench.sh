@@ -44,12 +44,8 @@ PLOT
 
 started=$SECONDS
 ensure_packages
-mkdir -p "$BUILD"
 build_windows64
 
-trap stop_wine_session EXIT
-trap "exit 130" INT
-trap "exit 143" TERM
 start_wine_session
 if [ "${1:-}" = --soak ]; then
     shift

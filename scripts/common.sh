@@ -1,6 +1,6 @@
 # Shared set-up of the README's commands: packages, builds, and a private Wine
 # session (its own X display, its own Wine prefix) that is ended by process id.
-# Sourced by run.sh, test.sh and bench.sh.
+# Sourced by every script here.
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD="${MORITELDA_BUILD:-$ROOT/build}"
@@ -44,6 +44,7 @@ ensure_packages() {
 configure_and_build() {  # name, extra cmake arguments...
     local name=$1; shift
     log "building $name"
+    mkdir -p "$BUILD"
     # A tree configures its compilers once and keeps them in its cache; when
     # its arguments or the toolchain files change (another compiler), it is
     # configured afresh.
@@ -112,7 +113,12 @@ remove_stale_prefixes() {
 
 # Starts a private Xvfb screen unless use_display is given, and a fresh Wine
 # prefix whose programs run inside Wine's virtual desktop with its taskbar.
+# The session ends with the calling script, also when it fails or is
+# interrupted: every script that runs Wine starts it here and nowhere else.
 start_wine_session() {  # [use_display]
+    trap stop_wine_session EXIT
+    trap "exit 130" INT
+    trap "exit 143" TERM
     mkdir -p "$BUILD"
     remove_stale_prefixes
     export WINEPREFIX

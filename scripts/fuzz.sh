@@ -31,7 +31,6 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${ALL_TARGETS[@]}")
 
 ensure_packages
-mkdir -p "$BUILD"
 configure_and_build fuzz -DMORITELDA_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
 status=0

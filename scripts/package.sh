@@ -19,7 +19,6 @@ fail() { log "package: $*"; exit 1; }
 VERSION=$(sed -n 's/^#define MORITELDA_VERSION_TEXT *"\([0-9.]*\)".*/\1/p' "$ROOT/resources/version.h")
 [[ $VERSION =~ ^[0-9]+\.[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "no version in resources/version.h"
 
-mkdir -p "$BUILD"
 BUILD_TARGETS="moritelda keywatch" configure_and_build win64-release \
     -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-x86_64.cmake" -DMORITELDA_TESTS=OFF
 if [ ! -f "$BUILD/win32/bin/moritelda.exe" ] || [ ! -f "$BUILD/win32/bin/keywatch.exe" ]; then

@@ -11,12 +11,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 ensure_packages
-mkdir -p "$BUILD"
 BUILD_TARGETS="moritelda keywatch wine_idle task_windows" build_windows64
-
-trap stop_wine_session EXIT
-trap "exit 130" INT
-trap "exit 143" TERM
 
 if [ -n "${DISPLAY:-}" ]; then
     # moritelda keeps its files in its own directory.

@@ -1,19 +1,56 @@
 #!/usr/bin/env bash
 # Takes the README's pictures again: runs the end-to-end cases that show the
-# switchers and the settings pages under Wine, each saving what the user sees
-# at its moment into docs/ (tests/wine/harness.h, Screenshot).
+# switchers, the notice, the settings pages and the window list under Wine,
+# each saving the whole screen at its moment (tests/wine/harness.h,
+# Screenshot), and crops each to what it is about into docs/. A picture whose
+# case did not take it keeps its old file.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 ensure_packages
-mkdir -p "$BUILD"
 build_windows64
 
-trap stop_wine_session EXIT
-trap "exit 130" INT
-trap "exit 143" TERM
+SHOTS="$BUILD/screenshots"
+rm -rf "$SHOTS"
+mkdir -p "$SHOTS"
 start_wine_session
-export MORITELDA_SCREENSHOTS="$ROOT/docs"
+export MORITELDA_SCREENSHOTS="$SHOTS"
 log "screenshots into $MORITELDA_SCREENSHOTS"
+status=0
 ctest --test-dir "$BUILD/win64" --output-on-failure --timeout 120 \
-    -R 'SkinSwitcher.Floating|TrayIcon|SettingsWindow|AssignmentPage|HotkeyPage.CtrlAlt|MoveHotkeys.TheNewRows|AboutPage|InLanguage.AFirstRun.*/English'
+    -R 'SkinSwitcher.Floating|TrayIcon|SettingsWindow|AssignmentPage|HotkeyPage.CtrlAlt|MoveHotkeys.TheNewRows|AboutPage|InLanguage.AFirstRun.*/English|WindowList.FromTheTrayMenu.*/ja' \
+    || status=$?
+
+# Each picture of the README, from the shot of the same name unless another
+# is given, and how it is cropped (scripts/crop_picture.py): the window
+# around a point with a margin of the desktop, or the corner of the screen
+# where the notification icons sit. The settings window and the floating
+# switcher open at the top left, the notice in the middle of the screen; the
+# window list opens over the notification icon that it was opened from, which
+# the picture keeps.
+PICTURES=(
+    "display-type-2       -                    window 10 10 40"
+    "display-type-3       -                    corner 160 40"
+    "first-run-notice-en  -                    window 640 400 16"
+    "settings-tasks       -                    window 10 10 0"
+    "settings-rules       -                    window 10 10 0"
+    "settings-display     -                    window 10 10 0"
+    "settings-display-en  -                    window 10 10 0"
+    "settings-hotkeys     -                    window 10 10 0"
+    "settings-hotkeys-en  -                    window 10 10 0"
+    "settings-about       -                    window 10 10 0"
+    "window-list          window-list-ja       window -40 -60 16"
+)
+for entry in "${PICTURES[@]}"; do
+    read -r name shot how <<<"$entry"
+    [ "$shot" = - ] && shot=$name
+    if [ ! -f "$SHOTS/$shot.png" ]; then
+        log "no shot $shot.png: docs/$name.png stays as it was"
+        status=1
+        continue
+    fi
+    # shellcheck disable=SC2086  # the crop and its numbers, as separate words
+    python3 "$ROOT/scripts/crop_picture.py" "$SHOTS/$shot.png" "$ROOT/docs/$name.png" $how || status=1
+done
+log "pictures in $ROOT/docs"
+exit $status

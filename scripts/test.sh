@@ -9,7 +9,6 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 ensure_packages
-mkdir -p "$BUILD"
 
 configure_and_build native -DMORITELDA_SANITIZE=ON
 log "native tests"
@@ -24,9 +23,6 @@ log "imports of the 32-bit programs against Windows 2000"
 bash "$ROOT/scripts/check_imports.sh" "$BUILD/win32/bin/moritelda.exe" "$BUILD/win32/bin/keywatch.exe"
 bash "$ROOT/scripts/package.sh"  # the release archives; an end-to-end case starts the unpacked 64-bit program
 
-trap stop_wine_session EXIT
-trap "exit 130" INT
-trap "exit 143" TERM
 start_wine_session
 log "Windows-side and end-to-end tests under Wine"
 # One case at a time: the cases share one screen, one taskbar and the
