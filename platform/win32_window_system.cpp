@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "platform/owners.h"
 #include "platform/resource_texts.h"
 
 namespace moritelda {
@@ -170,13 +171,12 @@ bool RunBounded(BoundedJob* job) {
         return result;
     }
     DWORD threadId = 0;
-    const HANDLE thread = CreateThread(nullptr, 0, RunJobThread, job, 0, &threadId);
-    if (thread == nullptr) {
+    const OwnedHandle thread(CreateThread(nullptr, 0, RunJobThread, job, 0, &threadId));
+    if (!thread.Valid()) {
         delete job;
         return false;
     }
-    const bool finished = WaitForSingleObject(thread, BOUNDED_CALL_WAIT_MS) == WAIT_OBJECT_0;
-    CloseHandle(thread);
+    const bool finished = WaitForSingleObject(thread.Get(), BOUNDED_CALL_WAIT_MS) == WAIT_OBJECT_0;
     const bool result = finished && job->result != FALSE;
     ReleaseJob(job);
     return result;

@@ -9,28 +9,10 @@
 
 #include <vector>
 
+#include "platform/owners.h"
 #include "platform/window_system.h"
 
 namespace moritelda {
-
-// The task page's row icons. Each fill makes a new list; the last one goes at
-// the end of the run.
-class OwnedImageList {
-public:
-    OwnedImageList() = default;
-    ~OwnedImageList() { Reset(); }
-    OwnedImageList(const OwnedImageList&) = delete;
-    OwnedImageList& operator=(const OwnedImageList&) = delete;
-
-    HIMAGELIST Get() const { return list_; }
-    void Reset(HIMAGELIST list = nullptr) {
-        if (list_ != nullptr) ImageList_Destroy(list_);
-        list_ = list;
-    }
-
-private:
-    HIMAGELIST list_ = nullptr;
-};
 
 constexpr int SETTINGS_PAGES = 5;
 

@@ -58,21 +58,6 @@ private:
     int saved_;
 };
 
-// An icon made for this drawing only.
-class OwnedIcon {
-public:
-    explicit OwnedIcon(HICON icon) : icon_(icon) {}
-    ~OwnedIcon() {
-        if (icon_ != nullptr) DestroyIcon(icon_);
-    }
-    OwnedIcon(const OwnedIcon&) = delete;
-    OwnedIcon& operator=(const OwnedIcon&) = delete;
-    HICON Get() const { return icon_; }
-
-private:
-    HICON icon_;
-};
-
 std::string CellText(HWND list, int row, int column, int size) {
     std::vector<char> buffer(size + 1, '\0');
     LVITEMA item = {};
