@@ -4,8 +4,8 @@
 
 #include <windows.h>
 
+#include "platform/notices.h"
 #include "platform/owners.h"
-#include "platform/resource_texts.h"
 
 namespace moritelda {
 
@@ -36,7 +36,7 @@ BOOL CALLBACK CollectTopLevelWindow(HWND window, LPARAM windows) {
 
 }  // namespace
 
-Win32WindowSystem::Win32WindowSystem(void* instance) : instance_(instance) {
+Win32WindowSystem::Win32WindowSystem(void*) {
     // Systems before Windows Vista have no desktop window manager; there no
     // window is cloaked. The library stays loaded for the whole run.
     //
@@ -213,16 +213,9 @@ std::uint64_t Win32WindowSystem::Microseconds() {
 
 void Win32WindowSystem::Pause(unsigned milliseconds) { Sleep(milliseconds); }
 
-int Win32WindowSystem::ShowMessageBox(WindowHandle owner, const char* text, const char* caption, std::uint32_t style) {
-    return ::MessageBoxA(Hwnd(owner), text, caption, style);
-}
-
-std::string Win32WindowSystem::LoadText(int id) {
-    // The size of the shared text buffer of the string loader.
-    constexpr int TEXT_BUFFER = 256;
-    return FetchText(TEXT_BUFFER, [this, id](char* buffer, int size) {
-        return LoadUserText(static_cast<HINSTANCE>(instance_), static_cast<UINT>(id), buffer, size);
-    });
+void Win32WindowSystem::ReportNotice(EngineNotice notice, WindowHandle owner) {
+    const NoticeContent content = EngineNoticeContent(notice);
+    ShowNotice(Hwnd(owner), content.textId, content.look);
 }
 
 void Win32WindowSystem::ExitProcess(unsigned exitCode) { ::ExitProcess(exitCode); }

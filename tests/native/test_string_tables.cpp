@@ -191,6 +191,25 @@ TEST(StringTables, EnglishTextsArePlainAndKeepTheJapanesePlaceholders) {
     EXPECT_EQ(japanese.texts.at("TEXT_WINDOW_NAME"), english.texts.at("TEXT_WINDOW_NAME"));
 }
 
+TEST(StringTables, TheNoticeCaptionsAndTheProgramsOwnNoticesAreTheSameInBothLanguages) {
+    // Users and their scripts know these boxes by these words.
+    const Table japanese = ReadTable("strings.rc");
+    const Table english = ReadTable("strings_en.rc");
+    const std::pair<const char*, const char*> cases[] = {
+        {"TEXT_CAPTION_ERROR", "ERROR"},
+        {"TEXT_CAPTION_MESSAGE", "Message"},
+        {"TEXT_CAPTION_INFORMATION", "Information"},
+        {"TEXT_CAPTION_INFORMATION_SMALL", "information"},
+        {"TEXT_WINDOW_NOT_CREATED", "Can't create Wnd!!"},
+        {"TEXT_TASK_BUTTON_NOT_FOUND", "Task Button NOT Found!!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        EXPECT_EQ(c.second, japanese.texts.at(c.first));
+        EXPECT_EQ(c.second, english.texts.at(c.first));
+    }
+}
+
 // The items of each MENU_TRAY menu of moritelda.rc, in order: command names
 // (or SEPARATOR) with their texts.
 std::vector<std::vector<std::pair<std::string, std::string>>> TrayMenus() {

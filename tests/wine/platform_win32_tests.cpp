@@ -1,11 +1,17 @@
 // The platform's own Win32 helpers, under Wine: the owners give back what
-// they hold.
+// they hold; every notice shows its text in its look, read back from the
+// message box.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <thread>
 #include <utility>
 
 #include "harness.h"
+#include "platform/notices.h"
 #include "platform/owners.h"
+#include "platform/win32_window_system.h"
 
 using namespace moritelda;
 
@@ -138,6 +144,130 @@ TEST(Owners, AWindowDCIsGivenBack) {
     }
     EXPECT_EQ(0, ReleaseDC(window, dc));
     DestroyWindow(window);
+}
+
+// --- notices ----------------------------------------------------------------
+
+// A message box as the user sees it.
+struct SeenBox {
+    bool seen = false;
+    std::string caption;
+    std::string text;
+    HICON icon = nullptr;  // the icon shown, null for none
+    bool topmost = false;
+    HWND owner = nullptr;
+};
+
+BOOL CALLBACK FindShownIcon(HWND child, LPARAM context) {
+    const LONG style = GetWindowLongA(child, GWL_STYLE);
+    if (harness::ClassNameA(child) == "Static" && (style & SS_TYPEMASK) == SS_ICON && IsWindowVisible(child)) {
+        *reinterpret_cast<HICON*>(context) = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0));
+    }
+    return TRUE;
+}
+
+// Runs show, which opens a message box on this thread, while another thread
+// reads the box and answers it.
+SeenBox SeeBox(const std::function<void()>& show) {
+    SeenBox seen;
+    std::thread reader([&seen] {
+        harness::MessageBoxView box;
+        if (!harness::WaitForMessageBox(GetCurrentProcessId(), box, 5000)) return;
+        seen.seen = true;
+        seen.caption = box.caption;
+        seen.text = box.text;
+        seen.topmost = (GetWindowLongA(box.window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+        seen.owner = GetWindow(box.window, GW_OWNER);
+        EnumChildWindows(box.window, FindShownIcon, reinterpret_cast<LPARAM>(&seen.icon));
+        harness::AnswerMessageBox(box);
+    });
+    show();
+    reader.join();
+    return seen;
+}
+
+HICON SystemIcon(LPCSTR id) { return id != nullptr ? LoadIconA(nullptr, id) : nullptr; }
+
+// A text of the string tables as this run's code page gives it.
+std::string Text(const char* japanese, const char* english) {
+    return GetACP() == 932 ? harness::Cp932(japanese) : english;
+}
+
+TEST(Notices, EachLookHasItsCaptionIconAndPlace) {
+    const SeenBox systemOwn = SeeBox([] { MessageBoxA(nullptr, "plain", nullptr, MB_OK); });
+    ASSERT_TRUE(systemOwn.seen);
+    // Wine lifts a box over every window only when it is system-modal; a
+    // box that is MB_TOPMOST alone it shows as any other, so that part of a
+    // look is seen on Windows only.
+    struct Case {
+        const char* name;
+        NoticeLook look;
+        const char* caption;  // null: the system's own
+        LPCSTR icon;          // null: none
+        bool overEveryWindow;
+    };
+    const Case cases[] = {
+        {"plain", NOTICE_PLAIN, nullptr, nullptr, false},
+        {"untitled", NOTICE_UNTITLED, "", nullptr, false},
+        {"untitled information", NOTICE_UNTITLED_INFORMATION, "", IDI_ASTERISK, false},
+        {"error", NOTICE_ERROR, "ERROR", IDI_HAND, false},
+        {"message", NOTICE_MESSAGE, "Message", IDI_ASTERISK, false},
+        {"task modal warning", NOTICE_TASK_MODAL_WARNING, "Message", IDI_EXCLAMATION, false},
+        {"task modal error", NOTICE_TASK_MODAL_ERROR, "ERROR", IDI_HAND, false},
+        {"topmost information", NOTICE_TOPMOST_INFORMATION, "Information", nullptr, false},
+        {"topmost message", NOTICE_TOPMOST_MESSAGE, "Message", IDI_ASTERISK, false},
+        {"topmost warning", NOTICE_TOPMOST_WARNING, "Message", IDI_EXCLAMATION, false},
+        {"system modal information", NOTICE_SYSTEM_MODAL_INFORMATION, "information", IDI_ASTERISK, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SeenBox box = SeeBox([&c] { ShowNoticeText(nullptr, "C:\\moritelda\\wndrule.ini", c.look); });
+        ASSERT_TRUE(box.seen);
+        EXPECT_EQ("C:\\moritelda\\wndrule.ini", box.text);
+        EXPECT_EQ(c.caption != nullptr ? std::string(c.caption) : systemOwn.caption, box.caption);
+        EXPECT_EQ(SystemIcon(c.icon), box.icon);
+        if (c.overEveryWindow) {
+            EXPECT_TRUE(box.topmost);
+        }
+    }
+}
+
+TEST(Notices, TheEnginesNoticesAreShownAsTheyAlwaysWere) {
+    Win32WindowSystem windows(GetModuleHandleA(nullptr));
+    const HWND switcher = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "switcher", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20,
+                                          nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, switcher);
+    struct Case {
+        EngineNotice notice;
+        HWND owner;
+        std::string text;
+        const char* caption;
+        LPCSTR icon;
+        bool topmost;  // system-modal, which Wine shows over every window
+    };
+    const Case cases[] = {
+        {EngineNotice::SwitchRefused, switcher,
+         Text("設定画面表示時はデスクトップを変更できません。",
+              "Desktops cannot be switched while the settings window is open."),
+         "information", IDI_ASTERISK, true},
+        {EngineNotice::WindowLimit, nullptr,
+         Text("ウインドウ数が限界です。「moritelda」は終了します。",
+              "There are too many windows. moritelda will now close."),
+         "ERROR", IDI_HAND, false},
+        {EngineNotice::TaskButtonNotFound, nullptr, "Task Button NOT Found!!", "", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        const SeenBox box = SeeBox(
+            [&] { windows.ReportNotice(c.notice, reinterpret_cast<WindowHandle>(c.owner)); });
+        ASSERT_TRUE(box.seen);
+        EXPECT_EQ(c.text, box.text);
+        EXPECT_EQ(c.caption, box.caption);
+        EXPECT_EQ(SystemIcon(c.icon), box.icon);
+        EXPECT_EQ(c.topmost, box.topmost);
+        EXPECT_EQ(c.owner, box.owner);
+    }
+    DestroyWindow(switcher);
 }
 
 }  // namespace
