@@ -1,6 +1,7 @@
 // The platform's own Win32 helpers, under Wine: the owners give back what
 // they hold; every notice shows its text in its look, read back from the
-// message box.
+// message box; a trace leaves the caller's error as it was; a window class
+// registers once and again.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,7 +12,9 @@
 #include "harness.h"
 #include "platform/notices.h"
 #include "platform/owners.h"
+#include "platform/trace.h"
 #include "platform/win32_window_system.h"
+#include "platform/window_class.h"
 
 using namespace moritelda;
 
@@ -268,6 +271,37 @@ TEST(Notices, TheEnginesNoticesAreShownAsTheyAlwaysWere) {
         EXPECT_EQ(c.owner, box.owner);
     }
     DestroyWindow(switcher);
+}
+
+// --- the trace and the window classes ----------------------------------------
+
+TEST(Trace, TheCallersLastErrorIsKept) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    TraceFailure("CreateFileA (write)", "C:\\moritelda\\moritelda.ini.new");
+    EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED), GetLastError());
+    SetLastError(ERROR_SHARING_VIOLATION);
+    TraceFailure("ReadFile");
+    EXPECT_EQ(static_cast<DWORD>(ERROR_SHARING_VIOLATION), GetLastError());
+}
+
+TEST(WindowClasses, AClassRegistersAgainAsWellAsTheFirstTimeAndABrokenOneIsRefused) {
+    WNDCLASSEXA windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "moritelda class test";
+    EXPECT_TRUE(RegisterWindowClass(windowClass));
+    EXPECT_TRUE(RegisterWindowClass(windowClass));
+    const HWND window = CreateWindowA(windowClass.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                      windowClass.hInstance, nullptr);
+    EXPECT_NE(nullptr, window);
+    DestroyWindow(window);
+
+    WNDCLASSEXA broken = windowClass;
+    broken.cbSize = 0;
+    broken.lpszClassName = "moritelda broken class test";
+    EXPECT_FALSE(RegisterWindowClass(broken));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
 }
 
 }  // namespace
