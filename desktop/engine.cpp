@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "desktop/leftovers.h"
-#include "resources/resource_ids.h"
 
 namespace moritelda {
 
@@ -16,7 +15,7 @@ void DesktopEngine::EndAtWindowLimit() {
     // modal loop in which requests still arrive.
     state_.windowLimitReached = true;
     OperationScope operation(*this);
-    windows_.ShowMessageBox(NO_WINDOW, windows_.LoadText(TEXT_WINDOW_LIMIT).c_str(), "ERROR", BOX_ICONERROR);
+    windows_.ReportNotice(EngineNotice::WindowLimit, NO_WINDOW);
     ShowAllTasks();
     windows_.ExitProcess(0);
     // Not reached; the compiler cannot see through the interface that

@@ -10,7 +10,6 @@
 // hangs still ends in the state asked of it last.
 #include "desktop/engine.h"
 #include "desktop/task_moves.h"
-#include "resources/resource_ids.h"
 
 namespace {
 // GetClassNameA's buffer for the journal; a class name has at most 256 bytes.
@@ -49,8 +48,7 @@ void DesktopEngine::SwitchDesktop(int desktop, WindowHandle activate) {
     OperationScope operation(*this);
     lastSwitch = SwitchPhases();
     if (state_.settingsShown != 0) {
-        windows_.ShowMessageBox(shell_.switcherWindow, windows_.LoadText(TEXT_SWITCH_REFUSED).c_str(), "information",
-                            BOX_TOPMOST | BOX_SYSTEMMODAL | BOX_ICONINFORMATION);
+        windows_.ReportNotice(EngineNotice::SwitchRefused, shell_.switcherWindow);
         return;
     }
     const std::uint64_t start = windows_.Microseconds();

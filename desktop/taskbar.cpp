@@ -55,7 +55,7 @@ std::vector<WindowHandle> OrderTaskbarTasks(const std::vector<WindowHandle>& pre
 void DesktopEngine::WalkTaskbar(const TaskbarCallback& callback, std::intptr_t userValue) {
     const WindowHandle tray = windows_.FindChildWindow(NO_WINDOW, NO_WINDOW, "Shell_TrayWnd");
     if (tray == NO_WINDOW) {
-        windows_.ShowMessageBox(NO_WINDOW, "Task Button NOT Found!!", "", BOX_OK);
+        windows_.ReportNotice(EngineNotice::TaskButtonNotFound, NO_WINDOW);
         return;
     }
     // Where the old shells' chain stands under the tray, its own control is

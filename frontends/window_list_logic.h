@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text_cut.h"
 #include "platform/window_system.h"
 #include "settingsui/rule_list.h"
 

@@ -6,6 +6,9 @@
 #ifdef _WIN32
 #include <windows.h>
 #include <shlobj.h>
+
+#include "platform/owners.h"
+#include "platform/trace.h"
 #else
 #include <cerrno>
 #include <fcntl.h>
@@ -26,52 +29,64 @@ FileReadOutcome ReadFileBytes(const std::string& path, std::string& content) {
     content.clear();
     // The same sharing as the C library's fopen gives, so that a file another
     // program merely has open still reads; one held without sharing does not.
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    const OwnedHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid()) {
         const DWORD error = GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileReadOutcome::Missing
-                                                                              : FileReadOutcome::CannotOpen;
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return FileReadOutcome::Missing;
+        TraceFailure("CreateFileA (read)", path);
+        return FileReadOutcome::CannotOpen;
     }
     LARGE_INTEGER size;
-    if (GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart < (1LL << 31)) {
+    if (GetFileSizeEx(file.Get(), &size) && size.QuadPart > 0 && size.QuadPart < (1LL << 31)) {
         content.reserve(static_cast<std::size_t>(size.QuadPart));
     }
     std::vector<char> chunk(1 << 16);
     FileReadOutcome outcome = FileReadOutcome::Read;
     for (;;) {
         DWORD got = 0;
-        if (!ReadFile(file, chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr)) {
+        if (!ReadFile(file.Get(), chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr)) {
+            TraceFailure("ReadFile", path);
             outcome = FileReadOutcome::ReadFailed;
             break;
         }
         if (got == 0) break;
         content.append(chunk.data(), got);
     }
-    CloseHandle(file);
     return outcome;
 }
 
 bool ReplaceWholeFile(const std::string& path, const std::string& content, bool flush) {
     const std::string temporary = path + ".new";
-    HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    OwnedHandle file(CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid()) {
+        TraceFailure("CreateFileA (write)", temporary);
+        return false;
+    }
     DWORD written = 0;
-    bool ok = WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
+    bool ok = WriteFile(file.Get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
               written == content.size();
-    if (flush) ok = FlushFileBuffers(file) && ok;
-    CloseHandle(file);
-    if (ok) {
-        ok = MoveFileExA(temporary.c_str(), path.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | (flush ? MOVEFILE_WRITE_THROUGH : 0));
+    if (!ok) TraceFailure("WriteFile", temporary);
+    if (ok && flush && !FlushFileBuffers(file.Get())) {
+        TraceFailure("FlushFileBuffers", temporary);
+        ok = false;
+    }
+    // Closed before the move: a file still open cannot replace the target.
+    file.Reset();
+    if (ok && !MoveFileExA(temporary.c_str(), path.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | (flush ? MOVEFILE_WRITE_THROUGH : 0))) {
+        TraceFailure("MoveFileExA", path);
+        ok = false;
     }
     if (!ok) DeleteFileA(temporary.c_str());
     return ok;
 }
 
 bool RemoveWholeFile(const std::string& path) {
-    return DeleteFileA(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
+    if (DeleteFileA(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND) return true;
+    TraceFailure("DeleteFileA", path);
+    return false;
 }
 
 bool MakeParentDirectory(const std::string& path) {
@@ -79,6 +94,8 @@ bool MakeParentDirectory(const std::string& path) {
     if (end == std::string::npos || end == 0) return true;
     const std::string directory = path.substr(0, end);
     if (CreateDirectoryA(directory.c_str(), nullptr)) return true;
+    // One that is there already is what was asked for.
+    if (GetLastError() != ERROR_ALREADY_EXISTS) TraceFailure("CreateDirectoryA", directory);
     const DWORD attributes = GetFileAttributesA(directory.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }

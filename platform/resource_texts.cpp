@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/string_block.h"
+#include "platform/text_cut.h"
 
 namespace moritelda {
 
@@ -39,9 +40,9 @@ bool TextIn(HINSTANCE instance, UINT id, WORD language, std::string& text) {
     return true;
 }
 
-bool SystemLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
-
 }  // namespace
+
+bool SystemLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
 
 WORD UserTextLanguage() {
     static const WORD language = TextLanguageFor(GetACP());

@@ -22,4 +22,8 @@ int LoadUserText(HINSTANCE instance, UINT id, char* buffer, int size);
 // A menu of the resources; the caller destroys it. Null when there is none.
 HMENU LoadUserMenu(HINSTANCE instance, UINT id);
 
+// Whether the byte starts a two-byte character of the ANSI code page: the
+// lead-byte test of every cut of a text the system gives or shows.
+bool SystemLeadByte(unsigned char byte);
+
 }  // namespace moritelda

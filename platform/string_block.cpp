@@ -1,7 +1,5 @@
 #include "platform/string_block.h"
 
-#include <cstring>
-
 namespace moritelda {
 
 namespace {
@@ -39,21 +37,6 @@ std::uint16_t TextLanguageFor(unsigned ansiCodePage) {
 
 std::uint16_t OtherTextLanguage(std::uint16_t language) {
     return language == LANGUAGE_JAPANESE ? LANGUAGE_ENGLISH : LANGUAGE_JAPANESE;
-}
-
-int CopyTextCut(const std::string& text, char* buffer, int size, LeadByteCheck isLead) {
-    if (buffer == nullptr || size <= 0) return 0;
-    const std::size_t room = static_cast<std::size_t>(size) - 1;
-    std::size_t end = 0;
-    while (end < text.size()) {
-        const bool lead = isLead != nullptr && isLead(static_cast<unsigned char>(text[end]));
-        const std::size_t step = lead && end + 1 < text.size() ? 2 : 1;
-        if (end + step > room) break;
-        end += step;
-    }
-    std::memcpy(buffer, text.data(), end);
-    buffer[end] = '\0';
-    return static_cast<int>(end);
 }
 
 }  // namespace moritelda

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace moritelda {
 
@@ -36,14 +35,5 @@ constexpr unsigned CODE_PAGE_JAPANESE = 932;
 std::uint16_t TextLanguageFor(unsigned ansiCodePage);
 // The language to look in when the chosen one lacks a text.
 std::uint16_t OtherTextLanguage(std::uint16_t language);
-
-// Whether a byte of the ANSI code page starts a two-byte character; none
-// means a single-byte code page.
-using LeadByteCheck = bool (*)(unsigned char byte);
-
-// Copies text into a buffer of size bytes, zero-terminated, as much of it as
-// fits without splitting a two-byte character. Returns the bytes copied
-// (without the zero); nothing is written when size is 0.
-int CopyTextCut(const std::string& text, char* buffer, int size, LeadByteCheck isLead);
 
 }  // namespace moritelda

@@ -4,7 +4,8 @@
 
 #include <windows.h>
 
-#include "platform/resource_texts.h"
+#include "platform/notices.h"
+#include "platform/owners.h"
 
 namespace moritelda {
 
@@ -35,7 +36,7 @@ BOOL CALLBACK CollectTopLevelWindow(HWND window, LPARAM windows) {
 
 }  // namespace
 
-Win32WindowSystem::Win32WindowSystem(void* instance) : instance_(instance) {
+Win32WindowSystem::Win32WindowSystem(void*) {
     // Systems before Windows Vista have no desktop window manager; there no
     // window is cloaked. The library stays loaded for the whole run.
     //
@@ -170,13 +171,12 @@ bool RunBounded(BoundedJob* job) {
         return result;
     }
     DWORD threadId = 0;
-    const HANDLE thread = CreateThread(nullptr, 0, RunJobThread, job, 0, &threadId);
-    if (thread == nullptr) {
+    const OwnedHandle thread(CreateThread(nullptr, 0, RunJobThread, job, 0, &threadId));
+    if (!thread.Valid()) {
         delete job;
         return false;
     }
-    const bool finished = WaitForSingleObject(thread, BOUNDED_CALL_WAIT_MS) == WAIT_OBJECT_0;
-    CloseHandle(thread);
+    const bool finished = WaitForSingleObject(thread.Get(), BOUNDED_CALL_WAIT_MS) == WAIT_OBJECT_0;
     const bool result = finished && job->result != FALSE;
     ReleaseJob(job);
     return result;
@@ -213,16 +213,9 @@ std::uint64_t Win32WindowSystem::Microseconds() {
 
 void Win32WindowSystem::Pause(unsigned milliseconds) { Sleep(milliseconds); }
 
-int Win32WindowSystem::ShowMessageBox(WindowHandle owner, const char* text, const char* caption, std::uint32_t style) {
-    return ::MessageBoxA(Hwnd(owner), text, caption, style);
-}
-
-std::string Win32WindowSystem::LoadText(int id) {
-    // The size of the shared text buffer of the string loader.
-    constexpr int TEXT_BUFFER = 256;
-    return FetchText(TEXT_BUFFER, [this, id](char* buffer, int size) {
-        return LoadUserText(static_cast<HINSTANCE>(instance_), static_cast<UINT>(id), buffer, size);
-    });
+void Win32WindowSystem::ReportNotice(EngineNotice notice, WindowHandle owner) {
+    const NoticeContent content = EngineNoticeContent(notice);
+    ShowNotice(Hwnd(owner), content.textId, content.look);
 }
 
 void Win32WindowSystem::ExitProcess(unsigned exitCode) { ::ExitProcess(exitCode); }

@@ -52,13 +52,13 @@ constexpr std::uint32_t EXSTYLE_TOOLWINDOW = 0x00000080;
 constexpr std::uint32_t EXSTYLE_APPWINDOW = 0x00040000;
 constexpr std::uint32_t EXSTYLE_NOACTIVATE = 0x08000000;
 
-// Message box styles and answers.
-constexpr std::uint32_t BOX_OK = 0x0;
-constexpr std::uint32_t BOX_ICONERROR = 0x10;
-constexpr std::uint32_t BOX_ICONINFORMATION = 0x40;
-constexpr std::uint32_t BOX_SYSTEMMODAL = 0x1000;
-constexpr std::uint32_t BOX_TASKMODAL = 0x2000;
-constexpr std::uint32_t BOX_TOPMOST = 0x40000;
+// What the engine has to tell the user. How each is worded and how it looks
+// is the window system's business, not the engine's.
+enum class EngineNotice {
+    SwitchRefused,       // no switching while the settings window is shown
+    WindowLimit,         // too many windows: the program ends
+    TaskButtonNotFound,  // there is no taskbar to read the tasks from
+};
 
 struct PointRecord {
     std::int32_t x;
@@ -163,10 +163,10 @@ public:
     // again while its program hangs.
     virtual bool IsResponding(WindowHandle window) = 0;
 
-    // A message box; text or caption may be null (the system's default caption).
-    virtual int ShowMessageBox(WindowHandle owner, const char* text, const char* caption, std::uint32_t style) = 0;
-    // A text of the string table, in the system's ANSI code page.
-    virtual std::string LoadText(int id) = 0;
+    // Tells the user, and returns once the user has read it (a modal loop
+    // meanwhile lets the program's messages in); owner is the window the
+    // notice belongs to, or none.
+    virtual void ReportNotice(EngineNotice notice, WindowHandle owner) = 0;
     // Ends the process at once. Never returns.
     [[noreturn]] virtual void ExitProcess(unsigned exitCode) = 0;
 };

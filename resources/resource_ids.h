@@ -95,6 +95,15 @@
 #define TEXT_HOTKEY_LIST_SHORT      231  /* hotkey page label of the window-list hotkey */
 #define TEXT_LIST_DESKTOP           240  /* window list: the heading of a desktop's group (%d: the desktop) */
 
+/* The captions of the notices, and two notices of the program's own making;
+   the same bytes in both languages. */
+#define TEXT_CAPTION_ERROR              250  /* something could not be done */
+#define TEXT_CAPTION_MESSAGE            251  /* something the user should know */
+#define TEXT_CAPTION_INFORMATION        252  /* the settings window's reminder */
+#define TEXT_CAPTION_INFORMATION_SMALL  253  /* a switch refused */
+#define TEXT_WINDOW_NOT_CREATED         254  /* the tray's window could not be created */
+#define TEXT_TASK_BUTTON_NOT_FOUND      255  /* no taskbar to read the tasks from */
+
 /* Icons. The program icon has the lowest identifier of all icon groups, so
    the shell shows it for the program file. */
 #define ICON_PROGRAM            143  /* grey sheet with a green arrow */

@@ -1,17 +1,13 @@
 #include "settingsui/rule_list.h"
 
-#include <cstring>
-
 namespace moritelda {
 
 namespace {
 
-// text into a buffer of size bytes, zero-terminated, cut where it must be.
+// text into a buffer of size bytes (a line's or a mask's, far below INT_MAX),
+// zero-terminated, cut where it must be.
 void CopyBounded(const std::string& text, char* out, std::size_t size, LeadByteTest isLead) {
-    if (size == 0) return;
-    const std::size_t length = FittingBytes(text, size - 1, isLead);
-    std::memcpy(out, text.data(), length);
-    out[length] = '\0';
+    CopyTextCut(text, out, static_cast<int>(size), isLead);
 }
 
 std::string MaskPieces(std::int32_t mask, const RuleListTexts& texts) {
@@ -27,18 +23,6 @@ std::string MaskPieces(std::int32_t mask, const RuleListTexts& texts) {
 }
 
 }  // namespace
-
-std::size_t FittingBytes(const std::string& text, std::size_t room, LeadByteTest isLead) {
-    if (text.size() <= room) return text.size();
-    std::size_t end = 0;
-    while (end < text.size()) {
-        const bool lead = isLead != nullptr && isLead(static_cast<unsigned char>(text[end]));
-        const std::size_t step = lead && end + 1 < text.size() ? 2 : 1;
-        if (end + step > room) break;
-        end += step;
-    }
-    return end;
-}
 
 void DesktopMaskText(std::int32_t mask, const RuleListTexts& texts, char* out, std::size_t size,
                      LeadByteTest isLead) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/text_cut.h"
 #include "storage/rules.h"
 
 namespace moritelda {
@@ -16,14 +17,6 @@ namespace moritelda {
 // The buffers in which a mask's text and a list line are built.
 constexpr std::size_t MASK_TEXT_SIZE = 20;
 constexpr std::size_t RULE_LINE_SIZE = 256;
-
-// Whether a byte of the system's code page starts a two-byte character, so
-// that a cut never splits one; none means a single-byte code page.
-using LeadByteTest = bool (*)(unsigned char byte);
-
-// How many bytes of text fit in room bytes without splitting a two-byte
-// character; every list that shows a cut text cuts it with this.
-std::size_t FittingBytes(const std::string& text, std::size_t room, LeadByteTest isLead);
 
 // The string-table texts of a list line, as the page loads them.
 struct RuleListTexts {

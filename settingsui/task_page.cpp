@@ -56,20 +56,6 @@ private:
     int saved_;
 };
 
-// An icon made for this drawing only.
-class OwnedIcon {
-public:
-    explicit OwnedIcon(HICON icon) : icon_(icon) {}
-    ~OwnedIcon() {
-        if (icon_ != nullptr) DestroyIcon(icon_);
-    }
-    OwnedIcon(const OwnedIcon&) = delete;
-    OwnedIcon& operator=(const OwnedIcon&) = delete;
-    HICON Get() const { return icon_; }
-
-private:
-    HICON icon_;
-};
 
 void SetCellText(HWND list, int row, int column, const std::string& text) {
     LVITEMA item = {};

@@ -47,19 +47,15 @@ protected:
         return {snapshot.windows, snapshot.windows + snapshot.count};
     }
 
-    // Runs an operation that must reach a window limit: text 104, every
+    // Runs an operation that must reach a window limit: its notice, every
     // tracked window shown again, then the end of the process with code 0.
     template <typename Operation>
     void ExpectWindowLimitEnd(Operation operation) {
         EXPECT_THROW(operation(), FakeProcessExit);
         EXPECT_EQ(fake.exitCode, std::optional<unsigned>(0));
-        ASSERT_EQ(fake.messageBoxes.size(), 1u);
-        EXPECT_EQ(fake.messageBoxes[0].owner, NO_WINDOW);
-        EXPECT_EQ(fake.messageBoxes[0].text, "text 104");
-        EXPECT_EQ(fake.messageBoxes[0].caption, "ERROR");
-        EXPECT_EQ(fake.messageBoxes[0].style, BOX_ICONERROR);
+        EXPECT_EQ(fake.notices, (std::vector<FakeNotice>{{EngineNotice::WindowLimit, NO_WINDOW}}));
 
-        std::vector<std::string> expected{MessageBoxCall("ERROR", "text 104")};
+        std::vector<std::string> expected{NoticeCall(EngineNotice::WindowLimit)};
         for (int i = 0; i < state.taskCount; ++i) expected.push_back(ShowWindowCall(state.tasks[i]->hwnd, SHOW_HIDE));
         for (int i = 0; i < state.taskCount; ++i) expected.push_back(ShowWindowCall(state.tasks[i]->hwnd, SHOW_SHOW));
         const DesktopSnapshot& last = state.snapshots[state.previousDesktop];

@@ -180,16 +180,16 @@ TEST(FakeWindowSystem, FindChildWindowSearchesTopLevelWindowsByClass) {
     EXPECT_GE(low, WindowHandle{0x1000});
 }
 
-TEST(FakeWindowSystem, ExitProcessAndMessageBoxesAreRecorded) {
+TEST(FakeWindowSystem, ExitProcessAndNoticesAreRecorded) {
     FakeWindowSystem fake;
-    fake.messageBoxAnswer = 7;
-    EXPECT_EQ(fake.ShowMessageBox(0x1000, nullptr, "ERROR", BOX_ICONERROR), 7);
-    EXPECT_EQ(fake.LoadText(104), "text 104");
+    int whileOpen = 0;
+    fake.whileNoticeOpen = [&] { ++whileOpen; };
+    fake.ReportNotice(EngineNotice::WindowLimit, 0x1000);
     EXPECT_THROW(fake.ExitProcess(0), FakeProcessExit);
     EXPECT_EQ(fake.exitCode, std::optional<unsigned>(0));
-    EXPECT_EQ(fake.calls, (std::vector<std::string>{MessageBoxCall("ERROR", nullptr), ExitProcessCall(0)}));
-    ASSERT_EQ(fake.messageBoxes.size(), 1u);
-    EXPECT_EQ(fake.messageBoxes[0].owner, WindowHandle{0x1000});
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{NoticeCall(EngineNotice::WindowLimit), ExitProcessCall(0)}));
+    EXPECT_EQ(fake.notices, (std::vector<FakeNotice>{{EngineNotice::WindowLimit, 0x1000}}));
+    EXPECT_EQ(whileOpen, 1);
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ TEST_P(OldShellWalk, AShellThatCannotBeReadGivesNoTasks) {
     fake.shellAllocFails = true;
     EXPECT_TRUE(Walk().empty());
     EXPECT_EQ(state.discoveredActive, WindowHandle{0x999});
-    EXPECT_TRUE(fake.messageBoxes.empty());
+    EXPECT_TRUE(fake.notices.empty());
 }
 
 TEST_P(OldShellWalk, MergeKeepsOutTheProgramsOwnAndIgnoredWindowsButNotTheirActivation) {
@@ -175,7 +175,7 @@ TEST_F(EngineTest, TheWindowsFamilyChoosesTheControlAndTodaysShellsAreTheFallbac
         engine.WalkTaskbar([&](WindowHandle window, std::intptr_t) { delivered.push_back(window); return 1; }, 0);
         EXPECT_EQ(delivered, c.expected) << c.osKind;
     }
-    EXPECT_TRUE(fake.messageBoxes.empty());
+    EXPECT_TRUE(fake.notices.empty());
 }
 
 }  // namespace

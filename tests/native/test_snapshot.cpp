@@ -60,7 +60,7 @@ TEST_F(EngineTest, CaptureLeavesOutAWindowWhosePlacementCannotBeRead) {
 
     EXPECT_EQ(Snapshot(1), (std::vector<WindowHandle>{top, low}));
     EXPECT_EQ(state.snapshots[1].topmost[1], 0);
-    EXPECT_TRUE(fake.messageBoxes.empty());
+    EXPECT_TRUE(fake.notices.empty());
 }
 
 TEST_F(EngineTest, RestoreStacksTopDownThenPlacesChangedWindowsBottomUpThenActivates) {
@@ -198,7 +198,7 @@ TEST_P(SnapshotLimitTest, CapturesUpTo128WindowsAndEndsAtThe129th) {
     if (windows <= MAX_SNAPSHOT) {
         engine.CaptureSnapshot();
         EXPECT_EQ(state.snapshots[1].count, windows);
-        EXPECT_TRUE(fake.messageBoxes.empty());
+        EXPECT_TRUE(fake.notices.empty());
         return;
     }
     ExpectWindowLimitEnd([this] { engine.CaptureSnapshot(); });

@@ -191,6 +191,25 @@ TEST(StringTables, EnglishTextsArePlainAndKeepTheJapanesePlaceholders) {
     EXPECT_EQ(japanese.texts.at("TEXT_WINDOW_NAME"), english.texts.at("TEXT_WINDOW_NAME"));
 }
 
+TEST(StringTables, TheNoticeCaptionsAndTheProgramsOwnNoticesAreTheSameInBothLanguages) {
+    // Users and their scripts know these boxes by these words.
+    const Table japanese = ReadTable("strings.rc");
+    const Table english = ReadTable("strings_en.rc");
+    const std::pair<const char*, const char*> cases[] = {
+        {"TEXT_CAPTION_ERROR", "ERROR"},
+        {"TEXT_CAPTION_MESSAGE", "Message"},
+        {"TEXT_CAPTION_INFORMATION", "Information"},
+        {"TEXT_CAPTION_INFORMATION_SMALL", "information"},
+        {"TEXT_WINDOW_NOT_CREATED", "Can't create Wnd!!"},
+        {"TEXT_TASK_BUTTON_NOT_FOUND", "Task Button NOT Found!!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        EXPECT_EQ(c.second, japanese.texts.at(c.first));
+        EXPECT_EQ(c.second, english.texts.at(c.first));
+    }
+}
+
 // The items of each MENU_TRAY menu of moritelda.rc, in order: command names
 // (or SEPARATOR) with their texts.
 std::vector<std::vector<std::pair<std::string, std::string>>> TrayMenus() {
@@ -315,7 +334,7 @@ TEST(StringBlock, AnOddlyPlacedBlockIsReadBytewise) {
     EXPECT_EQ('a', shifted[1 + 2 * where.first]);
 }
 
-// --- the language and the cut -------------------------------------------------
+// --- the language -------------------------------------------------
 
 TEST(TextLanguage, JapaneseOnlyWhereTheCodePageIsTheJapaneseOne) {
     const struct {
@@ -327,42 +346,6 @@ TEST(TextLanguage, JapaneseOnlyWhereTheCodePageIsTheJapaneseOne) {
     for (const auto& c : cases) EXPECT_EQ(c.language, TextLanguageFor(c.codePage)) << c.codePage;
     EXPECT_EQ(LANGUAGE_ENGLISH, OtherTextLanguage(LANGUAGE_JAPANESE));
     EXPECT_EQ(LANGUAGE_JAPANESE, OtherTextLanguage(LANGUAGE_ENGLISH));
-}
-
-bool ShiftJisLead(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
-
-TEST(TextCut, CopiesWhatFitsWithoutSplittingACharacter) {
-    // "ab" then two two-byte characters (Shift-JIS).
-    const std::string mixed = "ab\x90\xdd\x92\xe8";
-    const struct {
-        const char* what;
-        std::string text;
-        int size;
-        bool twoByte;
-        std::string expected;
-    } cases[] = {
-        {"fits", "Apply", 16, false, "Apply"},
-        {"fits exactly", "Apply", 6, false, "Apply"},
-        {"one byte short", "Apply", 5, false, "Appl"},
-        {"only the zero", "Apply", 1, false, ""},
-        {"two-byte fits", mixed, 7, true, mixed},
-        {"cut after a whole character", mixed, 6, true, "ab\x90\xdd"},
-        {"no half character", mixed, 5, true, "ab\x90\xdd"},
-        {"no half character at the first", mixed, 4, true, "ab"},
-        {"single-byte page cuts anywhere", mixed, 4, false, "ab\x90"},
-        {"lone lead byte at the end", "ab\x90", 8, true, "ab\x90"},
-    };
-    for (const auto& c : cases) {
-        char buffer[32];
-        std::fill(std::begin(buffer), std::end(buffer), '#');
-        const int copied = CopyTextCut(c.text, buffer, c.size, c.twoByte ? ShiftJisLead : nullptr);
-        EXPECT_EQ(c.expected, std::string(buffer)) << c.what;
-        EXPECT_EQ(static_cast<int>(c.expected.size()), copied) << c.what;
-        EXPECT_EQ('#', buffer[c.size]) << c.what << ": wrote past the buffer";
-    }
-    char untouched = '#';
-    EXPECT_EQ(0, CopyTextCut("Apply", &untouched, 0, nullptr));
-    EXPECT_EQ('#', untouched);
 }
 
 }  // namespace

@@ -15,10 +15,10 @@ namespace {
 
 class SwitchEntryTest : public EngineTest {
 protected:
-    // Makes every message box of the engine try a switch of its own, as a
-    // hotkey pressed while the box is open would.
-    void RequestInsideEveryMessageBox() {
-        fake.whileMessageBoxOpen = [this] {
+    // Makes every notice of the engine try a switch of its own, as a hotkey
+    // pressed while its message box is open would.
+    void RequestInsideEveryNotice() {
+        fake.whileNoticeOpen = [this] {
             nested.push_back(entry.Request(Direction::Next));
         };
     }
@@ -27,36 +27,36 @@ protected:
     std::vector<bool> nested;
 };
 
-TEST_F(SwitchEntryTest, ARequestInsideTheEnginesMessageBoxesIsDropped) {
+TEST_F(SwitchEntryTest, ARequestInsideTheEnginesNoticesIsDropped) {
     struct Case {
         const char* name;
-        const char* text;  // the box that opens
+        EngineNotice notice;  // the one that opens
     };
     const Case cases[] = {
-        {"no taskbar", "Task Button NOT Found!!"},
-        {"settings window shown", "text 141"},
+        {"no taskbar", EngineNotice::TaskButtonNotFound},
+        {"settings window shown", EngineNotice::SwitchRefused},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fake.messageBoxes.clear();
+        fake.notices.clear();
         nested.clear();
         const bool noTaskbar = std::string(c.name) == "no taskbar";
         const WindowHandle tray = fake.FindChildWindow(NO_WINDOW, NO_WINDOW, "Shell_TrayWnd");
         if (noTaskbar) fake.DestroyWindow(tray);
         state.settingsShown = noTaskbar ? 0 : 1;
         const std::int32_t before = state.currentDesktop;
-        RequestInsideEveryMessageBox();
+        RequestInsideEveryNotice();
 
         EXPECT_TRUE(entry.Request(Direction::Next));
 
-        ASSERT_EQ(fake.messageBoxes.size(), 1u);
-        EXPECT_EQ(fake.messageBoxes[0].text, c.text);
+        ASSERT_EQ(fake.notices.size(), 1u);
+        EXPECT_EQ(fake.notices[0].notice, c.notice);
         EXPECT_EQ(nested, std::vector<bool>{false});
         // The outer request ran as if the inner one had never come.
         EXPECT_EQ(state.currentDesktop, noTaskbar ? before % 4 + 1 : before);
         EXPECT_EQ(state.operationDepth, 0);
         // Once the operation is over, requests are taken again.
-        fake.whileMessageBoxOpen = nullptr;
+        fake.whileNoticeOpen = nullptr;
         state.settingsShown = 0;
         if (!noTaskbar) {
             EXPECT_TRUE(entry.Request(Direction::Previous));
@@ -76,7 +76,7 @@ TEST_F(SwitchEntryTest, ARequestWhileTheWindowLimitIsShownCannotGrowTheTable) {
         AddRecord(fake.AddWindow(hidden), {0, SHOW_NOACTIVATE, 0, 0});
     }
     for (int i = 0; i < 8; ++i) fake.AddWindow("new " + std::to_string(i));
-    fake.whileMessageBoxOpen = [this] {
+    fake.whileNoticeOpen = [this] {
         fake.AddWindow("late");
         nested.push_back(entry.Request(Direction::Next));
     };
@@ -87,7 +87,7 @@ TEST_F(SwitchEntryTest, ARequestWhileTheWindowLimitIsShownCannotGrowTheTable) {
     EXPECT_EQ(state.taskCount, MAX_TASKS);
     EXPECT_TRUE(state.windowLimitReached);
     // Nothing switches any more, even if the process lived on.
-    fake.whileMessageBoxOpen = nullptr;
+    fake.whileNoticeOpen = nullptr;
     fake.calls.clear();
     EXPECT_FALSE(entry.Request(Direction::Next));
     EXPECT_FALSE(entry.RequestDesktop(2));
@@ -128,11 +128,11 @@ TEST_F(SwitchEntryTest, ARefreshOfTheTaskTableIsDroppedWhereASwitchWouldBe) {
     // Inside a message box of the engine: a refresh would merge inside a merge.
     fake.DestroyWindow(fake.FindChildWindow(NO_WINDOW, NO_WINDOW, "Shell_TrayWnd"));
     std::vector<bool> nestedRefresh;
-    fake.whileMessageBoxOpen = [&] { nestedRefresh.push_back(entry.RefreshTasks()); };
+    fake.whileNoticeOpen = [&] { nestedRefresh.push_back(entry.RefreshTasks()); };
     EXPECT_TRUE(entry.RefreshTasks());
     EXPECT_EQ(nestedRefresh, std::vector<bool>{false});
 
-    fake.whileMessageBoxOpen = nullptr;
+    fake.whileNoticeOpen = nullptr;
     FakeWindowOptions tray;
     tray.className = "Shell_TrayWnd";
     fake.AddWindow(tray);
@@ -228,8 +228,8 @@ TEST_F(ListRequestTest, NothingIsBroughtForANonTaskWhileTheSettingsAreShownOrOnc
 
     state.settingsShown = 1;
     EXPECT_TRUE(entry.RequestBring(browser, 3));
-    ASSERT_EQ(fake.messageBoxes.size(), 1u);
-    EXPECT_EQ(fake.messageBoxes[0].text, "text 141");
+    ASSERT_EQ(fake.notices.size(), 1u);
+    EXPECT_EQ(fake.notices[0].notice, EngineNotice::SwitchRefused);
     EXPECT_EQ(engine.TaskDesktopMask(browser), 0b0100);
     EXPECT_FALSE(fake.IsWindowVisible(browser));
 

@@ -53,11 +53,7 @@ TEST_F(EngineTest, SwitchIsRefusedWhileTheSettingsWindowIsShown) {
 
     engine.SwitchDesktop(3);
 
-    ASSERT_EQ(fake.messageBoxes.size(), 1u);
-    EXPECT_EQ(fake.messageBoxes[0].owner, shell.switcherWindow);
-    EXPECT_EQ(fake.messageBoxes[0].text, "text 141");
-    EXPECT_EQ(fake.messageBoxes[0].caption, "information");
-    EXPECT_EQ(fake.messageBoxes[0].style, 0x41040u);
+    EXPECT_EQ(fake.notices, (std::vector<FakeNotice>{{EngineNotice::SwitchRefused, shell.switcherWindow}}));
     EXPECT_EQ(fake.calls.size(), 1u);
     EXPECT_EQ(state.currentDesktop, 1);
     EXPECT_EQ(state.taskCount, 0);

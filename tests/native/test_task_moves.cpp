@@ -127,7 +127,7 @@ TEST_F(MoveTest, NothingMovesForAWindowThatIsNoTaskOrWhileTheSettingsWindowIsSho
     EXPECT_FALSE(engine.MoveTask(editor, 5, false));
     state.settingsShown = 1;
     EXPECT_FALSE(engine.MoveTask(editor, 2, false));
-    EXPECT_TRUE(fake.messageBoxes.empty());
+    EXPECT_TRUE(fake.notices.empty());
     for (WindowHandle window : {browser, editor, tool}) EXPECT_TRUE(fake.IsWindowVisible(window));
     EXPECT_EQ(engine.TaskDesktopMask(tool), 0);
 }

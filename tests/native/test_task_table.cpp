@@ -147,7 +147,7 @@ TEST_P(MergeLimitTest, TableEndsTheProgramWhenItWouldFill) {
     if (!c.ends) {
         engine.MergeTaskbarTasks();
         EXPECT_EQ(state.taskCount, c.hiddenRecords + c.newWindows);
-        EXPECT_TRUE(fake.messageBoxes.empty());
+        EXPECT_TRUE(fake.notices.empty());
         return;
     }
     ExpectWindowLimitEnd([this] { engine.MergeTaskbarTasks(); });

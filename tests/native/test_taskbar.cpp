@@ -69,11 +69,7 @@ TEST_F(TaskbarTest, WithoutATaskbarNothingIsDelivered) {
 
     EXPECT_TRUE(Walk().empty());
 
-    ASSERT_EQ(fake.messageBoxes.size(), 1u);
-    EXPECT_EQ(fake.messageBoxes[0].owner, NO_WINDOW);
-    EXPECT_EQ(fake.messageBoxes[0].text, "Task Button NOT Found!!");
-    EXPECT_EQ(fake.messageBoxes[0].caption, "");
-    EXPECT_EQ(fake.messageBoxes[0].style, BOX_OK);
+    EXPECT_EQ(fake.notices, (std::vector<FakeNotice>{{EngineNotice::TaskButtonNotFound, NO_WINDOW}}));
     EXPECT_EQ(state.discoveredActive, WindowHandle{0x777});
 }
 
@@ -154,7 +150,7 @@ TEST_F(TaskbarTest, WalkCollects128WindowsAndEndsAtThe129th) {
     state.foundCount = 0;
     engine.WalkTaskbar([this](WindowHandle w, std::intptr_t v) { return engine.CollectTaskbarWindow(w, v); }, 0);
     EXPECT_EQ(state.foundCount, 128);
-    EXPECT_TRUE(fake.messageBoxes.empty());
+    EXPECT_TRUE(fake.notices.empty());
 
     fake.AddWindow("task 128");
     // The windows hidden on another desktop come back before the end.

@@ -64,8 +64,16 @@ std::string SetPlacementCall(WindowHandle window, std::uint32_t showCmd) {
 
 std::string SwitchCall(WindowHandle window) { return "SwitchToThisWindow " + HandleText(window); }
 
-std::string MessageBoxCall(const char* caption, const char* text) {
-    return std::string("MessageBox ") + (caption ? caption : "") + ": " + (text ? text : "");
+std::string NoticeCall(EngineNotice notice) {
+    switch (notice) {
+    case EngineNotice::SwitchRefused:
+        return "Notice SwitchRefused";
+    case EngineNotice::WindowLimit:
+        return "Notice WindowLimit";
+    case EngineNotice::TaskButtonNotFound:
+        return "Notice TaskButtonNotFound";
+    }
+    return "Notice ?";
 }
 
 std::string ExitProcessCall(unsigned exitCode) { return "ExitProcess " + std::to_string(exitCode); }
@@ -413,11 +421,10 @@ void FakeWindowSystem::SwitchToThisWindow(WindowHandle window, bool /*altTab*/) 
     Activate(*found);
 }
 
-int FakeWindowSystem::ShowMessageBox(WindowHandle owner, const char* text, const char* caption, std::uint32_t style) {
-    calls.push_back(MessageBoxCall(caption, text));
-    messageBoxes.push_back({owner, text ? text : "", caption ? caption : "", style});
-    if (whileMessageBoxOpen) whileMessageBoxOpen();
-    return messageBoxAnswer;
+void FakeWindowSystem::ReportNotice(EngineNotice notice, WindowHandle owner) {
+    calls.push_back(NoticeCall(notice));
+    notices.push_back({notice, owner});
+    if (whileNoticeOpen) whileNoticeOpen();
 }
 
 bool FakeWindowSystem::AwaitThread(WindowHandle window) {
@@ -451,8 +458,6 @@ void FakeWindowSystem::NoteCallOnHungWindow(WindowHandle window) {
     const FakeWindow* found = Find(window);
     if (found != nullptr && found->hung) callsOnHungWindows.push_back(calls.back());
 }
-
-std::string FakeWindowSystem::LoadText(int id) { return "text " + std::to_string(id); }
 
 void FakeWindowSystem::ExitProcess(unsigned code) {
     calls.push_back(ExitProcessCall(code));

@@ -67,11 +67,10 @@ struct FakeWindow {
     std::uint32_t processId = 1;
 };
 
-struct FakeMessageBox {
+struct FakeNotice {
+    EngineNotice notice;
     WindowHandle owner;
-    std::string text;     // "" for none
-    std::string caption;  // "" for none
-    std::uint32_t style;
+    bool operator==(const FakeNotice& other) const { return notice == other.notice && owner == other.owner; }
 };
 
 // The log entries of the acting calls, as the fake writes them.
@@ -79,7 +78,7 @@ std::string ShowWindowCall(WindowHandle window, int showCommand);
 std::string SetWindowPosCall(WindowHandle window, WindowHandle insertAfter, std::uint32_t flags);
 std::string SetPlacementCall(WindowHandle window, std::uint32_t showCmd);
 std::string SwitchCall(WindowHandle window);
-std::string MessageBoxCall(const char* caption, const char* text);
+std::string NoticeCall(EngineNotice notice);
 std::string ExitProcessCall(unsigned exitCode);
 
 class FakeWindowSystem : public WindowSystem {
@@ -93,9 +92,9 @@ public:
     void SetForeground(WindowHandle window) { foreground_ = window; }
 
     // Every acting call in order: ShowWindow, SetWindowPos, SetPlacement,
-    // SwitchToThisWindow, ShowMessageBox, ExitProcess.
+    // SwitchToThisWindow, ReportNotice, ExitProcess.
     std::vector<std::string> calls;
-    std::vector<FakeMessageBox> messageBoxes;
+    std::vector<FakeNotice> notices;
     // Every read of a window's title or class name: for another process's
     // window each is a cross-process request.
     struct TextRead {
@@ -107,10 +106,9 @@ public:
         }
     };
     std::vector<TextRead> textReads;
-    int messageBoxAnswer = 1;
-    // Runs while a message box is open, as the box's modal loop lets other
-    // messages of the program in.
-    std::function<void()> whileMessageBoxOpen;
+    // Runs while a notice is open, as its message box's modal loop lets
+    // other messages of the program in.
+    std::function<void()> whileNoticeOpen;
     std::optional<unsigned> exitCode;
 
     bool IsWindow(WindowHandle window) override;
@@ -145,8 +143,7 @@ public:
     // Runs in every pause, before the queues are served.
     std::function<void()> whilePausing;
     int pauses = 0;
-    int ShowMessageBox(WindowHandle owner, const char* text, const char* caption, std::uint32_t style) override;
-    std::string LoadText(int id) override;
+    void ReportNotice(EngineNotice notice, WindowHandle owner) override;
     [[noreturn]] void ExitProcess(unsigned exitCode) override;
 
     // The taskbar of an old shell, in a process of its own with pointers of
