@@ -5,6 +5,8 @@
 
 #include "desktop/os_kind.h"
 #include "frontends/switcher_logic.h"
+#include "platform/notices.h"
+#include "platform/trace.h"
 #include "resources/resource_ids.h"
 #include "ui/window_attach.h"
 
@@ -49,7 +51,7 @@ HWND FindStartButton(std::int32_t osKind, HWND taskbar) {
 // files that could not be saved; the window comes back at its old place.
 void ReportPositionNotSaved(const UiContext& context) {
     const std::string path = context.programDir + "\\defskin2.set";
-    MessageBoxA(nullptr, context.TextWith(TEXT_POSITION_NOT_SAVED, path).c_str(), "ERROR", MB_ICONERROR);
+    ShowNoticeText(nullptr, context.TextWith(TEXT_POSITION_NOT_SAVED, path), NOTICE_ERROR);
 }
 
 // --- window procedure handlers ---------------------------------------------
@@ -180,18 +182,9 @@ LRESULT CALLBACK SwitcherProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 // Registered before every creation; a class left from an earlier switcher
 // window is used as it is.
 void RegisterSwitcherClass(const SkinSwitcher& switcher) {
-    WNDCLASSA windowClass = {};
-    windowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_BYTEALIGNCLIENT;
-    windowClass.lpfnWndProc = SwitcherProc;
-    windowClass.hInstance = switcher.context.instance;
-    windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
-    windowClass.lpszClassName = SWITCHER_CLASS;
-    RegisterClassA(&windowClass);
-}
-
-void ShowError(const UiContext& context, UINT textId) {
-    MessageBoxA(nullptr, context.Text(textId).c_str(), "ERROR", MB_ICONERROR);
+    RegisterProgramClass(switcher.context.instance, SWITCHER_CLASS, SwitcherProc,
+                         CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_BYTEALIGNCLIENT, LoadCursor(nullptr, IDC_ARROW),
+                         static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
 }
 
 BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM context) {
@@ -221,7 +214,7 @@ HWND SkinSwitcher::CreateUnderStart() {
     GetWindowRect(taskbar, &taskbarRect);
     const HWND button = FindStartButton(context.links.osKind, taskbar);
     if (button == nullptr) {
-        ShowError(context, TEXT_NO_START_BUTTON_HERE);
+        ShowNotice(nullptr, TEXT_NO_START_BUTTON_HERE, NOTICE_ERROR);
         return nullptr;
     }
     RECT buttonRect = {};
@@ -229,7 +222,7 @@ HWND SkinSwitcher::CreateUnderStart() {
     const UnderStartPlacement placement = PlaceUnderStart(taskbarRect.bottom - taskbarRect.top,
                                                           buttonRect.bottom - buttonRect.top, buttonRect.right);
     if (!placement.fits) {
-        ShowError(context, TEXT_TASKBAR_TOO_LOW);
+        ShowNotice(nullptr, TEXT_TASKBAR_TOO_LOW, NOTICE_ERROR);
         return nullptr;
     }
     state.skinMarker = 0;
@@ -250,7 +243,9 @@ HWND SkinSwitcher::CreateLayered() {
         CreateOwnedWindow(this, context.instance, WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, SWITCHER_CLASS,
                           context.windowName, WS_VISIBLE, position.x, position.y, LAYERED_WIDTH, LAYERED_HEIGHT,
                           nullptr);
-    SetLayeredWindowAttributes(window, 0, LAYERED_ALPHA, LWA_ALPHA);
+    if (window != nullptr && !SetLayeredWindowAttributes(window, 0, LAYERED_ALPHA, LWA_ALPHA)) {
+        TraceFailure("SetLayeredWindowAttributes");
+    }
     return window;
 }
 
@@ -260,7 +255,7 @@ HWND SkinSwitcher::CreateStartPlace(std::int32_t createParam) {
     // Without a Start button to stand in for, the switcher would sit over
     // whatever the taskbar shows at its corner.
     if (button == nullptr) {
-        ShowError(context, TEXT_NO_START_BUTTON_HERE);
+        ShowNotice(nullptr, TEXT_NO_START_BUTTON_HERE, NOTICE_ERROR);
         return nullptr;
     }
     ShowWindow(button, SW_HIDE);

@@ -1,6 +1,7 @@
 #include "frontends/tray_window.h"
 
 #include "frontends/switcher_logic.h"
+#include "platform/notices.h"
 #include "platform/owners.h"
 #include "resources/resource_ids.h"
 #include "ui/window_attach.h"
@@ -166,17 +167,12 @@ LRESULT CALLBACK TrayProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 }  // namespace
 
 HWND TrayWindow::Create() {
-    WNDCLASSEXA windowClass = {};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = TrayProc;
-    windowClass.hInstance = context.instance;
-    windowClass.lpszClassName = TRAY_CLASS;
-    RegisterClassExA(&windowClass);
+    RegisterProgramClass(context.instance, TRAY_CLASS, TrayProc);
     // An ordinary top-level window, not a message-only one: only those hear
     // the shell's "TaskbarCreated".
     const HWND window =
         CreateOwnedWindow(this, context.instance, WS_EX_TOOLWINDOW, TRAY_CLASS, "Dummy!!", WS_POPUP, 0, 0, 0, 0, nullptr);
-    if (window == nullptr) MessageBoxA(nullptr, "Can't create Wnd!!", nullptr, MB_OK);
+    if (window == nullptr) ShowNotice(nullptr, TEXT_WINDOW_NOT_CREATED, NOTICE_PLAIN);
     return window;
 }
 

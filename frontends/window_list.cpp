@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "desktop/task_moves.h"
+#include "platform/owners.h"
+#include "platform/resource_texts.h"
 #include "resources/resource_ids.h"
 #include "ui/window_attach.h"
 
@@ -25,26 +27,15 @@ constexpr int TEXT_GAP = 6;
 // icon, so the titles stand indented under their heading.
 constexpr int TITLE_LEFT = LINE_MARGIN + ICON_SIZE + TEXT_GAP;
 
-// The menu's font, for measuring and for drawing the lines alike.
-class MenuFont {
-public:
-    MenuFont() {
-        NONCLIENTMETRICSA metrics = {};
-        metrics.cbSize = sizeof metrics;
-        if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
-            font_ = CreateFontIndirectA(&metrics.lfMenuFont);
-        }
-    }
-    ~MenuFont() {
-        if (font_ != nullptr) DeleteObject(font_);
-    }
-    MenuFont(const MenuFont&) = delete;
-    MenuFont& operator=(const MenuFont&) = delete;
-    HFONT Get() const { return font_; }
+using MenuFont = GdiOwner<HFONT>;
 
-private:
-    HFONT font_ = nullptr;
-};
+// The menu's font, for measuring and for drawing the lines alike.
+MenuFont MakeMenuFont() {
+    NONCLIENTMETRICSA metrics = {};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return MenuFont();
+    return MenuFont(CreateFontIndirectA(&metrics.lfMenuFont));
+}
 
 // One line of the open list as it is drawn; its address is the menu item's
 // data.
@@ -54,8 +45,6 @@ struct DrawnLine {
     HICON icon = nullptr;
     const MenuFont* font = nullptr;
 };
-
-bool CodePageLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
 
 // The icon the window's class gives: no message goes to the window for it.
 HICON ClassIcon(HWND window) {
@@ -101,26 +90,26 @@ std::string HeadingText(const UiContext& context, std::int32_t desktop) {
 
 int LineHeight(const MenuFont& font) {
     int height = LIST_LINE_HEIGHT;
-    const HDC screen = GetDC(nullptr);
-    const HGDIOBJ old = font.Get() != nullptr ? SelectObject(screen, font.Get()) : nullptr;
+    const WindowDC screen(nullptr);
+    const SavedDC saved(screen.Get());
+    if (font.Get() != nullptr) SelectObject(screen.Get(), font.Get());
     TEXTMETRICA metrics = {};
-    if (GetTextMetricsA(screen, &metrics) && metrics.tmHeight + 2 * LINE_MARGIN > height) {
+    if (GetTextMetricsA(screen.Get(), &metrics) && metrics.tmHeight + 2 * LINE_MARGIN > height) {
         height = metrics.tmHeight + 2 * LINE_MARGIN;
     }
-    if (old != nullptr) SelectObject(screen, old);
-    ReleaseDC(nullptr, screen);
     return height;
 }
 
 void OnMeasureItem(MEASUREITEMSTRUCT& item) {
     if (item.CtlType != ODT_MENU || item.itemData == 0) return;
     const DrawnLine& line = *reinterpret_cast<const DrawnLine*>(item.itemData);
-    const HDC screen = GetDC(nullptr);
-    const HGDIOBJ old = line.font->Get() != nullptr ? SelectObject(screen, line.font->Get()) : nullptr;
     SIZE size = {};
-    GetTextExtentPoint32A(screen, line.text.c_str(), static_cast<int>(line.text.size()), &size);
-    if (old != nullptr) SelectObject(screen, old);
-    ReleaseDC(nullptr, screen);
+    {
+        const WindowDC screen(nullptr);
+        const SavedDC saved(screen.Get());
+        if (line.font->Get() != nullptr) SelectObject(screen.Get(), line.font->Get());
+        GetTextExtentPoint32A(screen.Get(), line.text.c_str(), static_cast<int>(line.text.size()), &size);
+    }
     item.itemWidth = static_cast<UINT>(TITLE_LEFT + size.cx + 2 * TEXT_GAP);
     item.itemHeight = static_cast<UINT>(LineHeight(*line.font));
 }
@@ -129,7 +118,7 @@ void OnDrawItem(const DRAWITEMSTRUCT& item) {
     if (item.CtlType != ODT_MENU || item.itemData == 0) return;
     const DrawnLine& line = *reinterpret_cast<const DrawnLine*>(item.itemData);
     const HDC dc = item.hDC;
-    const int saved = SaveDC(dc);
+    const SavedDC saved(dc);
     RECT box = item.rcItem;
     const bool selected = !line.heading && (item.itemState & ODS_SELECTED) != 0;
     // A heading stands on a band of its own, so the groups are seen apart.
@@ -154,7 +143,6 @@ void OnDrawItem(const DRAWITEMSTRUCT& item) {
     text.right -= TEXT_GAP;
     DrawTextA(dc, line.text.c_str(), static_cast<int>(line.text.size()), &text,
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-    RestoreDC(dc, saved);
 }
 
 void OnActivate(UiContext& context, WPARAM wParam, LPARAM lParam) {
@@ -183,42 +171,11 @@ LRESULT CALLBACK ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 // The hidden window that owns the open menu: it draws the lines and, as the
 // foreground window, lets the menu close when the user clicks elsewhere.
-class ListOwner {
-public:
-    explicit ListOwner(UiContext& context) {
-        WNDCLASSEXA windowClass = {};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = ListProc;
-        windowClass.hInstance = context.instance;
-        windowClass.lpszClassName = LIST_CLASS;
-        RegisterClassExA(&windowClass);
-        window_ = CreateOwnedWindow(&context, context.instance, WS_EX_TOOLWINDOW, LIST_CLASS, "", WS_POPUP, 0, 0, 0, 0,
-                                    nullptr);
-    }
-    ~ListOwner() {
-        if (window_ != nullptr) DestroyWindow(window_);
-    }
-    ListOwner(const ListOwner&) = delete;
-    ListOwner& operator=(const ListOwner&) = delete;
-    HWND Get() const { return window_; }
-
-private:
-    HWND window_ = nullptr;
-};
-
-class PopupMenu {
-public:
-    PopupMenu() : menu_(CreatePopupMenu()) {}
-    ~PopupMenu() {
-        if (menu_ != nullptr) DestroyMenu(menu_);
-    }
-    PopupMenu(const PopupMenu&) = delete;
-    PopupMenu& operator=(const PopupMenu&) = delete;
-    HMENU Get() const { return menu_; }
-
-private:
-    HMENU menu_;
-};
+OwnedWindow MakeListOwner(UiContext& context) {
+    RegisterProgramClass(context.instance, LIST_CLASS, ListProc);
+    return OwnedWindow(CreateOwnedWindow(&context, context.instance, WS_EX_TOOLWINDOW, LIST_CLASS, "", WS_POPUP, 0,
+                                         0, 0, 0, nullptr));
+}
 
 }  // namespace
 
@@ -241,9 +198,9 @@ void WindowList::OpenAtPointer() {
     std::map<WindowHandle, TaskLook> taskLooks;
     for (WindowHandle window : windows) taskLooks[window] = LookOf(looks, reinterpret_cast<HWND>(window));
 
-    const MenuFont font;
+    const MenuFont font = MakeMenuFont();
     std::vector<DrawnLine> drawn(lines.size());
-    PopupMenu menu;
+    const OwnedMenu menu(CreatePopupMenu());
     if (menu.Get() == nullptr) return;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         DrawnLine& line = drawn[i];
@@ -253,14 +210,14 @@ void WindowList::OpenAtPointer() {
             line.text = HeadingText(context, lines[i].desktop);
         } else {
             const TaskLook& look = taskLooks[lines[i].window];
-            line.text = ListTitle(look.title, CodePageLeadByte);
+            line.text = ListTitle(look.title, SystemLeadByte);
             line.icon = reinterpret_cast<HICON>(look.icon);
         }
         const UINT flags = MF_OWNERDRAW | (line.heading ? MF_DISABLED : 0);
         AppendMenuA(menu.Get(), flags, FIRST_LIST_COMMAND + i, reinterpret_cast<const char*>(&line));
     }
 
-    const ListOwner owner(context);
+    const OwnedWindow owner = MakeListOwner(context);
     if (owner.Get() == nullptr) return;
     SetForegroundWindow(owner.Get());
     const int command = static_cast<int>(TrackPopupMenu(menu.Get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,

@@ -59,41 +59,22 @@ private:
 
 namespace owner_rules {
 
-template <typename Object>
-struct GdiObject {
+// The objects whose "none" is null, each freed by its own call.
+template <typename Object, auto FreeCall>
+struct NullIsNone {
     using Handle = Object;
     static Handle None() { return nullptr; }
     static bool Held(Handle handle) { return handle != nullptr; }
-    static void Free(Handle handle) { DeleteObject(handle); }
+    static void Free(Handle handle) { FreeCall(handle); }
 };
 
-struct Icon {
-    using Handle = HICON;
-    static Handle None() { return nullptr; }
-    static bool Held(Handle handle) { return handle != nullptr; }
-    static void Free(Handle handle) { DestroyIcon(handle); }
-};
-
-struct Menu {
-    using Handle = HMENU;
-    static Handle None() { return nullptr; }
-    static bool Held(Handle handle) { return handle != nullptr; }
-    static void Free(Handle handle) { DestroyMenu(handle); }
-};
-
-struct ImageList {
-    using Handle = HIMAGELIST;
-    static Handle None() { return nullptr; }
-    static bool Held(Handle handle) { return handle != nullptr; }
-    static void Free(Handle handle) { ImageList_Destroy(handle); }
-};
-
-struct RegKey {
-    using Handle = HKEY;
-    static Handle None() { return nullptr; }
-    static bool Held(Handle handle) { return handle != nullptr; }
-    static void Free(Handle handle) { RegCloseKey(handle); }
-};
+template <typename Object>
+using GdiObject = NullIsNone<Object, DeleteObject>;
+using Icon = NullIsNone<HICON, DestroyIcon>;
+using Menu = NullIsNone<HMENU, DestroyMenu>;
+using ImageList = NullIsNone<HIMAGELIST, ImageList_Destroy>;
+using RegKey = NullIsNone<HKEY, RegCloseKey>;
+using Window = NullIsNone<HWND, DestroyWindow>;
 
 // Kernel calls answer a failure with null or with INVALID_HANDLE_VALUE, each
 // by its own habit; neither is an object.
@@ -129,6 +110,12 @@ public:
 
 // A handle of the kernel: a file, a thread, a process, an event.
 using OwnedHandle = HandleOwner<owner_rules::KernelHandle>;
+
+// A menu made by the program.
+using OwnedMenu = HandleOwner<owner_rules::Menu>;
+
+// A window made for one use (the hidden owner of a menu while it is open).
+using OwnedWindow = HandleOwner<owner_rules::Window>;
 
 // A menu loaded from the resources, in the language of the run's texts.
 class LoadedMenu : public HandleOwner<owner_rules::Menu> {
@@ -206,6 +193,22 @@ public:
 private:
     HDC dc_;
     HGDIOBJ old_ = nullptr;
+};
+
+// The state of a device context (its objects, colours and modes), given
+// back as it was when the owner goes.
+class SavedDC {
+public:
+    explicit SavedDC(HDC dc) : dc_(dc), saved_(SaveDC(dc)) {}
+    ~SavedDC() {
+        if (saved_ != 0) RestoreDC(dc_, saved_);
+    }
+    SavedDC(const SavedDC&) = delete;
+    SavedDC& operator=(const SavedDC&) = delete;
+
+private:
+    HDC dc_;
+    int saved_;
 };
 
 }  // namespace moritelda

@@ -22,9 +22,15 @@ void TraceFailure(const char* what, const std::string& detail) {
     // Read before anything else can set it, and set again afterwards: the
     // caller may still look at it.
     const DWORD error = GetLastError();
+    TraceError(what, error, detail);
+    SetLastError(error);
+}
+
+void TraceError(const char* what, unsigned long error, const std::string& detail) {
+    const DWORD lastError = GetLastError();
     const std::string line = TraceLine(what, error, detail) + "\n";
     OutputDebugStringA(line.c_str());
-    SetLastError(error);
+    SetLastError(lastError);
 }
 
 #endif

@@ -16,6 +16,8 @@ std::string TraceLine(const char* what, unsigned long error, const std::string& 
 // which it leaves as it found it, so that the caller can still decide by it.
 void TraceFailure(const char* what);
 void TraceFailure(const char* what, const std::string& detail);
+// For the calls that answer their error instead of setting it (the registry).
+void TraceError(const char* what, unsigned long error, const std::string& detail = std::string());
 #endif
 
 }  // namespace moritelda

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/notices.h"
+#include "platform/resource_texts.h"
 #include "resources/control_ids.h"
 #include "resources/resource_ids.h"
 #include "settingsui/page_controls.h"
@@ -70,8 +72,6 @@ int Selection(HWND control, UINT getMessage) {
 
 bool Checked(HWND box) { return SendMessageA(box, BM_GETCHECK, 0, 0) != BST_UNCHECKED; }
 
-bool CodePageLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
-
 RuleListTexts LoadListTexts(SettingsWindow& ui) {
     RuleListTexts texts;
     texts.kindTitle = ui.context.Text(TEXT_KIND_TITLE);
@@ -128,7 +128,7 @@ void AddRuleFromControls(SettingsWindow& ui) {
         std::string text = ui.context.Text(TEXT_RULES_FULL);
         const std::string::size_type place = text.find("%d");
         if (place != std::string::npos) text.replace(place, 2, std::to_string(MAX_RULES));
-        MessageBoxA(nullptr, text.c_str(), "Message", MB_OK | MB_TASKMODAL | MB_ICONWARNING);
+        ShowNoticeText(nullptr, text, NOTICE_TASK_MODAL_WARNING);
         return;
     }
     FillRuleList(ui);
@@ -174,7 +174,7 @@ void FillRuleList(SettingsWindow& ui) {
     page.ruleLineSlots = ListRuleSlots(ui.context.rules);
     for (int n = 0; n < page.ruleLineSlots.lineCount; ++n) {
         char line[RULE_LINE_SIZE];
-        RuleLine(ui.context.rules.slots[page.ruleLineSlots.slot[n]], texts, line, sizeof line, CodePageLeadByte);
+        RuleLine(ui.context.rules.slots[page.ruleLineSlots.slot[n]], texts, line, sizeof line, SystemLeadByte);
         SendMessageA(page.ruleList, LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(line));
     }
 }

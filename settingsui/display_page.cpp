@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/notices.h"
+#include "platform/owners.h"
+#include "platform/trace.h"
 #include "resources/control_ids.h"
 #include "resources/resource_ids.h"
 #include "settingsui/page_controls.h"
@@ -76,26 +79,33 @@ public:
     // Only the right to set values is asked for: a user who may write the
     // Run key need not own it.
     bool WriteRunValue(RunKey key) override {
-        HKEY run = nullptr;
-        if (RegCreateKeyExA(RootOf(key), RUN_KEY, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &run, nullptr) !=
-            ERROR_SUCCESS) {
+        OwnedRegKey run;
+        const LONG opened =
+            RegCreateKeyExA(RootOf(key), RUN_KEY, 0, nullptr, 0, KEY_SET_VALUE, nullptr, run.Out(), nullptr);
+        if (opened != ERROR_SUCCESS) {
+            TraceError("RegCreateKeyExA", opened, RUN_KEY);
             return false;
         }
         const std::string value = RunValueText(ModulePath(context_.instance));
-        const LONG written = RegSetValueExA(run, RUN_VALUE, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+        const LONG written = RegSetValueExA(run.Get(), RUN_VALUE, 0, REG_SZ,
+                                            reinterpret_cast<const BYTE*>(value.c_str()),
                                             static_cast<DWORD>(value.size() + 1));
-        RegCloseKey(run);
+        if (written != ERROR_SUCCESS) TraceError("RegSetValueExA", written, RUN_VALUE);
         return written == ERROR_SUCCESS;
     }
     bool DeleteRunValue(RunKey key) override {
-        HKEY run = nullptr;
-        const LONG opened = RegOpenKeyExA(RootOf(key), RUN_KEY, 0, KEY_SET_VALUE, &run);
+        OwnedRegKey run;
+        const LONG opened = RegOpenKeyExA(RootOf(key), RUN_KEY, 0, KEY_SET_VALUE, run.Out());
         // Without the key there is no value to start the program.
         if (opened == ERROR_FILE_NOT_FOUND) return true;
-        if (opened != ERROR_SUCCESS) return false;
-        const LONG deleted = RegDeleteValueA(run, RUN_VALUE);
-        RegCloseKey(run);
-        return deleted == ERROR_SUCCESS || deleted == ERROR_FILE_NOT_FOUND;
+        if (opened != ERROR_SUCCESS) {
+            TraceError("RegOpenKeyExA", opened, RUN_KEY);
+            return false;
+        }
+        const LONG deleted = RegDeleteValueA(run.Get(), RUN_VALUE);
+        if (deleted == ERROR_SUCCESS || deleted == ERROR_FILE_NOT_FOUND) return true;
+        TraceError("RegDeleteValueA", deleted, RUN_VALUE);
+        return false;
     }
     bool SaveSettings(const Settings& settings) override { return moritelda::SaveSettings(settings); }
 
@@ -107,12 +117,11 @@ void ReportApply(SettingsWindow& ui, const DisplayApplyResult& result) {
     const std::vector<unsigned> texts = ApplyReportTexts(result);
     if (texts.empty()) return;
     if (texts.front() == TEXT_CHANGES_APPLIED) {
-        MessageBoxA(nullptr, ui.context.Text(TEXT_CHANGES_APPLIED).c_str(), "Message",
-                    MB_TOPMOST | MB_TASKMODAL | MB_ICONINFORMATION);
+        ShowNotice(nullptr, TEXT_CHANGES_APPLIED, NOTICE_TOPMOST_MESSAGE);
         return;
     }
     if (texts.front() == TEXT_FIRST_RUN) {
-        MessageBoxA(nullptr, ui.context.Text(TEXT_FIRST_RUN).c_str(), "Information", MB_TOPMOST | MB_TASKMODAL);
+        ShowNotice(nullptr, TEXT_FIRST_RUN, NOTICE_TOPMOST_INFORMATION);
         return;
     }
     // The heading, then one line per part that failed.
@@ -121,7 +130,7 @@ void ReportApply(SettingsWindow& ui, const DisplayApplyResult& result) {
         if (!report.empty()) report += "\r\n";
         report += ui.context.Text(text);
     }
-    MessageBoxA(nullptr, report.c_str(), "Message", MB_TOPMOST | MB_TASKMODAL | MB_ICONWARNING);
+    ShowNoticeText(nullptr, report, NOTICE_TOPMOST_WARNING);
 }
 
 void OnApply(SettingsWindow& ui) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/notices.h"
 #include "resources/control_ids.h"
 #include "resources/resource_ids.h"
 #include "settingsui/page_controls.h"
@@ -97,8 +98,7 @@ void SaveHotkeys(SettingsWindow& ui) {
     const HotkeySaveReport report = ReportHotkeySave(HotkeyRowsToReport(settings, failed), saved,
                                                      ui.context.programDir + "\\moritelda.ini", LoadSaveTexts(ui));
     if (!report.show) return;
-    const UINT icon = report.error ? MB_ICONERROR : MB_ICONWARNING;
-    MessageBoxA(nullptr, report.text.c_str(), report.error ? "ERROR" : "Message", MB_OK | MB_TASKMODAL | icon);
+    ShowNoticeText(nullptr, report.text, report.error ? NOTICE_TASK_MODAL_ERROR : NOTICE_TASK_MODAL_WARNING);
 }
 
 }  // namespace

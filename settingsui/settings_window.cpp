@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "platform/notices.h"
+#include "platform/trace.h"
 #include "resources/resource_ids.h"
 #include "settingsui/settings_pages.h"
 #include "ui/window_attach.h"
@@ -92,6 +94,7 @@ HWND CreateContainer(SettingsWindow& ui, HWND parent) {
     // A control parent, so that Tab reaches the controls inside.
     const HWND container = CreateWindowExA(WS_EX_CONTROLPARENT, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0,
                                            parent, nullptr, ui.context.instance, nullptr);
+    if (container == nullptr) TraceFailure("CreateWindowExA", "a settings page");
     FileOwner(container, &ui);
     return container;
 }
@@ -168,7 +171,7 @@ void OnClose(SettingsWindow& ui, HWND window) {
     if (ui.context.settings.firstRun != 0) {
         // Until a display type is applied the program has no switcher: the
         // window stays, on the page where one is chosen.
-        MessageBoxA(nullptr, ui.context.Text(TEXT_FIRST_RUN).c_str(), "Information", MB_TOPMOST | MB_TASKMODAL);
+        ShowNotice(nullptr, TEXT_FIRST_RUN, NOTICE_TOPMOST_INFORMATION);
         ForceSettingsPage(ui);
         return;
     }
@@ -188,15 +191,9 @@ LRESULT CALLBACK SettingsWindowProc(HWND window, UINT message, WPARAM wParam, LP
 }
 
 void RegisterSettingsClass(const SettingsWindow& ui) {
-    WNDCLASSA windowClass = {};
-    windowClass.style = CS_HREDRAW | CS_VREDRAW;
-    windowClass.lpfnWndProc = SettingsWindowProc;
-    windowClass.hInstance = ui.context.instance;
-    windowClass.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
-    windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
-    windowClass.lpszClassName = SETTINGS_CLASS;
-    RegisterClassA(&windowClass);
+    RegisterProgramClass(ui.context.instance, SETTINGS_CLASS, SettingsWindowProc, CS_HREDRAW | CS_VREDRAW,
+                         LoadCursor(nullptr, IDC_ARROW), static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)),
+                         LoadIcon(nullptr, IDI_APPLICATION));
 }
 
 }  // namespace
@@ -217,7 +214,7 @@ void SettingsWindow::Open() {
         // Nothing is shown, so nothing may hold switching back.
         context.desktop.settingsWindow = NO_WINDOW;
         state.firstLayoutPending = 1;
-        MessageBoxA(nullptr, context.Text(TEXT_SETUP_NOT_CREATED).c_str(), "ERROR", MB_ICONERROR);
+        ShowNotice(nullptr, TEXT_SETUP_NOT_CREATED, NOTICE_ERROR);
         return;
     }
     ShowWindow(window, SW_SHOW);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "desktop/task_rows.h"
+#include "platform/notices.h"
 #include "platform/owners.h"
 #include "resources/control_ids.h"
 #include "resources/resource_ids.h"
@@ -28,33 +29,6 @@ constexpr int CHECK_SIZE = 13;
 constexpr UINT ICON_ANSWER_MS = 200;
 constexpr const char* MARK = "C";
 
-// A brush, deleted when it goes.
-class OwnedBrush {
-public:
-    explicit OwnedBrush(COLORREF colour) : brush_(CreateSolidBrush(colour)) {}
-    ~OwnedBrush() {
-        if (brush_ != nullptr) DeleteObject(brush_);
-    }
-    OwnedBrush(const OwnedBrush&) = delete;
-    OwnedBrush& operator=(const OwnedBrush&) = delete;
-    HBRUSH Get() const { return brush_; }
-
-private:
-    HBRUSH brush_;
-};
-
-// The state of a device context, given back when it goes.
-class SavedDC {
-public:
-    explicit SavedDC(HDC dc) : dc_(dc), saved_(SaveDC(dc)) {}
-    ~SavedDC() { RestoreDC(dc_, saved_); }
-    SavedDC(const SavedDC&) = delete;
-    SavedDC& operator=(const SavedDC&) = delete;
-
-private:
-    HDC dc_;
-    int saved_;
-};
 
 
 void SetCellText(HWND list, int row, int column, const std::string& text) {
@@ -170,7 +144,7 @@ void MoveSelectedRow(SettingsWindow& ui, int command) {
     const HWND list = ui.state.taskList;
     const int selected = SelectedRow(list);
     if (selected < 0) {
-        MessageBoxA(nullptr, ui.context.Text(TEXT_SELECT_ROW).c_str(), "", MB_ICONINFORMATION);
+        ShowNotice(nullptr, TEXT_SELECT_ROW, NOTICE_UNTITLED_INFORMATION);
         return;
     }
     const int rowCount = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
@@ -289,7 +263,7 @@ void DrawTaskRow(SettingsWindow& ui, const DRAWITEMSTRUCT& item) {
         background = static_cast<COLORREF>(SendMessageA(list, LVM_GETTEXTBKCOLOR, 0, 0));
         if ((background & 0xFF000000) != 0) background = GetSysColor(COLOR_WINDOW);
     }
-    const OwnedBrush brush(background);
+    const GdiOwner<HBRUSH> brush(CreateSolidBrush(background));
 
     LVCOLUMNA column = {};
     column.mask = LVCF_FMT;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/notices.h"
 #include "platform/resource_texts.h"
 #include "resources/resource_ids.h"
 #include "shell/run_end.h"
@@ -118,7 +119,7 @@ int RunMoritelda(HINSTANCE instance) {
     // Owned for the life of the process; a second copy finds it taken.
     CreateMutexA(nullptr, TRUE, app->windowName);
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
-        MessageBoxA(nullptr, app->LoadText(TEXT_ALREADY_RUNNING).c_str(), nullptr, MB_OK);
+        ShowNotice(nullptr, TEXT_ALREADY_RUNNING, NOTICE_PLAIN);
         return 0;
     }
 
@@ -132,7 +133,7 @@ int RunMoritelda(HINSTANCE instance) {
     LoadSettings(app->settings.settings);
     app->links.minimizeBeforeHide = app->settings.settings.minimizeOnHide;
     if (ApplyFirstRunDefaults(app->settings)) {
-        MessageBoxA(nullptr, app->LoadText(TEXT_FIRST_RUN).c_str(), "Message", MB_OK | MB_ICONINFORMATION);
+        ShowNotice(nullptr, TEXT_FIRST_RUN, NOTICE_MESSAGE);
     }
     LoadRules(app->rules);
 

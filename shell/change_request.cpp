@@ -1,4 +1,7 @@
+#include <string>
+
 #include "desktop/task_moves.h"
+#include "platform/trace.h"
 #include "shell/app.h"
 #include "shell/run_end.h"
 #include "shell/script_requests.h"
@@ -118,8 +121,9 @@ unsigned RegisterOneHotkey(HWND window, int id, const HotkeySetting& setting) {
     // combination at all. The first three are registered whatever they hold,
     // as they always were.
     if (id > HOTKEY_ID_PREV && (setting.hotkeyCode & 0xFF) == 0) return 0;
-    const BOOL registered = RegisterHotKey(window, id, setting.modifiers, setting.hotkeyCode & 0xFF);
-    return registered ? 0u : 1u << (id - HOTKEY_ID_CHANGE);
+    if (RegisterHotKey(window, id, setting.modifiers, setting.hotkeyCode & 0xFF)) return 0;
+    TraceFailure("RegisterHotKey", std::to_string(id));
+    return 1u << (id - HOTKEY_ID_CHANGE);
 }
 
 }  // namespace
@@ -132,14 +136,9 @@ void App::TellSwitcherTheDesktop() {
 }
 
 void CreateChangeRequestWindow(App& app) {
-    WNDCLASSA windowClass = {};
-    windowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_BYTEALIGNCLIENT;
-    windowClass.lpfnWndProc = ChangeRequestProc;
-    windowClass.hInstance = app.instance;
-    windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
-    windowClass.lpszClassName = CHANGE_REQUEST_CLASS;
-    RegisterClassA(&windowClass);
+    RegisterProgramClass(app.instance, CHANGE_REQUEST_CLASS, ChangeRequestProc,
+                         CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_BYTEALIGNCLIENT, LoadCursor(nullptr, IDC_ARROW),
+                         static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
 
     // An ordinary top-level window, never shown: keywatch finds it by class.
     app.changeRequestWindow = CreateOwnedWindow(&app, app.instance, 0, CHANGE_REQUEST_CLASS, CHANGE_REQUEST_CLASS, 0,

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/notices.h"
 #include "resources/resource_ids.h"
 #include "shell/app.h"
 
@@ -39,7 +40,7 @@ void SaveRulesOnExit(App& app) {
     if (SaveRulesAtExit(app.rules) != RuleSaveOutcome::Failed) return;
     const std::string path = app.programDir + "\\wndrule.ini";
     const std::string text = app.context.TextWith(TEXT_RULES_NOT_SAVED, path);
-    MessageBoxA(nullptr, text.c_str(), "ERROR", MB_ICONERROR);
+    ShowNoticeText(nullptr, text, NOTICE_ERROR);
 }
 
 DWORD WINAPI WatchTheCrashPath(LPVOID) {
@@ -174,7 +175,7 @@ void InstallFirstChanceCatch() {
 void TellJournalUnwritable(App& app) {
     const std::string path = app.programDir + "\\hiddenwnd.dat";
     const std::string text = app.context.TextWith(TEXT_JOURNAL_NOT_WRITTEN, path);
-    MessageBoxA(nullptr, text.c_str(), "ERROR", MB_ICONERROR);
+    ShowNoticeText(nullptr, text, NOTICE_ERROR);
 }
 
 }  // namespace

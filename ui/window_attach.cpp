@@ -1,10 +1,30 @@
 #include "ui/window_attach.h"
 
+#include "platform/trace.h"
+#include "platform/window_class.h"
+
 namespace moritelda {
+
+bool RegisterProgramClass(HINSTANCE instance, const char* className, WNDPROC procedure, UINT style, HCURSOR cursor,
+                          HBRUSH background, HICON icon) {
+    WNDCLASSEXA windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = style;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = icon;
+    windowClass.hCursor = cursor;
+    windowClass.hbrBackground = background;
+    windowClass.lpszClassName = className;
+    return RegisterWindowClass(windowClass);
+}
 
 HWND CreateOwnedWindow(void* owner, HINSTANCE instance, DWORD exStyle, const char* className, const char* title,
                        DWORD style, int x, int y, int width, int height, HWND parent) {
-    return CreateWindowExA(exStyle, className, title, style, x, y, width, height, parent, nullptr, instance, owner);
+    const HWND window =
+        CreateWindowExA(exStyle, className, title, style, x, y, width, height, parent, nullptr, instance, owner);
+    if (window == nullptr) TraceFailure("CreateWindowExA", className);
+    return window;
 }
 
 void* OwnerOfWindow(HWND window, UINT message, LPARAM lParam) {
