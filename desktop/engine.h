@@ -180,6 +180,10 @@ private:
     // the operation's bound has passed; those still on their way are
     // unsettled from then on.
     void AwaitStates(std::vector<Asked>& asked);
+    // Asks every task to hide and waits for those that answer. A window whose
+    // program hangs is asked too: its thread hides it (or, at the end, shows
+    // it) when it answers again.
+    void HideEveryTask();
     // The operation's deadline for its waits, set at its first wait.
     std::uint64_t Deadline();
     // Tries again to show the leftovers of an earlier run; drops those shown

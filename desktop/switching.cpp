@@ -184,17 +184,21 @@ void DesktopEngine::HideAllAndApply() {
     ShowLeftovers(false);
     state_.previousDesktop = 0;
     JournalWindows([](const TaskRecord&) { return true; });
+    // The apply below reads the windows' states: they must be hidden first.
+    HideEveryTask();
+    ApplyShowCommands();
+    const std::int32_t current = state_.currentDesktop;
+    JournalWindows([current](const TaskRecord& record) { return record.show[current] == SHOW_HIDE; });
+}
+
+void DesktopEngine::HideEveryTask() {
     std::vector<Asked> asked;
     for (std::int32_t i = 0; i < state_.taskCount; ++i) {
         const WindowHandle window = state_.tasks[i]->hwnd;
         windows_.ShowWindowAsync(window, SHOW_HIDE);
         if (Responding(window)) asked.push_back({window, SHOW_HIDE});
     }
-    // The apply below reads the windows' states: they must be hidden first.
     AwaitStates(asked);
-    ApplyShowCommands();
-    const std::int32_t current = state_.currentDesktop;
-    JournalWindows([current](const TaskRecord& record) { return record.show[current] == SHOW_HIDE; });
 }
 
 void DesktopEngine::ShowAllTasks() {
@@ -205,16 +209,10 @@ void DesktopEngine::ShowAllTasks() {
     JournalWindows([](const TaskRecord&) { return true; });
     // Hidden first, then shown, each phase waited for: a window must not be
     // taken for shown while its hide is still on its way.
-    std::vector<Asked> hidden;
+    // A window whose program hangs is asked too: its thread shows it when it
+    // answers again, even after moritelda has ended.
+    HideEveryTask();
     std::vector<Asked> asked;
-    for (std::int32_t i = 0; i < state_.taskCount; ++i) {
-        const WindowHandle window = state_.tasks[i]->hwnd;
-        // A window whose program hangs is asked too: its thread shows it when
-        // it answers again, even after moritelda has ended.
-        windows_.ShowWindowAsync(window, SHOW_HIDE);
-        if (Responding(window)) hidden.push_back({window, SHOW_HIDE});
-    }
-    AwaitStates(hidden);
     for (std::int32_t i = 0; i < state_.taskCount; ++i) {
         const WindowHandle window = state_.tasks[i]->hwnd;
         windows_.ShowWindowAsync(window, SHOW_SHOW);
