@@ -12,7 +12,7 @@
 #include "resources/control_ids.h"
 #include "resources/resource_ids.h"
 #include "settingsui/page_controls.h"
-#include "settingsui/rule_list.h"
+#include "settingsui/rule_list_logic.h"
 #include "settingsui/settings_pages.h"
 #include "settingsui/settings_window.h"
 

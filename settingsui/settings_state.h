@@ -12,7 +12,7 @@
 #include "platform/owners.h"
 #include "desktop/task_rows.h"
 #include "platform/window_system.h"
-#include "settingsui/rule_list.h"
+#include "settingsui/rule_list_logic.h"
 
 namespace moritelda {
 

@@ -7,7 +7,7 @@
 #include "platform/resource_texts.h"
 #include "resources/resource_ids.h"
 #include "shell/run_end.h"
-#include "shell/script_requests.h"
+#include "shell/script_logic.h"
 #include "shell/shell_logic.h"
 #include "ui/request_logic.h"
 

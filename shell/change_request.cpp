@@ -4,7 +4,7 @@
 #include "platform/trace.h"
 #include "shell/app.h"
 #include "shell/run_end.h"
-#include "shell/script_requests.h"
+#include "shell/script_logic.h"
 #include "shell/shell_logic.h"
 #include "ui/request_logic.h"
 #include "ui/window_attach.h"

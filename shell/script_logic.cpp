@@ -1,4 +1,4 @@
-#include "shell/script_requests.h"
+#include "shell/script_logic.h"
 
 namespace moritelda {
 

@@ -1,6 +1,6 @@
 // What a script asks of a running moritelda: the move message's value and
 // the command line of a second copy.
-#include "shell/script_requests.h"
+#include "shell/script_logic.h"
 
 #include <gtest/gtest.h>
 

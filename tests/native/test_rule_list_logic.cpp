@@ -1,4 +1,4 @@
-#include "settingsui/rule_list.h"
+#include "settingsui/rule_list_logic.h"
 
 #include <gtest/gtest.h>
 
