@@ -96,15 +96,16 @@ void OnLeftButtonDown(SkinSwitcher& switcher, HWND window, LPARAM lParam) {
     const SkinHit hit = HitTestSkin(switcher.state.skinMarker, x, y);
     switch (hit.area) {
     case SkinArea::Desktop:
-        if (hit.desktop != switcher.context.desktop.currentDesktop) switcher.context.switches.RequestDesktop(hit.desktop);
+        if (hit.desktop != switcher.context.desktop.currentDesktop) {
+            switcher.context.switches.RequestDesktop(hit.desktop);
+        }
         InvalidateRect(window, nullptr, TRUE);
         break;
     case SkinArea::StarButton:
         // The shell opens its Start menu for the key.
         PressWindowsKey();
         break;
-    case SkinArea::None:
-        break;
+    case SkinArea::None: break;
     }
 }
 
@@ -142,7 +143,9 @@ void OnNcDestroy(SkinSwitcher& switcher, HWND window) {
         switcher.context.actions.OpenSettingsWindow();
         OnDestroy(switcher, window);
     }
-    if (switcher.context.links.switcherWindow == reinterpret_cast<WindowHandle>(window)) switcher.context.links.switcherWindow = NO_WINDOW;
+    if (switcher.context.links.switcherWindow == reinterpret_cast<WindowHandle>(window)) {
+        switcher.context.links.switcherWindow = NO_WINDOW;
+    }
 }
 
 // The floating switcher is smaller than the system's least size of a window
@@ -219,8 +222,8 @@ HWND SkinSwitcher::CreateUnderStart() {
     }
     RECT buttonRect = {};
     GetWindowRect(button, &buttonRect);
-    const UnderStartPlacement placement = PlaceUnderStart(taskbarRect.bottom - taskbarRect.top,
-                                                          buttonRect.bottom - buttonRect.top, buttonRect.right);
+    const UnderStartPlacement placement =
+        PlaceUnderStart(taskbarRect.bottom - taskbarRect.top, buttonRect.bottom - buttonRect.top, buttonRect.right);
     if (!placement.fits) {
         ShowNotice(nullptr, TEXT_TASKBAR_TOO_LOW, NOTICE_ERROR);
         return nullptr;
@@ -233,16 +236,14 @@ HWND SkinSwitcher::CreateUnderStart() {
 HWND SkinSwitcher::CreateLayered() {
     // A position saved on a monitor that is gone would leave the window where
     // nobody can reach it.
-    const PointRecord position =
-        KeepOnScreen(LoadSwitcherPosition(), LAYERED_WIDTH, LAYERED_HEIGHT, CurrentMonitors());
+    const PointRecord position = KeepOnScreen(LoadSwitcherPosition(), LAYERED_WIDTH, LAYERED_HEIGHT, CurrentMonitors());
     RegisterSwitcherClass(*this);
     state.skinMarker = 0;
     // WS_VISIBLE alone is an overlapped window: the system gives it the
     // caption by which the user moves it.
-    const HWND window =
-        CreateOwnedWindow(this, context.instance, WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, SWITCHER_CLASS,
-                          context.windowName, WS_VISIBLE, position.x, position.y, LAYERED_WIDTH, LAYERED_HEIGHT,
-                          nullptr);
+    const HWND window = CreateOwnedWindow(this, context.instance, WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
+                                          SWITCHER_CLASS, context.windowName, WS_VISIBLE, position.x, position.y,
+                                          LAYERED_WIDTH, LAYERED_HEIGHT, nullptr);
     if (window != nullptr && !SetLayeredWindowAttributes(window, 0, LAYERED_ALPHA, LWA_ALPHA)) {
         TraceFailure("SetLayeredWindowAttributes");
     }

@@ -41,8 +41,7 @@ struct UnderStartPlacement {
     std::int32_t x = 0;
     std::int32_t y = 0;
 };
-UnderStartPlacement PlaceUnderStart(std::int32_t taskbarHeight, std::int32_t buttonHeight,
-                                    std::int32_t buttonRight);
+UnderStartPlacement PlaceUnderStart(std::int32_t taskbarHeight, std::int32_t buttonHeight, std::int32_t buttonRight);
 
 // What a command of the tray menu does.
 enum class TrayAction { None, Quit, OpenSettings, SwitchDesktop, WindowList };

@@ -102,9 +102,7 @@ void OnActivate(TrayWindow& tray, WPARAM wParam, LPARAM lParam) {
 void OnCommand(TrayWindow& tray, WPARAM wParam) {
     const TrayCommand command = TrayCommandOf(LOWORD(wParam));
     switch (command.action) {
-    case TrayAction::Quit:
-        PostQuitMessage(0);
-        return;
+    case TrayAction::Quit: PostQuitMessage(0); return;
     case TrayAction::OpenSettings:
         tray.context.actions.OpenSettingsWindow();
         ShowCurrentDesktop(tray);
@@ -117,8 +115,7 @@ void OnCommand(TrayWindow& tray, WPARAM wParam) {
         tray.context.actions.OpenWindowList();
         ShowCurrentDesktop(tray);
         return;
-    case TrayAction::None:
-        return;
+    case TrayAction::None: return;
     }
 }
 
@@ -135,11 +132,8 @@ void OnTrayNotify(TrayWindow& tray, HWND window, LPARAM lParam) {
         tray.context.actions.OpenSettingsWindow();
         PostMessageA(window, WM_NULL, 0, 0);
         return;
-    case WM_RBUTTONDOWN:
-        OpenMenu(tray, window);
-        return;
-    default:
-        return;
+    case WM_RBUTTONDOWN: OpenMenu(tray, window); return;
+    default: return;
     }
 }
 
@@ -170,8 +164,8 @@ HWND TrayWindow::Create() {
     RegisterProgramClass(context.instance, TRAY_CLASS, TrayProc);
     // An ordinary top-level window, not a message-only one: only those hear
     // the shell's "TaskbarCreated".
-    const HWND window =
-        CreateOwnedWindow(this, context.instance, WS_EX_TOOLWINDOW, TRAY_CLASS, "Dummy!!", WS_POPUP, 0, 0, 0, 0, nullptr);
+    const HWND window = CreateOwnedWindow(this, context.instance, WS_EX_TOOLWINDOW, TRAY_CLASS, "Dummy!!", WS_POPUP, 0,
+                                          0, 0, 0, nullptr);
     if (window == nullptr) ShowNotice(nullptr, TEXT_WINDOW_NOT_CREATED, NOTICE_PLAIN);
     return window;
 }

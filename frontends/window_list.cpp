@@ -72,12 +72,14 @@ TaskLook LookOf(TaskLookCache& looks, HWND window) {
     GetWindowTextA(window, title, sizeof title);
     const std::uintptr_t fallback = reinterpret_cast<std::uintptr_t>(ClassIcon(window));
     HICON icon = nullptr;
-    if (!AskIcon(window, ICON_SMALL, icon)) return looks.Silent(reinterpret_cast<WindowHandle>(window), title, fallback);
+    if (!AskIcon(window, ICON_SMALL, icon)) {
+        return looks.Silent(reinterpret_cast<WindowHandle>(window), title, fallback);
+    }
     if (icon == nullptr && !AskIcon(window, ICON_BIG, icon)) {
         return looks.Silent(reinterpret_cast<WindowHandle>(window), title, fallback);
     }
     return looks.Answered(reinterpret_cast<WindowHandle>(window),
-                                TaskLook{title, reinterpret_cast<std::uintptr_t>(icon)}, fallback);
+                          TaskLook{title, reinterpret_cast<std::uintptr_t>(icon)}, fallback);
 }
 
 std::string HeadingText(const UiContext& context, std::int32_t desktop) {
@@ -173,8 +175,8 @@ LRESULT CALLBACK ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 // foreground window, lets the menu close when the user clicks elsewhere.
 OwnedWindow MakeListOwner(UiContext& context) {
     RegisterProgramClass(context.instance, LIST_CLASS, ListProc);
-    return OwnedWindow(CreateOwnedWindow(&context, context.instance, WS_EX_TOOLWINDOW, LIST_CLASS, "", WS_POPUP, 0,
-                                         0, 0, 0, nullptr));
+    return OwnedWindow(
+        CreateOwnedWindow(&context, context.instance, WS_EX_TOOLWINDOW, LIST_CLASS, "", WS_POPUP, 0, 0, 0, 0, nullptr));
 }
 
 }  // namespace

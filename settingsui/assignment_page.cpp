@@ -20,7 +20,6 @@ namespace moritelda {
 
 namespace {
 
-
 constexpr int KIND_ITEM_TITLE = 0;
 constexpr int KIND_ITEM_CLASS = 1;
 constexpr int MODE_ITEM_CONTAINS = 0;
@@ -66,9 +65,7 @@ void FillChoice(const UiContext& context, HWND combo, UINT firstText, UINT secon
     SendMessageA(combo, CB_SETCURSEL, 0, 0);
 }
 
-int Selection(HWND control, UINT getMessage) {
-    return static_cast<int>(SendMessageA(control, getMessage, 0, 0));
-}
+int Selection(HWND control, UINT getMessage) { return static_cast<int>(SendMessageA(control, getMessage, 0, 0)); }
 
 bool Checked(HWND box) { return SendMessageA(box, BM_GETCHECK, 0, 0) != BST_UNCHECKED; }
 
@@ -160,7 +157,9 @@ void BuildAssignmentPage(SettingsWindow& ui, HWND container) {
     page.pattern = GetDlgItem(container, ID_RULE_PATTERN);
     page.mode = GetDlgItem(container, ID_RULE_MODE);
     page.ignore = GetDlgItem(container, ID_IGNORE);
-    for (int desktop = 0; desktop < 4; ++desktop) page.desktops[desktop] = GetDlgItem(container, ID_DESKTOP_1 + desktop);
+    for (int desktop = 0; desktop < 4; ++desktop) {
+        page.desktops[desktop] = GetDlgItem(container, ID_DESKTOP_1 + desktop);
+    }
     page.ruleList = GetDlgItem(container, ID_RULE_LIST);
     FillChoice(ui.context, page.kind, TEXT_KIND_TITLE, TEXT_KIND_CLASS);
     FillChoice(ui.context, page.mode, TEXT_MODE_CONTAINS, TEXT_MODE_EQUALS);

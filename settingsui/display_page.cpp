@@ -9,8 +9,8 @@
 #include "platform/trace.h"
 #include "resources/control_ids.h"
 #include "resources/resource_ids.h"
-#include "settingsui/page_controls.h"
 #include "settingsui/display_logic.h"
+#include "settingsui/page_controls.h"
 #include "settingsui/settings_pages.h"
 #include "settingsui/settings_window.h"
 
@@ -27,8 +27,10 @@ struct DisplayEntry {
 };
 // Position p stands for display type p + 1.
 constexpr DisplayEntry DISPLAY_ENTRIES[] = {
-    {TEXT_TYPE_UNDER_START, TEXT_DESC_UNDER_START}, {TEXT_TYPE_LAYERED, TEXT_DESC_LAYERED},
-    {TEXT_TYPE_TRAY, TEXT_DESC_TRAY},               {TEXT_TYPE_START_PLACE, TEXT_DESC_START_PLACE},
+    {TEXT_TYPE_UNDER_START, TEXT_DESC_UNDER_START},
+    {TEXT_TYPE_LAYERED, TEXT_DESC_LAYERED},
+    {TEXT_TYPE_TRAY, TEXT_DESC_TRAY},
+    {TEXT_TYPE_START_PLACE, TEXT_DESC_START_PLACE},
     {TEXT_TYPE_START_STAR, TEXT_DESC_START_STAR},
 };
 // Position p stands for start-up mode p + 1.
@@ -87,9 +89,9 @@ public:
             return false;
         }
         const std::string value = RunValueText(ModulePath(context_.instance));
-        const LONG written = RegSetValueExA(run.Get(), RUN_VALUE, 0, REG_SZ,
-                                            reinterpret_cast<const BYTE*>(value.c_str()),
-                                            static_cast<DWORD>(value.size() + 1));
+        const LONG written =
+            RegSetValueExA(run.Get(), RUN_VALUE, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                           static_cast<DWORD>(value.size() + 1));
         if (written != ERROR_SUCCESS) TraceError("RegSetValueExA", written, RUN_VALUE);
         return written == ERROR_SUCCESS;
     }
@@ -141,8 +143,8 @@ void OnApply(SettingsWindow& ui) {
     const int startPosition = static_cast<int>(SendMessageA(ui.state.startList, LB_GETCURSEL, 0, 0));
     const bool minimizeOnHide = SendMessageA(ui.state.minimizeOnHide, BM_GETCHECK, 0, 0) == BST_CHECKED;
     Win32DisplayEffects effects(ui.context);
-    const DisplayApplyResult result = ApplyDisplaySettings(ui.context.settings, typePosition, startPosition, minimizeOnHide,
-                                                           effects);
+    const DisplayApplyResult result =
+        ApplyDisplaySettings(ui.context.settings, typePosition, startPosition, minimizeOnHide, effects);
     ui.context.links.minimizeBeforeHide = ui.context.settings.settings.minimizeOnHide;
     if (!result.noDisplayType) ShowChoicesInForce(ui);
     ReportApply(ui, result);

@@ -8,8 +8,8 @@
 #include "platform/notices.h"
 #include "resources/control_ids.h"
 #include "resources/resource_ids.h"
-#include "settingsui/page_controls.h"
 #include "settingsui/hotkey_logic.h"
+#include "settingsui/page_controls.h"
 #include "settingsui/settings_pages.h"
 #include "settingsui/settings_window.h"
 
@@ -88,9 +88,8 @@ void SaveHotkeys(SettingsWindow& ui) {
     for (const HotkeyRow& row : HOTKEY_ROWS) {
         const LRESULT hotkey = SendMessageA(GetDlgItem(hotkeyPage, row.hotkeyControl), HKM_GETHOTKEY, 0, 0);
         const LRESULT winKey = SendMessageA(GetDlgItem(hotkeyPage, row.winKeyBox), BM_GETCHECK, 0, 0);
-        settings.*row.setting =
-            SettingFromControls(settings.*row.setting, static_cast<std::uintptr_t>(hotkey),
-                                static_cast<std::uintptr_t>(winKey));
+        settings.*row.setting = SettingFromControls(settings.*row.setting, static_cast<std::uintptr_t>(hotkey),
+                                                    static_cast<std::uintptr_t>(winKey));
     }
     const bool saved = SaveSettings(settings);
     const unsigned failed = ui.context.actions.RegisterHotkeys();
@@ -107,7 +106,7 @@ void BuildHotkeyPage(SettingsWindow& ui, HWND container) {
     ui.state.hotkeyPage = container;
     MakeGridText(ui.context, container, ui.context.Text(TEXT_HOTKEY_HINT), NAME_X, 8, 596, 34);
     const unsigned headings[HOTKEY_GRID_COLUMNS] = {TEXT_HOTKEY_COLUMN_GO, TEXT_HOTKEY_COLUMN_SEND,
-                                                     TEXT_HOTKEY_COLUMN_TAKE};
+                                                    TEXT_HOTKEY_COLUMN_TAKE};
     for (int column = 0; column < HOTKEY_GRID_COLUMNS; ++column) {
         MakeGridText(ui.context, container, ui.context.Text(headings[column]), ColumnX(column), HEADING_Y,
                      COLUMN_PITCH - 4, 18);

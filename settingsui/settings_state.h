@@ -9,8 +9,8 @@
 
 #include <vector>
 
-#include "platform/owners.h"
 #include "desktop/task_rows.h"
+#include "platform/owners.h"
 #include "platform/window_system.h"
 #include "settingsui/rule_list_logic.h"
 

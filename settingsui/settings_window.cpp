@@ -33,7 +33,6 @@ constexpr int PAGE_ABOUT = 4;
 constexpr UINT TAB_TEXTS[SETTINGS_PAGES] = {TEXT_TAB_TASKS, TEXT_TAB_ASSIGNMENT, TEXT_TAB_SETTINGS, TEXT_TAB_HOTKEYS,
                                             TEXT_TAB_ABOUT};
 
-
 HWND WindowOf(const SettingsWindow& ui) { return reinterpret_cast<HWND>(ui.context.desktop.settingsWindow); }
 
 // Shows the page of tab index and hides the others.
@@ -92,8 +91,8 @@ LRESULT CALLBACK SettingsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM
 
 HWND CreateContainer(SettingsWindow& ui, HWND parent) {
     // A control parent, so that Tab reaches the controls inside.
-    const HWND container = CreateWindowExA(WS_EX_CONTROLPARENT, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0,
-                                           parent, nullptr, ui.context.instance, nullptr);
+    const HWND container = CreateWindowExA(WS_EX_CONTROLPARENT, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent,
+                                           nullptr, ui.context.instance, nullptr);
     if (container == nullptr) TraceFailure("CreateWindowExA", "a settings page");
     FileOwner(container, &ui);
     return container;
@@ -110,8 +109,9 @@ LRESULT OnCreate(SettingsWindow& ui, HWND window) {
     ui.state.framePanel = CreateContainer(ui, window);
     if (ui.state.framePanel == nullptr) return -1;
     MoveWindow(ui.state.framePanel, 0, 0, WINDOW_WIDTH, WINDOW_HEIGHT, FALSE);
-    ui.state.tabControl = CreateWindowExA(0, WC_TABCONTROLA, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP,
-                                    5, 5, 0, 0, ui.state.framePanel, nullptr, ui.context.instance, nullptr);
+    ui.state.tabControl =
+        CreateWindowExA(0, WC_TABCONTROLA, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, 5, 5, 0, 0,
+                        ui.state.framePanel, nullptr, ui.context.instance, nullptr);
     if (ui.state.tabControl == nullptr) return -1;
     for (int tab = 0; tab < SETTINGS_PAGES; ++tab) {
         std::string text = ui.context.Text(TAB_TEXTS[tab]);
@@ -127,7 +127,9 @@ LRESULT OnCreate(SettingsWindow& ui, HWND window) {
 
     ui.state.staticProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(ui.state.framePanel, GWLP_WNDPROC));
     SetWindowLongPtrA(ui.state.framePanel, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SettingsPageProc));
-    for (HWND page : ui.state.pages) SetWindowLongPtrA(page, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SettingsPageProc));
+    for (HWND page : ui.state.pages) {
+        SetWindowLongPtrA(page, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SettingsPageProc));
+    }
 
     BuildTaskPage(ui, ui.state.pages[PAGE_TASKS]);
     BuildHotkeyPage(ui, ui.state.pages[PAGE_HOTKEYS]);

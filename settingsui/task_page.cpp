@@ -29,8 +29,6 @@ constexpr int CHECK_SIZE = 13;
 constexpr UINT ICON_ANSWER_MS = 200;
 constexpr const char* MARK = "C";
 
-
-
 void SetCellText(HWND list, int row, int column, const std::string& text) {
     LVITEMA item = {};
     item.iSubItem = column;
@@ -107,9 +105,9 @@ const ControlSpec TASK_PAGE_CONTROLS[] = {
     {"BUTTON", TEXT_MOVE_BOTTOM, nullptr, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 500, 190, 90, 30, ID_ROW_BOTTOM},
 };
 // Made hidden, and shown once its columns are there.
-const ControlSpec TASK_LIST_CONTROL = {WC_LISTVIEWA, 0, "",
-                                       WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_OWNERDRAWFIXED,
-                                       5, 35, 485, 200, ID_TASK_LIST};
+const ControlSpec TASK_LIST_CONTROL = {
+    WC_LISTVIEWA, 0,   "",          WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_OWNERDRAWFIXED, 5, 35,
+    485,          200, ID_TASK_LIST};
 
 // The cells of a row as its marks are: "C" on each desktop it is marked for.
 void ShowRowMarks(HWND list, int row, const TaskRow& taskRow) {

@@ -23,8 +23,8 @@ void EnterProgramDir(const std::string& programDir) {
     const std::string withSeparator = programDir + "\\";
     if (SetCurrentDirectoryA(withSeparator.c_str())) return;
     std::vector<char> shortPath(withSeparator.size() + 1);
-    const DWORD length = GetShortPathNameA(withSeparator.c_str(), shortPath.data(),
-                                           static_cast<DWORD>(shortPath.size()));
+    const DWORD length =
+        GetShortPathNameA(withSeparator.c_str(), shortPath.data(), static_cast<DWORD>(shortPath.size()));
     if (length > 0 && length < shortPath.size()) SetCurrentDirectoryA(shortPath.data());
 }
 
@@ -74,22 +74,16 @@ int AskRunningMoritelda(const ScriptRequest& request) {
     DWORD_PTR answer = 0;
     bool answered = false;
     switch (request.kind) {
-        case ScriptRequest::Goto:
-            answered = ask(GOTO_MESSAGE_NAME, 0, request.lParam, answer);
-            break;
-        case ScriptRequest::Current:
-            answered = ask(QUERY_MESSAGE_NAME, 0, 0, answer);
-            break;
-        case ScriptRequest::Move:
-            answered = ask(MOVE_MESSAGE_NAME, 0, request.lParam, answer);
-            break;
-        case ScriptRequest::Change: {
-            DWORD_PTR current = 0;
-            if (!ask(QUERY_MESSAGE_NAME, 0, 0, current)) break;
-            const Direction direction = request.lParam == -1 ? Direction::Next : Direction::Previous;
-            answered = ask(GOTO_MESSAGE_NAME, 0, TargetDesktop(static_cast<std::int32_t>(current), direction), answer);
-            break;
-        }
+    case ScriptRequest::Goto: answered = ask(GOTO_MESSAGE_NAME, 0, request.lParam, answer); break;
+    case ScriptRequest::Current: answered = ask(QUERY_MESSAGE_NAME, 0, 0, answer); break;
+    case ScriptRequest::Move: answered = ask(MOVE_MESSAGE_NAME, 0, request.lParam, answer); break;
+    case ScriptRequest::Change: {
+        DWORD_PTR current = 0;
+        if (!ask(QUERY_MESSAGE_NAME, 0, 0, current)) break;
+        const Direction direction = request.lParam == -1 ? Direction::Next : Direction::Previous;
+        answered = ask(GOTO_MESSAGE_NAME, 0, TargetDesktop(static_cast<std::int32_t>(current), direction), answer);
+        break;
+    }
     }
     if (!answered) return EXIT_NO_ANSWER;
     return ExitCodeForAnswer(request.kind, static_cast<std::intptr_t>(answer));

@@ -36,8 +36,8 @@ LRESULT OnMove(App& app, WPARAM window, LPARAM request) {
     const auto move = DecodeMoveRequest(request);
     if (!move) return 0;
     const std::int32_t target = MoveTarget(app.desktop.currentDesktop, move->target);
-    const WindowHandle task = window != 0 ? static_cast<WindowHandle>(window)
-                                          : reinterpret_cast<WindowHandle>(GetForegroundWindow());
+    const WindowHandle task =
+        window != 0 ? static_cast<WindowHandle>(window) : reinterpret_cast<WindowHandle>(GetForegroundWindow());
     if (!app.switches.RequestMove(task, target, move->follow)) return 0;
     app.TellSwitcherTheDesktop();
     return 1;
@@ -62,21 +62,14 @@ void OnHotkey(App& app, int hotkeyId) {
     // A hotkey of another registration on this window asks for nothing.
     const HotkeyAction action = HotkeyActionOf(hotkeyId);
     switch (action.kind) {
-    case HotkeyKind::Switch:
-        OnChangeRequest(app, action.direction);
-        break;
+    case HotkeyKind::Switch: OnChangeRequest(app, action.direction); break;
     case HotkeyKind::Go:
         app.switches.RequestDesktop(action.desktop);
         app.TellSwitcherTheDesktop();
         break;
-    case HotkeyKind::Move:
-        OnMoveHotkey(app, action);
-        break;
-    case HotkeyKind::WindowList:
-        app.OpenWindowList();
-        break;
-    case HotkeyKind::None:
-        break;
+    case HotkeyKind::Move: OnMoveHotkey(app, action); break;
+    case HotkeyKind::WindowList: app.OpenWindowList(); break;
+    case HotkeyKind::None: break;
     }
 }
 
@@ -107,11 +100,8 @@ LRESULT CALLBACK ChangeRequestProc(HWND window, UINT message, WPARAM wParam, LPA
     LRESULT result = 0;
     if (HandleSessionEnd(*app, message, wParam, result)) return result;
     switch (message) {
-    case WM_HOTKEY:
-        OnHotkey(*app, static_cast<int>(wParam));
-        return 0;
-    default:
-        return DefWindowProcA(window, message, wParam, lParam);
+    case WM_HOTKEY: OnHotkey(*app, static_cast<int>(wParam)); return 0;
+    default: return DefWindowProcA(window, message, wParam, lParam);
     }
 }
 
@@ -141,8 +131,8 @@ void CreateChangeRequestWindow(App& app) {
                          static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
 
     // An ordinary top-level window, never shown: keywatch finds it by class.
-    app.changeRequestWindow = CreateOwnedWindow(&app, app.instance, 0, CHANGE_REQUEST_CLASS, CHANGE_REQUEST_CLASS, 0,
-                                                5, 5, 0, 0, nullptr);
+    app.changeRequestWindow =
+        CreateOwnedWindow(&app, app.instance, 0, CHANGE_REQUEST_CLASS, CHANGE_REQUEST_CLASS, 0, 5, 5, 0, 0, nullptr);
     app.changeMessage = RegisterWindowMessageA("WM_MORITELDA_CHANGE");
     app.RegisterHotkeys();
 }

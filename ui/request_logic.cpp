@@ -6,12 +6,9 @@ namespace moritelda {
 
 std::int32_t TargetDesktop(std::int32_t currentDesktop, Direction direction) {
     switch (direction) {
-    case Direction::Next:
-        return currentDesktop >= 4 ? 1 : currentDesktop + 1;
-    case Direction::Previous:
-        return currentDesktop <= 1 ? 4 : currentDesktop - 1;
-    case Direction::Current:
-        break;
+    case Direction::Next: return currentDesktop >= 4 ? 1 : currentDesktop + 1;
+    case Direction::Previous: return currentDesktop <= 1 ? 4 : currentDesktop - 1;
+    case Direction::Current: break;
     }
     return currentDesktop;
 }
@@ -25,12 +22,9 @@ Direction ChangeMessageDirection(std::intptr_t lParam) {
 std::optional<Direction> HotkeyDirection(int hotkeyId) {
     switch (hotkeyId) {
     case HOTKEY_ID_CHANGE:
-    case HOTKEY_ID_NEXT:
-        return Direction::Next;
-    case HOTKEY_ID_PREV:
-        return Direction::Previous;
-    default:
-        return std::nullopt;
+    case HOTKEY_ID_NEXT: return Direction::Next;
+    case HOTKEY_ID_PREV: return Direction::Previous;
+    default: return std::nullopt;
     }
 }
 
