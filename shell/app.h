@@ -34,7 +34,6 @@ public:
     // What the windows below ask of the top.
     HWND MakeSwitcher(DisplayType displayType, std::int32_t creationValue) override;
     void OpenSettingsWindow() override { settingsWindow.Open(); }
-    void RefreshSettingsWindow() override { settingsWindow.Refresh(); }
     void OpenWindowList() override { windowList.OpenAtPointer(); }
     void TellSwitcherTheDesktop() override;
     unsigned RegisterHotkeys() override;

@@ -38,8 +38,6 @@ public:
     virtual HWND MakeSwitcher(DisplayType displayType, std::int32_t creationValue) = 0;
     // Creates the settings window or, when it exists, refreshes and shows it.
     virtual void OpenSettingsWindow() = 0;
-    // Fills the settings window's lists again and shows it on its page.
-    virtual void RefreshSettingsWindow() = 0;
     // Opens the window list at the mouse pointer and carries out the choice.
     virtual void OpenWindowList() = 0;
     // Tells the switcher window the desktop shown now.
