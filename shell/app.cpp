@@ -157,6 +157,7 @@ int RunMoritelda(HINSTANCE instance) {
     // Shutdown: the rules are kept, and no window is left hidden on a desktop
     // that no longer exists once the program is gone.
     FinishTheRun(*app);
+    ForgetCrashGuardApp();
 
     return LoopExitCode(got, message.wParam);
 }

@@ -208,6 +208,8 @@ void InstallCrashGuard(App& app) {
     std::set_terminate(CatchTerminate);
 }
 
+void ForgetCrashGuardApp() { guardedApp = nullptr; }
+
 void EndTheRun(App& app) {
     if (app.runEnded) return;
     app.runEnded = true;

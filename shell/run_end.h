@@ -19,6 +19,9 @@ void ShowWindowsLeftHidden(App& app);
 // program, a hook, a callback), an exception that nothing handles, an abort.
 // The crash path ends the process within a few seconds whatever it meets.
 void InstallCrashGuard(App& app);
+// The App is about to go: a crash from now on has nothing left to show and
+// only ends the process.
+void ForgetCrashGuardApp();
 
 // The shutdown steps: no switch any more, the rules saved, every window
 // shown. Runs once; later calls do nothing.
