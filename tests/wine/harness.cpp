@@ -381,8 +381,15 @@ bool RunHostCommand(const std::string& shellCommand, DWORD timeoutMs) {
     PROCESS_INFORMATION info = {};
     if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
         return false;
-    if (info.hProcess != nullptr) CloseHandle(info.hProcess);
-    if (info.hThread != nullptr) CloseHandle(info.hThread);
+    // Wine starts a host program without a Windows process: it reports
+    // success with no process handle, and what it leaves in the thread field
+    // is no handle of ours (closing it may close one of ours that happens to
+    // have the same value, such as the handle of a program under test). Both
+    // are closed only when a real process came with them.
+    if (info.hProcess != nullptr) {
+        CloseHandle(info.hProcess);
+        if (info.hThread != nullptr) CloseHandle(info.hThread);
+    }
     const bool ended =
         WaitUntil([&] { return GetFileAttributesA(markerDos.c_str()) != INVALID_FILE_ATTRIBUTES; }, timeoutMs);
     DeleteFileA(markerDos.c_str());
