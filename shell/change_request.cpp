@@ -53,6 +53,13 @@ LRESULT OnQuery(App& app, WPARAM window) {
 // The active window is the task a hotkey sends: the one the user works in
 // when pressing it.
 void OnMoveHotkey(App& app, const HotkeyAction& action) {
+    // While the settings window shows the task table nothing moves, and the
+    // user who pressed the key is told so as for a switch (a script's move
+    // is only answered 0).
+    if (app.desktop.settingsShown != 0) {
+        app.switches.Request(Direction::Current);
+        return;
+    }
     const WindowHandle task = reinterpret_cast<WindowHandle>(GetForegroundWindow());
     app.switches.RequestMove(task, MoveTarget(app.desktop.currentDesktop, action.desktop), action.follow);
     app.TellSwitcherTheDesktop();

@@ -1,9 +1,9 @@
 // The hotkeys that send the active window to another desktop, take it along,
 // or go straight to a desktop, pressed on the virtual screen as the user
 // presses them; the desktop and the windows' desktops are asked of the
-// running program through its query message. Also: such a hotkey set on the
-// hotkey page, saved and used, one that another program holds, and the new
-// rows in both languages.
+// running program through its query message. Also: a send refused while the
+// settings window is shown, such a hotkey set on the hotkey page, saved and
+// used, one that another program holds, and the new rows in both languages.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -199,6 +199,35 @@ TEST(MoveHotkeys, EachSendsTakesOrGoesAsPressed) {
     EXPECT_TRUE(NoMessageBoxFor(app.Id(), 200));
     EXPECT_EQ(0u, app.Quit());
     EXPECT_TRUE(IsWindowVisible(a) && IsWindowVisible(b));
+}
+
+// While the settings window is shown the task table may not change: a send
+// is refused with the notice a switch gives, and nothing moves. Once the
+// window is closed the same key sends.
+TEST(MoveHotkeys, ASendWhileTheSettingsAreShownIsRefusedAloudAndMovesNothing) {
+    Moritelda app(std::string("SetSkin 2,0\r\nHKSEND3=") + CtrlAlt('3') + "\r\n");
+    ASSERT_TRUE(app.Ready());
+    TaskWindows tasks({"Hotkey refused"});
+    ASSERT_TRUE(tasks.AllFound());
+    const HWND task = tasks[0];
+    const HWND settings = app.OpenSettings();
+    ASSERT_NE(nullptr, settings);
+
+    Activate(task);
+    ASSERT_TRUE(PressCtrlAlt('3'));
+    EXPECT_EQ(Cp932("設定画面表示時はデスクトップを変更できません。"), ExpectBox(app.Id(), "information"));
+    EXPECT_TRUE(IsWindowVisible(task));
+    EXPECT_EQ(0b0001, app.Query(task));
+
+    ASSERT_TRUE(ClickCloseBox(settings));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(settings); }));
+    Activate(task);
+    ASSERT_TRUE(PressCtrlAlt('3'));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(task); }, 5000));
+    EXPECT_EQ(0b0100, app.Query(task));
+    EXPECT_TRUE(NoMessageBoxFor(app.Id(), 200));
+    EXPECT_EQ(0u, app.Quit());
+    EXPECT_TRUE(IsWindowVisible(task));
 }
 
 // Set on the hotkey page and saved: one more line in moritelda.ini, and the
