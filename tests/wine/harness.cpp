@@ -47,6 +47,22 @@ void RemoveTree(const std::string& dir) {
     RemoveDirectoryA(dir.c_str());
 }
 
+// Starts a process. Under a heavy load Wine now and then fails a start with
+// ERROR_INTERNAL_ERROR and gives no handle back; such a start is tried again,
+// a few times.
+bool StartProcess(const char* application, std::string& commandLine, const char* dir, PROCESS_INFORMATION& info) {
+    constexpr int TRIES = 5;
+    for (int attempt = 1;; ++attempt) {
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        info = PROCESS_INFORMATION{};
+        if (CreateProcessA(application, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, dir, &startup, &info))
+            return true;
+        if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == TRIES) return false;
+        Sleep(200);
+    }
+}
+
 }  // namespace
 
 CaseDir::CaseDir(const std::string& nameHint) {
@@ -96,11 +112,8 @@ Program::Program(const std::string& exePath, const std::string& arguments, const
     std::string commandLine = unquoted ? exePath : "\"" + exePath + "\"";
     if (!arguments.empty()) commandLine += " " + arguments;
     const std::string dir = startDir.empty() ? BuildDir() : startDir;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
     PROCESS_INFORMATION info = {};
-    if (CreateProcessA(exePath.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(),
-                       &startup, &info)) {
+    if (StartProcess(exePath.c_str(), commandLine, dir.c_str(), info)) {
         process_ = info.hProcess;
         processId_ = info.dwProcessId;
         threadId_ = info.dwThreadId;
@@ -376,11 +389,8 @@ bool RunHostCommand(const std::string& shellCommand, DWORD timeoutMs) {
     std::string markerDos = std::string("Z:") + marker;
     std::replace(markerDos.begin(), markerDos.end(), '/', '\\');
     std::string commandLine = "/bin/sh -c \"" + shellCommand + "; touch " + marker + "\"";
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
     PROCESS_INFORMATION info = {};
-    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
-        return false;
+    if (!StartProcess(nullptr, commandLine, nullptr, info)) return false;
     // Wine starts a host program without a Windows process: it reports
     // success with no process handle, and what it leaves in the thread field
     // is no handle of ours (closing it may close one of ours that happens to
