@@ -37,7 +37,7 @@ constexpr DisplayEntry DISPLAY_ENTRIES[] = {
 constexpr UINT START_ENTRIES[] = {TEXT_STARTUP_ALL_USERS, TEXT_STARTUP_THIS_USER, TEXT_STARTUP_NONE};
 
 // The page's controls, in the order of Tab.
-const ControlSpec DISPLAY_PAGE_CONTROLS[] = {
+const ControlRow DISPLAY_PAGE_CONTROLS[] = {
     {"STATIC", TEXT_DISPLAY_TYPE_LABEL, nullptr, WS_VISIBLE, 20, 30, 120, 20, 0},
     {"STATIC", TEXT_STARTUP_LABEL, nullptr, WS_VISIBLE, 20, 170, 170, 20, 0},
     {"LISTBOX", 0, nullptr, WS_VISIBLE | WS_BORDER | WS_TABSTOP | LBS_NOTIFY, 150, 30, 250, 110, ID_TYPE_LIST},

@@ -24,7 +24,7 @@ constexpr DWORD GRID_STYLE = WS_VISIBLE | WS_CLIPSIBLINGS;
 // A label of the grid: a text of the string table, or a text made from one.
 void MakeGridText(const UiContext& context, HWND container, const std::string& text, int x, int y, int width,
                   int height) {
-    MakeControl(context, container, ControlSpec{"STATIC", 0, text.c_str(), GRID_STYLE, x, y, width, height, 0});
+    MakeControl(context, container, ControlRow{"STATIC", 0, text.c_str(), GRID_STYLE, x, y, width, height, 0});
 }
 
 void ShowRow(HWND hotkeyPage, const HotkeyRow& row, const HotkeySetting& setting) {
@@ -59,10 +59,10 @@ void MakeCell(SettingsWindow& ui, HWND container, const HotkeyRow& row, const Ho
     const int x = ColumnX(row.gridColumn);
     const int y = RowY(row.gridRow);
     MakeControl(ui.context, container,
-                ControlSpec{"msctls_hotkey32", 0, "", GRID_STYLE | WS_TABSTOP, x, y, HOTKEY_WIDTH, CELL_HEIGHT,
+                ControlRow{"msctls_hotkey32", 0, "", GRID_STYLE | WS_TABSTOP, x, y, HOTKEY_WIDTH, CELL_HEIGHT,
                             row.hotkeyControl});
     MakeControl(ui.context, container,
-                ControlSpec{"BUTTON", TEXT_WIN_KEY_SHORT, nullptr, GRID_STYLE | BS_AUTOCHECKBOX | WS_TABSTOP,
+                ControlRow{"BUTTON", TEXT_WIN_KEY_SHORT, nullptr, GRID_STYLE | BS_AUTOCHECKBOX | WS_TABSTOP,
                             x + HOTKEY_WIDTH + 4, y, BOX_WIDTH, CELL_HEIGHT, row.winKeyBox});
     ShowRow(container, row, setting);
 }
@@ -141,12 +141,12 @@ void BuildHotkeyPage(SettingsWindow& ui, HWND container) {
     MakeGridText(ui.context, container, ui.context.Text(TEXT_HOTKEY_EXPLANATION), NAME_X, RowY(HOTKEY_LAST_LINE) + 32,
                  424, 74);
     MakeControl(ui.context, container,
-                ControlSpec{"BUTTON", TEXT_APPLY, nullptr, GRID_STYLE | BS_PUSHBUTTON | WS_TABSTOP, 444, 290, 164, 30,
+                ControlRow{"BUTTON", TEXT_APPLY, nullptr, GRID_STYLE | BS_PUSHBUTTON | WS_TABSTOP, 444, 290, 164, 30,
                             ID_HOTKEY_SAVE});
 }
 
 void BuildAboutPage(SettingsWindow& ui, HWND container) {
-    static const ControlSpec ABOUT_PAGE_CONTROLS[] = {
+    static const ControlRow ABOUT_PAGE_CONTROLS[] = {
         {"STATIC", TEXT_ABOUT, nullptr, GRID_STYLE, 90, 70, 450, 200, 0},
         {"BUTTON", TEXT_QUIT, nullptr, GRID_STYLE | BS_PUSHBUTTON | WS_TABSTOP, 400, 280, 200, 30, ID_QUIT},
     };

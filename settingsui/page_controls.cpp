@@ -6,12 +6,12 @@
 
 namespace moritelda {
 
-HWND MakeControl(const UiContext& context, HWND container, const ControlSpec& spec) {
-    const std::string text = spec.textId != 0 ? context.Text(spec.textId) : std::string(spec.text ? spec.text : "");
+HWND MakeControl(const UiContext& context, HWND container, const ControlRow& row) {
+    const std::string text = row.textId != 0 ? context.Text(row.textId) : std::string(row.text ? row.text : "");
     const HWND control =
-        CreateWindowExA(0, spec.className, text.c_str(), WS_CHILD | spec.style, spec.x, spec.y, spec.width, spec.height,
-                        container, reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), context.instance, nullptr);
-    if (control == nullptr) TraceFailure("CreateWindowExA", spec.className);
+        CreateWindowExA(0, row.className, text.c_str(), WS_CHILD | row.style, row.x, row.y, row.width, row.height,
+                        container, reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), context.instance, nullptr);
+    if (control == nullptr) TraceFailure("CreateWindowExA", row.className);
     return control;
 }
 

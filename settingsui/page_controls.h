@@ -10,7 +10,7 @@
 
 namespace moritelda {
 
-struct ControlSpec {
+struct ControlRow {
     const char* className;
     // The control's text: a text of the string table, or (textId 0) the
     // literal text, which may be empty.
@@ -21,11 +21,11 @@ struct ControlSpec {
     int id;  // 0 for a control that sends nothing
 };
 
-HWND MakeControl(const UiContext& context, HWND container, const ControlSpec& spec);
+HWND MakeControl(const UiContext& context, HWND container, const ControlRow& row);
 
 template <std::size_t N>
-void MakeControls(const UiContext& context, HWND container, const ControlSpec (&specs)[N]) {
-    for (const ControlSpec& spec : specs) MakeControl(context, container, spec);
+void MakeControls(const UiContext& context, HWND container, const ControlRow (&rows)[N]) {
+    for (const ControlRow& row : rows) MakeControl(context, container, row);
 }
 
 }  // namespace moritelda

@@ -95,7 +95,7 @@ LRESULT CALLBACK TaskListClickProc(HWND list, UINT message, WPARAM wParam, LPARA
 }
 
 // The page's controls after the list, in the order of Tab.
-const ControlSpec TASK_PAGE_CONTROLS[] = {
+const ControlRow TASK_PAGE_CONTROLS[] = {
     {"STATIC", TEXT_TASK_PAGE_HINT, nullptr, WS_VISIBLE, 5, 5, 550, 20, 0},
     {"BUTTON", TEXT_APPLY, nullptr, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 10, 250, 120, 30, ID_TASK_APPLY},
     {"BUTTON", TEXT_REFETCH, nullptr, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 140, 250, 120, 30, ID_TASK_REFETCH},
@@ -105,7 +105,7 @@ const ControlSpec TASK_PAGE_CONTROLS[] = {
     {"BUTTON", TEXT_MOVE_BOTTOM, nullptr, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 500, 190, 90, 30, ID_ROW_BOTTOM},
 };
 // Made hidden, and shown once its columns are there.
-const ControlSpec TASK_LIST_CONTROL = {
+const ControlRow TASK_LIST_CONTROL = {
     WC_LISTVIEWA, 0,   "",          WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_OWNERDRAWFIXED, 5, 35,
     485,          200, ID_TASK_LIST};
 
