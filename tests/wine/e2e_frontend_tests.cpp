@@ -129,15 +129,8 @@ public:
         dir_.AddProgram("moritelda.exe");
         dir_.Write("moritelda.ini", settings);
     }
-    // A run started right after the last one quit waits until that one's
-    // single-instance mutex is gone, or it would take itself for a second copy.
     void Start() {
-        WaitUntil([] {
-            const HANDLE previous = OpenMutexA(SYNCHRONIZE, FALSE, "moritelda");
-            if (previous == nullptr) return true;
-            CloseHandle(previous);
-            return false;
-        }, 5000);
+        AwaitTheLastRunsEnd();
         program_ = std::make_unique<Program>(dir_.File("moritelda.exe"));
     }
     bool Ready() { return WaitForWindow(Id(), "moritelda_keycom", nullptr, WAIT_MS, false) != nullptr; }
@@ -841,16 +834,6 @@ struct DisplayPage {
     bool shown = false;
 };
 
-// The message box the program shows next: its text, after it was answered.
-std::string AnswerBox(DWORD processId, const char* caption) {
-    MessageBoxView box;
-    if (!WaitForMessageBox(processId, box)) return "(no message box)";
-    EXPECT_EQ(caption, box.caption);
-    AnswerMessageBox(box);
-    WaitUntil([&] { return !IsWindow(box.window); }, 5000);
-    return box.text;
-}
-
 HWND OpenSettingsFrom(DWORD processId, HWND switcher) {
     if (!ClickInWindow(switcher, 5, 5, 3)) return nullptr;
     return WaitForWindow(processId, SETTINGS_CLASS);
@@ -870,7 +853,7 @@ TEST(LiveDisplayChange, FromThePlaceOfTheStartButtonToBelowItGivesTheButtonBack)
     DisplayPage page(settings);
     ASSERT_TRUE(page.shown);
     ASSERT_TRUE(page.Apply(1));
-    EXPECT_EQ(Cp932(APPLIED_TEXT), AnswerBox(app.Id(), "Message"));
+    EXPECT_EQ(Cp932(APPLIED_TEXT), ExpectBox(app.Id(), "Message"));
     EXPECT_FALSE(IsWindow(first));
     const HWND below = SwitcherIn(shell.Tray());
     ASSERT_NE(nullptr, below);
@@ -896,7 +879,7 @@ TEST(LiveDisplayChange, FloatingToTrayAndBackKeepsThePositionAndTheSettingsWindo
     // Floating to the tray icon: the position is kept, and the tray window
     // stays hidden and leaves the activation to the settings window.
     ASSERT_TRUE(page.Apply(3));
-    EXPECT_EQ(Cp932(APPLIED_TEXT), AnswerBox(app.Id(), "Message"));
+    EXPECT_EQ(Cp932(APPLIED_TEXT), ExpectBox(app.Id(), "Message"));
     std::string saved;
     ASSERT_TRUE(app.Dir().Read("defskin2.set", saved));
     EXPECT_EQ(PositionBytes(1000, 500), saved);
@@ -908,7 +891,7 @@ TEST(LiveDisplayChange, FloatingToTrayAndBackKeepsThePositionAndTheSettingsWindo
 
     // Back to floating: the icon goes, the window comes where it was.
     ASSERT_TRUE(page.Apply(2));
-    EXPECT_EQ(Cp932(APPLIED_TEXT), AnswerBox(app.Id(), "Message"));
+    EXPECT_EQ(Cp932(APPLIED_TEXT), ExpectBox(app.Id(), "Message"));
     EXPECT_FALSE(IsWindow(trayWindow));
     EXPECT_FALSE(IconPresent(trayWindow));
     const HWND again = WaitForWindow(app.Id(), "moritelda");
@@ -922,7 +905,7 @@ TEST(LiveDisplayChange, FloatingToTrayAndBackKeepsThePositionAndTheSettingsWindo
     ASSERT_TRUE(WaitUntil([&] { return SendMessageA(page.minimizeOnHide, BM_GETCHECK, 0, 0) == BST_UNCHECKED; },
                           3000));
     ASSERT_TRUE(ClickCentre(page.apply));
-    EXPECT_EQ(Cp932(APPLIED_TEXT), AnswerBox(app.Id(), "Message"));
+    EXPECT_EQ(Cp932(APPLIED_TEXT), ExpectBox(app.Id(), "Message"));
     std::string file;
     ASSERT_TRUE(app.Dir().Read("moritelda.ini", file));
     EXPECT_EQ("SetSkin 2,0\r\nStart=0\r\nHKCHG=0,0,0,0\r\nHKNEXT=0,0,0,0\r\nHKPREV=0,0,0,0\r\nMinimizeOnHide=0\r\n",
@@ -932,7 +915,7 @@ TEST(LiveDisplayChange, FloatingToTrayAndBackKeepsThePositionAndTheSettingsWindo
     // comes back, nothing is called applied, and the list shows it.
     ASSERT_TRUE(page.Apply(1));
     EXPECT_EQ(Cp932("タスクバーの高さが足りないので表示できません。スキンを変えてください。"),
-              AnswerBox(app.Id(), "ERROR"));
+              ExpectBox(app.Id(), "ERROR"));
     EXPECT_TRUE(NoMessageBoxFor(app.Id(), 500));
     EXPECT_NE(nullptr, WaitForWindow(app.Id(), "moritelda"));
     EXPECT_EQ(2, page.TypeInList());
@@ -986,7 +969,7 @@ TEST(LiveDisplayChange, AStartupModeThatCouldNotBeSetLeavesTheModeInForceSelecte
     ASSERT_TRUE(ClickListLine(page.startList, 1));  // this user only
     ASSERT_TRUE(WaitUntil([&] { return page.StartInList() == 2; }, 3000));
     ASSERT_TRUE(ClickCentre(page.apply));
-    const std::string report = AnswerBox(app.Id(), "Message");
+    const std::string report = ExpectBox(app.Id(), "Message");
     EXPECT_NE(std::string::npos, report.find(Cp932("このユーザーのスタートアップに登録できませんでした。")));
     EXPECT_EQ(3, page.StartInList());
     EXPECT_EQ(0u, app.Quit());

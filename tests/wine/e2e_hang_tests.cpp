@@ -29,16 +29,6 @@ constexpr DWORD HANG_MS = 3000;
 // machine.
 constexpr DWORD LATE_ALLOWANCE_MS = 1500;
 
-struct Timed {
-    bool answered;
-    DWORD ms;
-};
-Timed TimedChange(DWORD processId, LPARAM lParam) {
-    const DWORD start = GetTickCount();
-    const bool answered = SendChange(processId, lParam);
-    return {answered, GetTickCount() - start};
-}
-
 // The next time the window receives `message`, its thread sleeps.
 void HangIn(HWND window, UINT message, DWORD ms = HANG_MS) {
     PostMessageA(window, RegisterWindowMessageA("MoriteldaTaskHangIn"), message, static_cast<LPARAM>(ms));
@@ -49,18 +39,6 @@ void HangIn(HWND window, UINT message, DWORD ms = HANG_MS) {
 bool Answers(HWND window) {
     DWORD_PTR ignored = 0;
     return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 100, &ignored) != 0;
-}
-
-bool AllVisible(const std::vector<HWND>& windows) {
-    for (HWND window : windows)
-        if (!StateOf(window).visible) return false;
-    return true;
-}
-
-bool NoneVisible(const std::vector<HWND>& windows) {
-    for (HWND window : windows)
-        if (StateOf(window).visible) return false;
-    return true;
 }
 
 void Activate(HWND window) {

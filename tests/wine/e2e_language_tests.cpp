@@ -8,11 +8,9 @@
 
 #include <windows.h>
 #include <commctrl.h>
-#include <tlhelp32.h>
 
 #include <cstdio>
 #include <ostream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -78,41 +76,11 @@ std::string Shown(const Language& language, const char* text) {
     return language.japanese ? Cp932(text) : std::string(text);
 }
 
-std::set<DWORD> ProcessesNamed(const char* exeName) {
-    std::set<DWORD> ids;
-    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return ids;
-    PROCESSENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
-        if (lstrcmpiA(entry.szExeFile, exeName) == 0) ids.insert(entry.th32ProcessID);
-    }
-    CloseHandle(snapshot);
-    return ids;
-}
-
 // moritelda.exe of a case directory, started under a locale of the host.
-// Wine reads the locale from the host environment once, when a process
-// starts, and a Wine program cannot hand its children another one; so the
-// program is started by the host's shell, and found afterwards as the one
-// moritelda.exe that was not running before. Ended by its id at the end of
-// the case if it still runs.
+// Ended by its id at the end of the case if it still runs.
 class UnderLocale {
 public:
-    UnderLocale(const CaseDir& dir, const char* locale) {
-        const std::set<DWORD> before = ProcessesNamed("moritelda.exe");
-        // Every descriptor goes to /dev/null, so that nothing the program
-        // holds keeps the test's pipes open after it.
-        const std::string command = "(cd / && exec env LANG=" + std::string(locale) + " LC_ALL=" + locale +
-                                    " /usr/lib/wine/wine64 '" + dir.File("moritelda.exe") +
-                                    "' </dev/null >/dev/null 2>&1 &)";
-        if (!RunHostCommand(command)) return;
-        WaitUntil([&] {
-            for (DWORD id : ProcessesNamed("moritelda.exe")) {
-                if (before.count(id) == 0) processId_ = id;
-            }
-            return processId_ != 0;
-        });
+    UnderLocale(const CaseDir& dir, const char* locale) : processId_(StartUnderLocale(dir, locale)) {
         if (processId_ != 0) {
             process_ = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, processId_);
         }
@@ -147,15 +115,6 @@ private:
     DWORD processId_ = 0;
     HANDLE process_ = nullptr;
 };
-
-std::string ExpectBox(DWORD processId, const char* caption) {
-    MessageBoxView box;
-    if (!WaitForMessageBox(processId, box)) return "(no message box)";
-    EXPECT_EQ(caption, box.caption);
-    AnswerMessageBox(box);
-    WaitUntil([&] { return !IsWindow(box.window); }, 5000);
-    return box.text;
-}
 
 // The texts of a tab control of another process: its items are read through
 // a buffer in that process, since the message carries a pointer.

@@ -10,10 +10,7 @@
 #include <commctrl.h>
 
 #include <memory>
-#include <set>
 #include <string>
-
-#include <tlhelp32.h>
 
 #include "harness.h"
 #include "resources/control_ids.h"
@@ -125,15 +122,6 @@ bool TypeHotkey(HWND control, const char* keys, LRESULT expected) {
     if (control == nullptr || !ClickCentre(control)) return false;
     if (!Host(std::string("sleep 0.2; xdotool key ") + keys)) return false;
     return WaitUntil([&] { return SendMessageA(control, HKM_GETHOTKEY, 0, 0) == expected; }, 5000);
-}
-
-std::string ExpectBox(DWORD processId, const char* caption) {
-    MessageBoxView box;
-    if (!WaitForMessageBox(processId, box)) return "(no message box)";
-    EXPECT_EQ(caption, box.caption);
-    AnswerMessageBox(box);
-    WaitUntil([&] { return !IsWindow(box.window); }, 5000);
-    return box.text;
 }
 
 // The texts of the static controls of the page that holds control, in their
@@ -278,38 +266,6 @@ TEST(MoveHotkeys, OneSetOnThePageIsSavedAndWorksAndOneHeldElsewhereIsTold) {
 }
 
 // --- the new rows in both languages ------------------------------------------
-
-std::set<DWORD> ProcessesNamed(const char* exeName) {
-    std::set<DWORD> ids;
-    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return ids;
-    PROCESSENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
-        if (lstrcmpiA(entry.szExeFile, exeName) == 0) ids.insert(entry.th32ProcessID);
-    }
-    CloseHandle(snapshot);
-    return ids;
-}
-
-// Wine takes the locale from the host when a process starts, so the program
-// is started by the host's shell under it and found as the moritelda.exe
-// that was not running before.
-DWORD StartUnderLocale(const CaseDir& dir, const char* locale) {
-    const std::set<DWORD> before = ProcessesNamed("moritelda.exe");
-    const std::string command = "(cd / && exec env LANG=" + std::string(locale) + " LC_ALL=" + locale +
-                                " /usr/lib/wine/wine64 '" + dir.File("moritelda.exe") +
-                                "' </dev/null >/dev/null 2>&1 &)";
-    if (!RunHostCommand(command)) return 0;
-    DWORD started = 0;
-    WaitUntil([&] {
-        for (DWORD id : ProcessesNamed("moritelda.exe")) {
-            if (before.count(id) == 0) started = id;
-        }
-        return started != 0;
-    });
-    return started;
-}
 
 struct RowTexts {
     const char* locale;

@@ -20,29 +20,6 @@ constexpr LPARAM PREVIOUS = -2;
 const char QUIET_SETTINGS[] = "SetSkin 3,0\r\n";
 const char JOURNAL[] = "hiddenwnd.dat";
 
-bool AllVisible(const std::vector<HWND>& windows) {
-    for (HWND window : windows)
-        if (!StateOf(window).visible) return false;
-    return true;
-}
-
-bool NoneVisible(const std::vector<HWND>& windows) {
-    for (HWND window : windows)
-        if (StateOf(window).visible) return false;
-    return true;
-}
-
-// A change request and how long moritelda took to answer it.
-struct Timed {
-    bool answered;
-    DWORD ms;
-};
-Timed TimedChange(DWORD processId, LPARAM lParam) {
-    const DWORD start = GetTickCount();
-    const bool answered = SendChange(processId, lParam);
-    return {answered, GetTickCount() - start};
-}
-
 // Makes the thread of a task window (or of the stand-in shell) sleep.
 void Hang(HWND window, DWORD ms) {
     PostMessageA(window, RegisterWindowMessageA("MoriteldaTaskHang"), ms, 0);

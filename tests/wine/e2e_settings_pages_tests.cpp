@@ -91,15 +91,6 @@ std::string ItemText(HWND control, UINT lengthMessage, UINT textMessage, int ite
 std::string ListLine(HWND list, int line) { return ItemText(list, LB_GETTEXTLEN, LB_GETTEXT, line); }
 std::string ComboItem(HWND combo, int item) { return ItemText(combo, CB_GETLBTEXTLEN, CB_GETLBTEXT, item); }
 
-std::string ExpectBox(DWORD processId, const char* caption) {
-    MessageBoxView box;
-    if (!WaitForMessageBox(processId, box)) return "(no message box)";
-    EXPECT_EQ(caption, box.caption);
-    AnswerMessageBox(box);
-    WaitUntil([&] { return !IsWindow(box.window); }, 5000);
-    return box.text;
-}
-
 // moritelda.exe from a fresh directory with the settings file given.
 class Moritelda {
 public:

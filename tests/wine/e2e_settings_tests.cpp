@@ -33,15 +33,6 @@ const std::string LAYERED_THIS_USER_FILE =
 // settings window are visible.
 bool OnShownPage(HWND control) { return control != nullptr && IsWindowVisible(control) != FALSE; }
 
-std::string ExpectBox(DWORD processId, const char* caption) {
-    MessageBoxView box;
-    if (!WaitForMessageBox(processId, box)) return "(no message box)";
-    EXPECT_EQ(caption, box.caption);
-    AnswerMessageBox(box);
-    WaitUntil([&] { return !IsWindow(box.window); }, 5000);
-    return box.text;
-}
-
 bool ReadRunValue(HKEY root, std::string& value) {
     HKEY key = nullptr;
     if (RegOpenKeyExA(root, RUN_KEY, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;

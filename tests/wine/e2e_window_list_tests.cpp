@@ -7,9 +7,7 @@
 #include <cstdlib>
 
 #include <windows.h>
-#include <tlhelp32.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -21,19 +19,6 @@ namespace {
 
 constexpr const char* CHANGE_CLASS = "moritelda_keycom";
 
-std::set<DWORD> ProcessesNamed(const char* name) {
-    std::set<DWORD> ids;
-    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return ids;
-    PROCESSENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
-        if (lstrcmpiA(entry.szExeFile, name) == 0) ids.insert(entry.th32ProcessID);
-    }
-    CloseHandle(snapshot);
-    return ids;
-}
-
 // moritelda.exe showing the tray icon, started by the host's shell under a
 // locale (Wine reads it once, when the process starts), so that it speaks
 // that language. Ended through its message loop, or by its id at the end.
@@ -42,23 +27,8 @@ public:
     explicit ListedMoritelda(const char* locale, const char* settings = "SetSkin 3,0\r\n") : dir_("window-list") {
         dir_.AddProgram("moritelda.exe");
         dir_.Write("moritelda.ini", settings);
-        WaitUntil([] {
-            const HANDLE previous = OpenMutexA(SYNCHRONIZE, FALSE, "moritelda");
-            if (previous == nullptr) return true;
-            CloseHandle(previous);
-            return false;
-        }, 5000);
-        const std::set<DWORD> before = ProcessesNamed("moritelda.exe");
-        const std::string command = "(cd / && exec env LANG=" + std::string(locale) + " LC_ALL=" + locale +
-                                    " /usr/lib/wine/wine64 '" + dir_.File("moritelda.exe") +
-                                    "' </dev/null >/dev/null 2>&1 &)";
-        if (!RunHostCommand(command)) return;
-        WaitUntil([&] {
-            for (DWORD id : ProcessesNamed("moritelda.exe")) {
-                if (before.count(id) == 0) id_ = id;
-            }
-            return id_ != 0;
-        });
+        AwaitTheLastRunsEnd();
+        id_ = StartUnderLocale(dir_, locale);
         if (id_ != 0) process_ = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id_);
         change_ = WaitForWindow(id_, CHANGE_CLASS, nullptr, WAIT_MS, false);
     }

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <map>
 
+#include <gtest/gtest.h>
+#include <tlhelp32.h>
+
 namespace harness {
 
 std::string Cp932(const char* utf8) {
@@ -236,6 +239,15 @@ bool NoMessageBoxFor(DWORD processId, DWORD waitMs) {
     return WaitForWindow(processId, "#32770", nullptr, waitMs) == nullptr;
 }
 
+std::string ExpectBox(DWORD processId, const char* caption) {
+    MessageBoxView box;
+    if (!WaitForMessageBox(processId, box)) return "(no message box)";
+    EXPECT_EQ(caption, box.caption);
+    AnswerMessageBox(box);
+    WaitUntil([&] { return !IsWindow(box.window); }, 5000);
+    return box.text;
+}
+
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
     const DWORD start = GetTickCount();
     for (;;) {
@@ -335,6 +347,18 @@ WindowState StateOf(HWND window) {
     return state;
 }
 
+bool AllVisible(const std::vector<HWND>& windows) {
+    for (HWND window : windows)
+        if (!StateOf(window).visible) return false;
+    return true;
+}
+
+bool NoneVisible(const std::vector<HWND>& windows) {
+    for (HWND window : windows)
+        if (StateOf(window).visible) return false;
+    return true;
+}
+
 namespace {
 
 struct StackingSearch {
@@ -376,6 +400,12 @@ bool SendChange(DWORD processId, LPARAM lParam, DWORD timeoutMs) {
     return SendMessageTimeoutA(window, ChangeMessage(), 0, lParam, SMTO_NORMAL, timeoutMs, &result) != 0;
 }
 
+Timed TimedChange(DWORD processId, LPARAM lParam) {
+    const DWORD start = GetTickCount();
+    const bool answered = SendChange(processId, lParam);
+    return {answered, GetTickCount() - start};
+}
+
 bool PostChange(DWORD processId, LPARAM lParam) {
     const HWND window = ChangeRequestWindow(processId);
     return window != nullptr && PostMessageA(window, ChangeMessage(), 0, lParam) != FALSE;
@@ -404,6 +434,44 @@ bool RunHostCommand(const std::string& shellCommand, DWORD timeoutMs) {
         WaitUntil([&] { return GetFileAttributesA(markerDos.c_str()) != INVALID_FILE_ATTRIBUTES; }, timeoutMs);
     DeleteFileA(markerDos.c_str());
     return ended;
+}
+
+std::set<DWORD> ProcessesNamed(const char* exeName) {
+    std::set<DWORD> ids;
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return ids;
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+        if (lstrcmpiA(entry.szExeFile, exeName) == 0) ids.insert(entry.th32ProcessID);
+    }
+    CloseHandle(snapshot);
+    return ids;
+}
+
+void AwaitTheLastRunsEnd() {
+    WaitUntil([] {
+        const HANDLE previous = OpenMutexA(SYNCHRONIZE, FALSE, "moritelda");
+        if (previous == nullptr) return true;
+        CloseHandle(previous);
+        return false;
+    }, 5000);
+}
+
+DWORD StartUnderLocale(const CaseDir& dir, const char* locale) {
+    const std::set<DWORD> before = ProcessesNamed("moritelda.exe");
+    const std::string command = "(cd / && exec env LANG=" + std::string(locale) + " LC_ALL=" + locale +
+                                " /usr/lib/wine/wine64 '" + dir.File("moritelda.exe") +
+                                "' </dev/null >/dev/null 2>&1 &)";
+    if (!RunHostCommand(command)) return 0;
+    DWORD started = 0;
+    WaitUntil([&] {
+        for (DWORD id : ProcessesNamed("moritelda.exe")) {
+            if (before.count(id) == 0) started = id;
+        }
+        return started != 0;
+    });
+    return started;
 }
 
 void Screenshot(const char* name) {

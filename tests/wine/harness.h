@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,9 @@ bool WaitForMessageBox(DWORD processId, MessageBoxView& box, DWORD timeoutMs = W
 void AnswerMessageBox(const MessageBoxView& box, int command = IDOK);
 // True when the process shows no message box for the whole wait.
 bool NoMessageBoxFor(DWORD processId, DWORD waitMs);
+// The message box the process shows next, its caption checked, answered and
+// awaited until it is gone: its text, or "(no message box)" when none came.
+std::string ExpectBox(DWORD processId, const char* caption);
 
 std::string WindowTextA(HWND window);
 std::string ClassNameA(HWND window);
@@ -153,6 +157,9 @@ struct WindowState {
     bool topmost = false;
 };
 WindowState StateOf(HWND window);
+// Whether every one, or none, of the windows is visible.
+bool AllVisible(const std::vector<HWND>& windows);
+bool NoneVisible(const std::vector<HWND>& windows);
 // The given windows in their stacking order, top first, as EnumWindows
 // delivers them; windows that no longer exist are left out.
 std::vector<HWND> StackingOrder(const std::vector<HWND>& windows);
@@ -163,6 +170,12 @@ std::string Titles(const std::vector<HWND>& windows);
 // window of the process. Send returns once the request has been handled, or
 // false when it was not handled within the wait; Post returns at once.
 bool SendChange(DWORD processId, LPARAM lParam, DWORD timeoutMs = WAIT_MS);
+// A change request and how long moritelda took to answer it.
+struct Timed {
+    bool answered;
+    DWORD ms;
+};
+Timed TimedChange(DWORD processId, LPARAM lParam);
 bool PostChange(DWORD processId, LPARAM lParam);
 
 // Runs a command line of the Linux host through /bin/sh (Wine starts Unix
@@ -170,6 +183,19 @@ bool PostChange(DWORD processId, LPARAM lParam);
 // The command must not contain double quotes. False when it did not end
 // within the wait.
 bool RunHostCommand(const std::string& shellCommand, DWORD timeoutMs = WAIT_MS);
+
+// The ids of the running processes of that program file name.
+std::set<DWORD> ProcessesNamed(const char* exeName);
+// Starts the moritelda.exe of dir under a locale of the host. Wine takes the
+// locale from the host when a process starts, and a Wine program cannot hand
+// its children another one; so the program is started by the host's shell
+// (every descriptor to /dev/null, so that nothing it holds keeps the test's
+// pipes open) and found as the moritelda.exe that was not running before.
+// Its process id, or 0 when none came.
+// A run started right after the last one quit waits until that one's
+// single-instance mutex is gone, or it would take itself for a second copy.
+void AwaitTheLastRunsEnd();
+DWORD StartUnderLocale(const CaseDir& dir, const char* locale);
 
 // Real mouse input on the virtual screen, as the user gives it (xdotool):
 // a click of the button (1 left, 3 right) at a screen point, at a point of a
