@@ -2,9 +2,8 @@
 // state. Its class is registered through RegisterProgramClass; a failed
 // registration or creation leaves a line in the debug output.
 //
-// The object: the
-// creation hands the object over through lpCreateParams, and WM_NCCREATE,
-// the first message that carries it, files it with the window
+// The creation hands the object over through lpCreateParams, and
+// WM_NCCREATE, the first message that carries it, files it with the window
 // (GWLP_USERDATA), so that WM_CREATE and every later handler have it. No
 // window shares a record with another by way of a global.
 #pragma once
