@@ -30,11 +30,33 @@ bool DesktopEngine::Responding(WindowHandle window) {
     if (unsettled_.count(window) == 0) return true;
     const auto known = responding_.find(window);
     if (known != responding_.end()) return known->second;
+    // A placement or activation still on its way may land after anything
+    // asked now: the window is not counted on until it has.
+    if (windows_.CallInFlight(window)) {
+        responding_.emplace(window, false);
+        return false;
+    }
     ++lastSwitch.probes;
     const bool answers = windows_.IsResponding(window);
     responding_.emplace(window, answers);
     if (answers) unsettled_.erase(window);
     return answers;
+}
+
+void DesktopEngine::ForgetGoneWindows() {
+    for (auto window = unsettled_.begin(); window != unsettled_.end();) {
+        if (windows_.IsWindow(*window)) ++window;
+        else window = unsettled_.erase(window);
+    }
+}
+
+void DesktopEngine::NoteCallOutcome(WindowHandle window, bool done) {
+    if (!done && windows_.CallInFlight(window)) unsettled_.insert(window);
+}
+
+bool DesktopEngine::HiddenByThisRun(const TaskRecord& record) const {
+    const std::int32_t applied = state_.previousDesktop;
+    return applied >= 1 && applied < DESKTOP_SLOTS && record.show[applied] == SHOW_HIDE;
 }
 
 bool DesktopEngine::InState(WindowHandle window, std::int32_t showCommand) {
@@ -54,6 +76,8 @@ std::uint64_t DesktopEngine::Deadline() {
 }
 
 void DesktopEngine::AwaitStates(std::vector<Asked>& asked) {
+    // Nothing asked takes none of the operation's bound.
+    if (asked.empty()) return;
     Deadline();
     const std::uint64_t start = windows_.Microseconds();
     for (;;) {
@@ -81,16 +105,18 @@ void DesktopEngine::AwaitStates(std::vector<Asked>& asked) {
 void DesktopEngine::AwaitThreads(const std::vector<WindowHandle>& windows) {
     // A window may have the state asked of it while its thread is still at
     // work on that request (its place in the order, its activation): the
-    // next phase starts once the thread is back in its message loop.
-    std::vector<std::uint32_t> programs;
+    // next phase starts once the thread is back in its message loop. A
+    // program may serve its windows from several threads, each with its own
+    // queue: each thread is waited for once.
+    std::set<std::uint32_t> threads;
     for (WindowHandle window : windows) {
         if (unsettled_.count(window) != 0) continue;
-        const std::uint32_t program = windows_.WindowProcessId(window);
-        if (std::find(programs.begin(), programs.end(), program) != programs.end()) continue;
-        programs.push_back(program);
+        const std::uint32_t thread = windows_.WindowThreadId(window);
+        if (thread == 0 || !threads.insert(thread).second) continue;
         // A thread that does not come back is late like a window that does
         // not reach its state: nobody waits for it again in this operation.
-        if (!windows_.AwaitThread(window)) unsettled_.insert(window);
+        // A window destroyed meanwhile is waited for by nobody.
+        if (!windows_.AwaitThread(window) && windows_.IsWindow(window)) unsettled_.insert(window);
     }
 }
 
@@ -108,13 +134,14 @@ bool DesktopEngine::InStackingOrder(const std::vector<WindowHandle>& order) {
 void DesktopEngine::AdoptLeftovers(const std::vector<HiddenWindowEntry>& entries) {
     OperationScope operation(*this);
     leftovers_.clear();
+    leftoverShownAt_.clear();
     for (const HiddenWindowEntry& entry : entries) {
         if (IsLeftoverToShow(windows_, entry)) leftovers_.push_back(entry);
     }
-    ShowLeftovers(true);
+    ShowLeftovers(LeftoverPass::Adopt);
 }
 
-void DesktopEngine::ShowLeftovers(bool askHungOnes) {
+void DesktopEngine::ShowLeftovers(LeftoverPass pass) {
     if (leftovers_.empty()) return;
     std::vector<Asked> asked;
     std::vector<HiddenWindowEntry> kept;
@@ -122,27 +149,66 @@ void DesktopEngine::ShowLeftovers(bool askHungOnes) {
         const auto window = static_cast<WindowHandle>(entry.handle);
         // Gone, or its handle now names another window: nothing to show.
         if (!IsSameWindow(windows_, entry)) continue;
-        // Shown by its program or by the user since.
-        if (windows_.IsWindowVisible(window)) continue;
+        // A window that this run has hidden since is in this run's care: its
+        // own desktop shows it, and the journal names it as a task.
+        const TaskRecord* const task = FindTask(window);
+        if (task != nullptr && HiddenByThisRun(*task)) continue;
         kept.push_back(entry);
+        // A window seen shown may still have a hide of the run that left it
+        // waiting in its thread's queue, to land at any moment: it is asked
+        // all the same, behind that hide, at the start and whenever it is
+        // found hidden again.
+        const bool visible = windows_.IsWindowVisible(window);
+        if (visible && pass != LeftoverPass::Adopt) continue;
         // A request to a hung program waits in its queue and is carried out
         // when it answers again; it is asked once, and again only when it
         // answers.
-        if (askHungOnes || windows_.IsResponding(window)) {
-            windows_.ShowWindowAsync(window, SHOW_SHOW);
+        if (pass == LeftoverPass::Adopt || windows_.IsResponding(window)) {
+            windows_.ShowWindowAsync(window, visible ? SHOW_SHOWNA : SHOW_SHOW);
+            leftoverShownAt_.erase(entry.handle);
             asked.push_back({window, SHOW_SHOW});
         }
     }
+    std::vector<WindowHandle> askedWindows;
+    for (const Asked& one : asked) askedWindows.push_back(one.window);
     AwaitStates(asked);
+    const std::uint64_t now = windows_.Microseconds();
     leftovers_.clear();
+    std::set<std::uint32_t> threadsBack;
     for (const HiddenWindowEntry& entry : kept) {
         const auto window = static_cast<WindowHandle>(entry.handle);
-        if (windows_.IsWindow(window) && !windows_.IsWindowVisible(window)) leftovers_.push_back(entry);
+        if (!windows_.IsWindow(window)) continue;
+        // Shown, and its thread has come back since it was asked: whatever
+        // the earlier run queued before has been carried out.
+        bool shown = windows_.IsWindowVisible(window);
+        if (shown) {
+            const std::uint32_t thread = windows_.WindowThreadId(window);
+            if (threadsBack.count(thread) == 0) {
+                if (windows_.AwaitThread(window)) threadsBack.insert(thread);
+                else shown = false;
+            }
+            shown = shown && windows_.IsWindowVisible(window);
+        }
+        if (!shown) {
+            leftoverShownAt_.erase(entry.handle);
+            leftovers_.push_back(entry);
+            continue;
+        }
+        const auto seen = leftoverShownAt_.emplace(entry.handle, now).first;
+        // At the end nobody is left to watch: shown with its thread come
+        // back is as sure as it gets.
+        if (pass == LeftoverPass::Quit || now - seen->second >= LEFTOVER_WATCH_US) {
+            leftoverShownAt_.erase(seen);
+            continue;
+        }
+        leftovers_.push_back(entry);
     }
     // A leftover is not a task of this run: it waits for nothing but its
     // program.
     for (const HiddenWindowEntry& entry : leftovers_) unsettled_.erase(static_cast<WindowHandle>(entry.handle));
-    JournalWindows([](const TaskRecord&) { return false; });
+    // The tasks this run has hidden stay in the journal beside the leftovers:
+    // a kill before the operation writes it whole must not lose them.
+    JournalWindows([this](const TaskRecord& record) { return HiddenByThisRun(record); });
 }
 
 void DesktopEngine::ReadWindowTexts(WindowHandle window, WindowTexts& texts) {

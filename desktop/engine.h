@@ -31,6 +31,11 @@ struct ShellLinks {
 // window still on its way then is left to its thread: it stays in the table
 // and in the journal, and a later operation puts it right.
 constexpr std::uint64_t SETTLE_BOUND_US = 1000000;
+// How long a window that an earlier run left hidden stays in the journal and
+// under watch after it was seen shown again: a hide that the earlier run
+// queued for it may still be on its way in its thread, and a later operation
+// shows it again if one lands.
+constexpr std::uint64_t LEFTOVER_WATCH_US = 3000000;
 
 // Where the time of the last switch went, in microseconds, and how many hang
 // probes it sent; for the benchmark.
@@ -152,6 +157,7 @@ private:
         explicit OperationScope(DesktopEngine& engine) : engine_(engine) {
             if (engine_.state_.operationDepth++ == 0) {
                 engine_.responding_.clear();
+                engine_.ForgetGoneWindows();
                 engine_.doubtful_ = engine_.unsettled_;
                 engine_.deadline_ = 0;
                 engine_.askedShows_ = false;
@@ -186,12 +192,28 @@ private:
     void HideEveryTask();
     // The operation's deadline for its waits, set at its first wait.
     std::uint64_t Deadline();
-    // Tries again to show the leftovers of an earlier run; drops those shown
-    // or gone. waitForThem: wait for the ones asked.
-    void ShowLeftovers(bool askHungOnes);
-    // Waits for the threads of these windows (one window of each program) to
-    // have taken what was asked of them; hung ones are not waited for.
+    // What ShowLeftovers is run for.
+    enum class LeftoverPass {
+        Adopt,      // the start: every leftover is asked, hung or not
+        Operation,  // an operation of the run: those hidden again, or not yet shown
+        Quit,       // the end: shown and their threads come back is enough
+    };
+    // Tries again to show the leftovers of an earlier run; drops those gone,
+    // those this run has taken into its care, and those seen shown long
+    // enough after their threads came back.
+    void ShowLeftovers(LeftoverPass pass);
+    // Waits for the threads of these windows (each thread once) to have
+    // taken what was asked of them; hung ones are not waited for.
     void AwaitThreads(const std::vector<WindowHandle>& windows);
+    // Windows destroyed since are no longer late: nothing waits for them.
+    void ForgetGoneWindows();
+    // After a SetPlacement or SwitchToThisWindow that did not answer in time:
+    // the call may land at any moment, so the window is late until it has.
+    void NoteCallOutcome(WindowHandle window, bool done);
+    // The record of the window's task, or null.
+    TaskRecord* FindTask(WindowHandle window) const;
+    // A task of this run that the last apply left hidden.
+    bool HiddenByThisRun(const TaskRecord& record) const;
     // True when the windows are in this order in the stacking order (other
     // windows may lie between them).
     bool InStackingOrder(const std::vector<WindowHandle>& order);
@@ -224,6 +246,9 @@ private:
     // was late; 0 when none.
     std::int32_t unfinishedRestore_ = 0;
     std::vector<HiddenWindowEntry> leftovers_;
+    // When each leftover was first seen shown with its thread come back; 0
+    // while it has not been.
+    std::map<std::uint64_t, std::uint64_t> leftoverShownAt_;
     HiddenJournal* journal_ = nullptr;
     RuleTable& rules_;
     ShellLinks& shell_;

@@ -7,8 +7,6 @@ namespace moritelda {
 namespace {
 constexpr int CLASS_NAME_BUFFER = 257;
 constexpr int TITLE_BUFFER = 260;
-// The smallest width and height of a window that can be a task.
-constexpr std::int32_t SMALLEST_TASK_SIDE = 2;
 }  // namespace
 
 bool HasTaskShape(const LeftoverShape& shape) {
@@ -17,9 +15,9 @@ bool HasTaskShape(const LeftoverShape& shape) {
     candidate.exStyle = shape.exStyle;
     candidate.owned = shape.owned;
     candidate.title = shape.title;
-    const RectRecord& rect = shape.normalPosition;
-    return ShowsOnTaskbar(candidate) && rect.right - rect.left >= SMALLEST_TASK_SIDE &&
-           rect.bottom - rect.top >= SMALLEST_TASK_SIDE;
+    // No rule of size: older programs keep their taskbar button on an
+    // application window of 0 x 0, which the taskbar walk hides as any task.
+    return ShowsOnTaskbar(candidate);
 }
 
 bool IsSameWindow(WindowSystem& windows, const HiddenWindowEntry& entry) {

@@ -52,7 +52,7 @@ void DesktopEngine::SwitchDesktop(int desktop, WindowHandle activate) {
         return;
     }
     const std::uint64_t start = windows_.Microseconds();
-    ShowLeftovers(false);
+    ShowLeftovers(LeftoverPass::Operation);
     MergeTaskbarTasks();
     const std::uint64_t walked = windows_.Microseconds();
     lastSwitch.walk = walked - start;
@@ -73,17 +73,15 @@ void DesktopEngine::SwitchDesktop(int desktop, WindowHandle activate) {
     lastSwitch.total = windows_.Microseconds() - start;
 }
 
-namespace {
-TaskRecord* FindTask(const DesktopState& state, WindowHandle window) {
-    for (std::int32_t i = 0; i < state.taskCount; ++i) {
-        if (state.tasks[i] && state.tasks[i]->hwnd == window) return state.tasks[i].get();
+TaskRecord* DesktopEngine::FindTask(WindowHandle window) const {
+    for (std::int32_t i = 0; i < state_.taskCount; ++i) {
+        if (state_.tasks[i] && state_.tasks[i]->hwnd == window) return state_.tasks[i].get();
     }
     return nullptr;
 }
-}  // namespace
 
 std::int32_t DesktopEngine::TaskDesktopMask(WindowHandle window) const {
-    const TaskRecord* const record = FindTask(state_, window);
+    const TaskRecord* const record = FindTask(window);
     return record == nullptr ? 0 : DesktopMask(record->show);
 }
 
@@ -95,11 +93,19 @@ bool DesktopEngine::MoveTask(WindowHandle window, int target, bool follow) {
     MergeTaskbarTasks();
     PruneTasks();
     const std::int32_t current = state_.currentDesktop;
-    TaskRecord* const record = FindTask(state_, window);
-    if (record == nullptr || target == current) return false;
-    MoveShowCommands(record->show, current, target);
-    if (follow) {
+    TaskRecord* const record = FindTask(window);
+    if (record == nullptr) return false;
+    const bool shownHere = record->show[current] != SHOW_HIDE;
+    if (!MoveShowCommands(record->show, current, target)) return false;
+    // A window of another desktop that comes here is shown as the window
+    // list brings one: in its state, and active.
+    if (follow || target == current) {
         SwitchDesktop(target, window);
+        return true;
+    }
+    // A window of another desktop is hidden already: only its desktops change.
+    if (!shownHere) {
+        JournalWindows([current](const TaskRecord& task) { return task.show[current] == SHOW_HIDE; });
         return true;
     }
     // It leaves the screen as any window does in a switch: journaled first,
@@ -125,7 +131,7 @@ bool DesktopEngine::BringTask(WindowHandle window, int from) {
     }
     MergeTaskbarTasks();
     PruneTasks();
-    TaskRecord* const record = FindTask(state_, window);
+    TaskRecord* const record = FindTask(window);
     if (record == nullptr) return false;
     if (record->show[current] == SHOW_HIDE && from >= 1 && from <= 4) MoveShowCommands(record->show, from, current);
     // A task hidden everywhere else is still given a place here.
@@ -181,7 +187,7 @@ void DesktopEngine::ApplyShowCommands() {
 
 void DesktopEngine::HideAllAndApply() {
     OperationScope operation(*this);
-    ShowLeftovers(false);
+    ShowLeftovers(LeftoverPass::Operation);
     state_.previousDesktop = 0;
     JournalWindows([](const TaskRecord&) { return true; });
     // The apply below reads the windows' states: they must be hidden first.
@@ -213,22 +219,31 @@ void DesktopEngine::ShowAllTasks() {
     // answers again, even after moritelda has ended.
     HideEveryTask();
     std::vector<Asked> asked;
+    std::vector<WindowHandle> askedWindows;
     for (std::int32_t i = 0; i < state_.taskCount; ++i) {
         const WindowHandle window = state_.tasks[i]->hwnd;
         windows_.ShowWindowAsync(window, SHOW_SHOW);
-        if (Responding(window) && unsettled_.count(window) == 0) asked.push_back({window, SHOW_SHOW});
+        if (Responding(window) && unsettled_.count(window) == 0) {
+            asked.push_back({window, SHOW_SHOW});
+            askedWindows.push_back(window);
+        }
     }
     AwaitStates(asked);
-    ShowLeftovers(false);
+    // Shown is sure only once each thread has come back: a request of this
+    // run may still be ahead of the show in its queue. A thread that does
+    // not come back leaves its windows in the journal.
+    AwaitThreads(askedWindows);
+    ShowLeftovers(LeftoverPass::Quit);
     // Every window is on screen again but those whose program hangs; the
     // journal keeps them, so that the next start shows them if they are
     // still hidden then.
     JournalWindows([this](const TaskRecord& record) {
-        return !windows_.IsWindowVisible(record.hwnd) || !Responding(record.hwnd);
+        return !windows_.IsWindowVisible(record.hwnd) || !Responding(record.hwnd) ||
+               unsettled_.count(record.hwnd) != 0;
     });
     const DesktopSnapshot& last = state_.snapshots[state_.previousDesktop];
     if (last.count != 0 && Responding(last.windows[0]) && unsettled_.count(last.windows[0]) == 0) {
-        windows_.SwitchToThisWindow(last.windows[0], true);
+        NoteCallOutcome(last.windows[0], windows_.SwitchToThisWindow(last.windows[0], true));
     }
 }
 

@@ -12,13 +12,23 @@ std::int32_t MoveTarget(std::int32_t current, std::int32_t request) {
     return 0;
 }
 
-void MoveShowCommands(std::int32_t show[5], std::int32_t current, std::int32_t target) {
-    if (target < 1 || target > 4 || target == current) return;
-    if (show[target] == SHOW_HIDE) {
-        const bool shownHere = current >= 1 && current <= 4 && show[current] != SHOW_HIDE;
-        show[target] = shownHere ? show[current] : std::int32_t{SHOW_NOACTIVATE};
+bool MoveShowCommands(std::int32_t show[5], std::int32_t current, std::int32_t target) {
+    if (target < 1 || target > 4) return false;
+    const bool shownHere = current >= 1 && current <= 4 && show[current] != SHOW_HIDE;
+    std::int32_t state = shownHere ? show[current] : std::int32_t{SHOW_HIDE};
+    bool elsewhere = false;
+    for (int desktop = 1; desktop <= 4 && !shownHere; ++desktop) {
+        if (show[desktop] == SHOW_HIDE || desktop == target) continue;
+        elsewhere = true;
+        if (state == SHOW_HIDE) state = show[desktop];
     }
-    if (current >= 1 && current <= 4) show[current] = SHOW_HIDE;
+    // Shown here and moved here, or on the target alone: nothing moves.
+    if (shownHere ? target == current : show[target] != SHOW_HIDE && !elsewhere) return false;
+    if (show[target] == SHOW_HIDE) show[target] = state != SHOW_HIDE ? state : std::int32_t{SHOW_NOACTIVATE};
+    for (int desktop = 1; desktop <= 4; ++desktop) {
+        if (desktop != target && (shownHere ? desktop == current : true)) show[desktop] = SHOW_HIDE;
+    }
+    return true;
 }
 
 std::int32_t DesktopMask(const std::int32_t show[5]) {

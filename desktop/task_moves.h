@@ -17,12 +17,16 @@ constexpr std::int32_t MOVE_FOLLOW = 0x100;
 std::int32_t MoveTarget(std::int32_t current, std::int32_t request);
 
 // The task's show commands after it moved from `current` to `target`, as the
-// task page's check marks would set them: the mark of the current desktop is
-// cleared, the target's is set. A target where the task is already shown
-// keeps its command; otherwise the task takes the state it has now (its
-// command on the current desktop, or shown without activation), so that it
-// comes back as it left.
-void MoveShowCommands(std::int32_t show[5], std::int32_t current, std::int32_t target);
+// task page's check marks would set them. A task shown here leaves only this
+// desktop: the mark of the current desktop is cleared, the target's is set. A
+// task of other desktops only (moved from the window list or by a script)
+// leaves every desktop it is on, and takes the state it had on the first of
+// them. A target where the task is already shown keeps its command;
+// otherwise the task takes the state it has now (its command on the desktop
+// it leaves, or shown without activation), so that it comes back as it left.
+// False when nothing changed: the target is no desktop, or the only desktop
+// the task is on. A task on no desktop gains the target.
+bool MoveShowCommands(std::int32_t show[5], std::int32_t current, std::int32_t target);
 
 // The desktops a task is on: bit 0 for desktop 1 up to bit 3 for desktop 4.
 std::int32_t DesktopMask(const std::int32_t show[5]);

@@ -130,6 +130,7 @@ constexpr DWORD BOUNDED_CALL_WAIT_MS = 250;
 // returns at last; the program has gone on by then.
 struct BoundedJob {
     volatile LONG references = 2;  // the caller's and the call thread's
+    volatile LONG finished = 0;    // set by the call thread once the call returned
     HWND window = nullptr;
     bool placement = false;  // SetWindowPlacement, else SwitchToThisWindow
     WINDOWPLACEMENT place = {};
@@ -153,6 +154,7 @@ void RunJob(BoundedJob& job) {
 DWORD WINAPI RunJobThread(LPVOID parameter) {
     BoundedJob* const job = static_cast<BoundedJob*>(parameter);
     RunJob(*job);
+    InterlockedExchange(&job->finished, 1);
     ReleaseJob(job);
     return 0;
 }
@@ -163,7 +165,9 @@ bool OfThisThread(HWND window) {
     return window == nullptr || GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
 }
 
-bool RunBounded(BoundedJob* job) {
+// A job that outlived its wait is handed to late, which keeps the caller's
+// reference until the call has returned: until then it may still land.
+bool RunBounded(BoundedJob* job, std::vector<void*>& late) {
     if (OfThisThread(job->window)) {
         RunJob(*job);
         const bool result = job->result != FALSE;
@@ -178,7 +182,8 @@ bool RunBounded(BoundedJob* job) {
     }
     const bool finished = WaitForSingleObject(thread.Get(), BOUNDED_CALL_WAIT_MS) == WAIT_OBJECT_0;
     const bool result = finished && job->result != FALSE;
-    ReleaseJob(job);
+    if (finished) ReleaseJob(job);
+    else late.push_back(job);
     return result;
 }
 
@@ -189,14 +194,30 @@ bool Win32WindowSystem::SetPlacement(WindowHandle window, const PlacementRecord&
     job->window = Hwnd(window);
     job->placement = true;
     std::memcpy(&job->place, &placement, sizeof job->place);
-    return RunBounded(job);
+    return RunBounded(job, lateCalls_);
 }
 
-void Win32WindowSystem::SwitchToThisWindow(WindowHandle window, bool altTab) {
+bool Win32WindowSystem::SwitchToThisWindow(WindowHandle window, bool altTab) {
     BoundedJob* const job = new BoundedJob;
     job->window = Hwnd(window);
     job->altTab = altTab ? TRUE : FALSE;
-    RunBounded(job);
+    return RunBounded(job, lateCalls_);
+}
+
+bool Win32WindowSystem::CallInFlight(WindowHandle window) {
+    bool inFlight = false;
+    std::size_t kept = 0;
+    for (void* const entry : lateCalls_) {
+        BoundedJob* const job = static_cast<BoundedJob*>(entry);
+        if (InterlockedCompareExchange(&job->finished, 0, 0) != 0) {
+            ReleaseJob(job);
+            continue;
+        }
+        inFlight = inFlight || job->window == Hwnd(window);
+        lateCalls_[kept++] = entry;
+    }
+    lateCalls_.resize(kept);
+    return inFlight;
 }
 
 std::uint64_t Win32WindowSystem::Microseconds() {
@@ -224,6 +245,10 @@ std::uint32_t Win32WindowSystem::WindowProcessId(WindowHandle window) {
     DWORD processId = 0;
     GetWindowThreadProcessId(Hwnd(window), &processId);
     return processId;
+}
+
+std::uint32_t Win32WindowSystem::WindowThreadId(WindowHandle window) {
+    return GetWindowThreadProcessId(Hwnd(window), nullptr);
 }
 
 ProcessHandle Win32WindowSystem::OpenProcess(std::uint32_t processId) {

@@ -34,6 +34,7 @@ enum ShowCommand : std::int32_t {
     SHOW_SHOW = 5,
     SHOW_MINIMIZE = 6,
     SHOW_MINNOACTIVE = 7,
+    SHOW_SHOWNA = 8,
     SHOW_RESTORE = 9,
     SHOW_FORCEMINIMIZE = 11,
 };
@@ -126,7 +127,12 @@ public:
     // nothing done, as far as the caller can see) when it did not answer in
     // time; the request may still be carried out later.
     virtual bool SetPlacement(WindowHandle window, const PlacementRecord& placement) = 0;
-    virtual void SwitchToThisWindow(WindowHandle window, bool altTab) = 0;
+    virtual bool SwitchToThisWindow(WindowHandle window, bool altTab) = 0;
+    // True while a SetPlacement or SwitchToThisWindow that did not finish in
+    // its short wait is still on its way for the window: it may land at any
+    // later moment, after requests asked since, so the window's state says
+    // nothing certain until it has.
+    virtual bool CallInFlight(WindowHandle window) = 0;
 
     // A steady clock in microseconds, for the completion waits and the
     // timing of a switch's phases.
@@ -138,6 +144,9 @@ public:
     // Reading the taskbar's control inside the shell's process. A process
     // handle of 0 is "none"; remote addresses are those of the shell's process.
     virtual std::uint32_t WindowProcessId(WindowHandle window) = 0;
+    // The thread that serves the window's messages and takes the requests
+    // queued for it; 0 for a window that no longer exists.
+    virtual std::uint32_t WindowThreadId(WindowHandle window) = 0;
     virtual ProcessHandle OpenProcess(std::uint32_t processId) = 0;
     // The shell's pointer size in bits (32 or 64), or 0 when this process
     // cannot read that process's records at all.

@@ -220,26 +220,68 @@ TEST_F(EngineTest, OnlyTheSameHiddenWindowWithTheShapeOfATaskIsShownAgain) {
     const WindowHandle untitled = add("", 10, "Frame", false);
     const WindowHandle tool = add("tool", 10, "Frame", false);
     fake.Window(tool).exStyle = EXSTYLE_TOOLWINDOW;
-    const WindowHandle empty = add("0 x 0", 10, "Frame", false);
-    fake.Window(empty).normalPosition = {5, 5, 5, 5};
-    const WindowHandle dot = add("1 x 1", 10, "Frame", false);
-    fake.Window(dot).normalPosition = {0, 0, 1, 1};
     const WindowHandle owned = add("owned", 10, "Frame", false);
     fake.Window(owned).owner = same;
+    // Older programs keep their taskbar button on an application window of
+    // 0 x 0; the taskbar walk hides it as any task, so it is shown again.
+    const WindowHandle empty = add("0 x 0", 10, "Frame", false);
+    fake.Window(empty).normalPosition = {5, 5, 5, 5};
 
     std::vector<HiddenWindowEntry> leftovers{
-        {same, 10, "Frame"},     {otherProcess, 10, "Frame"}, {otherClass, 10, "Frame"}, {shownSince, 10, "Frame"},
-        {gone, 10, "Frame"},     {0, 10, "Frame"},            {untitled, 10, "Frame"},   {tool, 10, "Frame"},
-        {empty, 10, "Frame"},    {dot, 10, "Frame"},          {owned, 10, "Frame"},
+        {same, 10, "Frame"},  {otherProcess, 10, "Frame"}, {otherClass, 10, "Frame"}, {shownSince, 10, "Frame"},
+        {gone, 10, "Frame"},  {0, 10, "Frame"},            {untitled, 10, "Frame"},   {tool, 10, "Frame"},
+        {owned, 10, "Frame"}, {empty, 10, "Frame"},
     };
     engine.AdoptLeftovers(leftovers);
-    EXPECT_EQ(fake.calls, std::vector<std::string>{ShowWindowCall(same, SHOW_SHOW)});
-    EXPECT_TRUE(fake.IsWindowVisible(same));
-    for (WindowHandle window : {otherProcess, otherClass, untitled, tool, empty, dot, owned}) {
+    // A window seen shown is asked too, without activation: a hide that the
+    // killed run queued for it may still be on its way.
+    EXPECT_EQ(fake.calls, (std::vector<std::string>{ShowWindowCall(same, SHOW_SHOW),
+                                                     ShowWindowCall(shownSince, SHOW_SHOWNA),
+                                                     ShowWindowCall(empty, SHOW_SHOW)}));
+    for (WindowHandle window : {same, shownSince, empty}) EXPECT_TRUE(fake.IsWindowVisible(window)) << window;
+    for (WindowHandle window : {otherProcess, otherClass, untitled, tool, owned}) {
         EXPECT_FALSE(fake.IsWindowVisible(window)) << window;
     }
+    // They stay in the journal a while under watch, then go.
+    EXPECT_EQ(journal.last, (std::vector<HiddenWindowEntry>{leftovers[0], leftovers[3], leftovers[9]}));
+    fake.Pause(static_cast<unsigned>(LEFTOVER_WATCH_US / 1000));
+    engine.SwitchDesktop(1);
     EXPECT_TRUE(engine.Leftovers().empty());
     EXPECT_TRUE(journal.last.empty());
+}
+
+// The run before was killed in the middle of a switch: the hides it asked are
+// still queued in the windows' threads when this run starts, so a window
+// still visible now is about to be hidden.
+TEST_F(EngineTest, AHideQueuedByAKilledRunLandsBeforeTheShowOfTheNextStart) {
+    RecordingJournal journal(fake);
+    engine.SetJournal(&journal);
+    FakeWindowOptions options;
+    options.title = "about to be hidden";
+    options.threadId = 5;
+    const WindowHandle window = fake.AddWindow(options);
+    options.title = "hidden";
+    options.visible = false;
+    const WindowHandle hidden = fake.AddWindow(options);
+    fake.Window(window).lagging = true;
+    fake.ShowWindowAsync(window, SHOW_FORCEMINIMIZE);  // the killed run's requests
+    fake.ShowWindowAsync(window, SHOW_HIDE);
+    fake.Window(window).lagging = false;
+    fake.Window(hidden).lagging = true;  // its thread answers only at the next pause
+
+    const std::vector<HiddenWindowEntry> leftovers{{window, 1, "FakeWindow"}, {hidden, 1, "FakeWindow"}};
+    engine.AdoptLeftovers(leftovers);
+    fake.Window(hidden).lagging = false;
+    fake.RunQueuedRequests();
+    EXPECT_TRUE(fake.IsWindowVisible(window));
+    EXPECT_TRUE(fake.IsWindowVisible(hidden));
+    EXPECT_EQ(journal.last, leftovers);
+
+    // Hidden again later by a request nobody saw: the next operation shows it.
+    fake.Window(window).visible = false;
+    engine.SwitchDesktop(1);
+    EXPECT_TRUE(fake.IsWindowVisible(window));
+    EXPECT_EQ(engine.Leftovers(), leftovers);
 }
 
 TEST_F(EngineTest, ALeftoverWhoseProgramHangsStaysJournaledUntilItIsShown) {
@@ -269,11 +311,14 @@ TEST_F(EngineTest, ALeftoverWhoseProgramHangsStaysJournaledUntilItIsShown) {
     EXPECT_NE(std::find(journal.last.begin(), journal.last.end(), leftovers[0]), journal.last.end());
     EXPECT_TRUE(fake.callsOnHungWindows.empty());
 
-    // It answers again: the request queued at the start shows it, and the
-    // next operation lets it go.
+    // It answers again: the request queued at the start shows it, and an
+    // operation after the watch lets it go.
     fake.Window(hung).hung = false;
     fake.RunQueuedRequests();
     EXPECT_TRUE(fake.IsWindowVisible(hung));
+    engine.SwitchDesktop(1);
+    EXPECT_EQ(engine.Leftovers(), leftovers);
+    fake.Pause(static_cast<unsigned>(LEFTOVER_WATCH_US / 1000));
     engine.SwitchDesktop(1);
     EXPECT_TRUE(engine.Leftovers().empty());
     EXPECT_TRUE(journal.last.empty());

@@ -37,15 +37,31 @@ TEST(TaskMoves, TargetsAndShowCommands) {
         {"minimized keeps its state", 1, 2, {7, 7, 0, 0, 0}, {7, 0, 7, 0, 0}},
         {"already on the target keeps that command", 1, 3, {4, 4, 0, 3, 0}, {4, 0, 0, 3, 0}},
         {"on several desktops leaves only this one", 1, 2, {4, 4, 0, 4, 4}, {4, 0, 4, 4, 4}},
-        {"hidden here, shown without activation there", 1, 2, {4, 0, 0, 0, 4}, {4, 0, 4, 0, 4}},
-        {"the desktop it is on changes nothing", 2, 2, {4, 0, 4, 0, 0}, {4, 0, 4, 0, 0}},
-        {"no desktop changes nothing", 1, 0, {4, 4, 0, 0, 0}, {4, 4, 0, 0, 0}},
+        // A window of another desktop leaves it, rather than gaining the
+        // target beside it.
+        {"of another desktop, leaves it", 1, 2, {4, 0, 0, 0, 4}, {4, 0, 4, 0, 0}},
+        {"of another desktop, keeps its state there", 1, 4, {3, 0, 0, 3, 0}, {3, 0, 0, 0, 3}},
+        {"of two other desktops, leaves both", 1, 4, {4, 0, 7, 4, 0}, {4, 0, 0, 0, 7}},
+        {"of another desktop, to this one", 1, 1, {4, 0, 3, 0, 0}, {4, 3, 0, 0, 0}},
+        {"of another desktop and the target", 1, 3, {4, 0, 4, 7, 0}, {4, 0, 0, 7, 0}},
+        {"on no desktop, shown without activation there", 1, 2, {4, 0, 0, 0, 0}, {4, 0, 4, 0, 0}},
     };
     for (const Case& c : cases) {
         std::int32_t show[5];
         std::copy(c.before.begin(), c.before.end(), show);
-        MoveShowCommands(show, c.current, c.target);
+        EXPECT_TRUE(MoveShowCommands(show, c.current, c.target)) << c.name;
         EXPECT_EQ(std::vector<std::int32_t>(show, show + 5), c.after) << c.name;
+    }
+    const Case unchanged[] = {
+        {"the desktop it is on", 2, 2, {4, 0, 4, 0, 0}, {}},
+        {"the only other desktop it is on", 1, 3, {4, 0, 0, 4, 0}, {}},
+        {"no desktop", 1, 0, {4, 4, 0, 0, 0}, {}},
+    };
+    for (const Case& c : unchanged) {
+        std::int32_t show[5];
+        std::copy(c.before.begin(), c.before.end(), show);
+        EXPECT_FALSE(MoveShowCommands(show, c.current, c.target)) << c.name;
+        EXPECT_EQ(std::vector<std::int32_t>(show, show + 5), c.before) << c.name;
     }
     const std::int32_t show[5] = {4, 4, 0, 7, 3};
     EXPECT_EQ(DesktopMask(show), 0b1101);

@@ -64,6 +64,10 @@ std::uint32_t FakeWindowSystem::WindowProcessId(WindowHandle window) {
     return window == shellControl_ ? SHELL_PROCESS_ID : found->processId;
 }
 
+std::uint32_t FakeWindowSystem::WindowThreadId(WindowHandle window) {
+    return Find(window) != nullptr ? ThreadOf(window) : 0;
+}
+
 ProcessHandle FakeWindowSystem::OpenProcess(std::uint32_t processId) {
     if (processId != SHELL_PROCESS_ID || shellOpenFails) return 0;
     ++openProcesses;

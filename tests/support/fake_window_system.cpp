@@ -14,7 +14,6 @@ constexpr WindowHandle HANDLE_STEP = 0x10;
 constexpr std::uint32_t POS_NOZORDER = 0x0004;
 constexpr std::uint32_t PLACEMENT_RESTORETOMAXIMIZED = 0x0002;
 constexpr int SHOW_SHOWMINIMIZED = 2;
-constexpr int SHOW_SHOWNA = 8;
 constexpr int SHOW_SHOWDEFAULT = 10;
 
 std::string HandleText(WindowHandle window) {
@@ -92,6 +91,7 @@ WindowHandle FakeWindowSystem::AddWindow(const FakeWindowOptions& options) {
     window.normalPosition = options.normalPosition;
     window.cloaked = options.cloaked;
     window.processId = options.processId;
+    window.threadId = options.threadId;
     windows_.push_back(window);
     StackAtBandTop(windows_.back());
     return window.handle;
@@ -280,16 +280,34 @@ bool FakeWindowSystem::ShowWindow(WindowHandle window, int showCommand) {
     return found && ApplyShow(*found, showCommand);
 }
 
+std::uint32_t FakeWindowSystem::ThreadOf(WindowHandle window) const {
+    const WindowHandle index = (window - FIRST_HANDLE) / HANDLE_STEP;
+    if (window < FIRST_HANDLE || index >= windows_.size() || windows_[index].handle != window) return 0;
+    const FakeWindow& found = windows_[index];
+    // A window of a thread of its own: a number no test gives a thread.
+    return found.threadId != 0 ? found.threadId : static_cast<std::uint32_t>(0x40000000u + window);
+}
+
+bool FakeWindowSystem::ThreadBlocked(std::uint32_t thread, bool countLagging) const {
+    for (const FakeWindow& window : windows_) {
+        if (!window.alive || ThreadOf(window.handle) != thread) continue;
+        if (window.hung || (countLagging && window.lagging)) return true;
+    }
+    return false;
+}
+
 bool FakeWindowSystem::TakesRequestsNow(WindowHandle window) {
-    const FakeWindow* found = Find(window);
+    if (Find(window) == nullptr) return true;
+    const std::uint32_t thread = ThreadOf(window);
     // Requests keep their order: none overtakes one still queued.
-    return found == nullptr || (!found->hung && !found->lagging && QueuedRequests(window) == 0);
+    const auto queue = queued_.find(thread);
+    return !ThreadBlocked(thread, true) && (queue == queued_.end() || queue->second.empty());
 }
 
 void FakeWindowSystem::ShowWindowAsync(WindowHandle window, int showCommand) {
     calls.push_back(ShowWindowCall(window, showCommand));
     if (!TakesRequestsNow(window)) {
-        queued_[window].push_back({true, showCommand, NO_WINDOW, 0});
+        queued_[ThreadOf(window)].push_back({window, true, showCommand, NO_WINDOW, 0});
         return;
     }
     FakeWindow* found = Find(window);
@@ -297,27 +315,49 @@ void FakeWindowSystem::ShowWindowAsync(WindowHandle window, int showCommand) {
 }
 
 std::size_t FakeWindowSystem::QueuedRequests(WindowHandle window) const {
-    const auto queue = queued_.find(window);
-    return queue == queued_.end() ? 0 : queue->second.size();
+    const auto queue = queued_.find(ThreadOf(window));
+    if (queue == queued_.end()) return 0;
+    return static_cast<std::size_t>(std::count_if(queue->second.begin(), queue->second.end(),
+                                                  [window](const QueuedRequest& one) { return one.window == window; }));
+}
+
+void FakeWindowSystem::Carry(const QueuedRequest& request) {
+    if (request.show) {
+        if (FakeWindow* target = Find(request.window)) ApplyShow(*target, request.showCommand);
+    } else {
+        ApplyPosition(request.window, request.insertAfter, request.flags);
+    }
 }
 
 void FakeWindowSystem::RunQueuedRequests() {
-    for (auto& [window, queue] : queued_) {
-        const FakeWindow* found = Find(window);
-        if (found == nullptr) {
-            queue.clear();
-            continue;
+    // A thread whose windows are all gone has nothing left to carry out.
+    for (auto& [thread, queue] : queued_) {
+        queue.erase(std::remove_if(queue.begin(), queue.end(),
+                                   [this](const QueuedRequest& one) { return Find(one.window) == nullptr; }),
+                    queue.end());
+    }
+    for (;;) {
+        std::vector<std::uint32_t> ready;
+        for (const auto& [thread, queue] : queued_) {
+            if (!queue.empty() && !ThreadBlocked(thread, false)) ready.push_back(thread);
         }
-        if (found->hung) continue;
-        while (!queue.empty()) {
-            const QueuedRequest request = queue.front();
-            queue.pop_front();
-            if (request.show) {
-                if (FakeWindow* target = Find(window)) ApplyShow(*target, request.showCommand);
-            } else {
-                ApplyPosition(window, request.insertAfter, request.flags);
+        if (ready.empty()) return;
+        if (!shuffle) {
+            // Thread after thread, each emptying its queue.
+            for (const std::uint32_t thread : ready) {
+                std::deque<QueuedRequest>& queue = queued_[thread];
+                while (!queue.empty()) {
+                    const QueuedRequest request = queue.front();
+                    queue.pop_front();
+                    Carry(request);
+                }
             }
+            return;
         }
+        std::deque<QueuedRequest>& queue = queued_[ready[shuffle(ready.size())]];
+        const QueuedRequest request = queue.front();
+        queue.pop_front();
+        Carry(request);
     }
 }
 
@@ -338,7 +378,7 @@ bool FakeWindowSystem::SetWindowPos(WindowHandle window, WindowHandle insertAfte
     calls.push_back(SetWindowPosCall(window, insertAfter, flags));
     if (flags & POS_ASYNCWINDOWPOS) {
         if (!TakesRequestsNow(window)) {
-            queued_[window].push_back({false, 0, insertAfter, flags});
+            queued_[ThreadOf(window)].push_back({window, false, 0, insertAfter, flags});
             return Find(window) != nullptr;
         }
     } else {
@@ -404,6 +444,10 @@ bool FakeWindowSystem::SetPlacement(WindowHandle window, const PlacementRecord& 
     NoteCallOnHungWindow(window);
     FakeWindow* found = Find(window);
     if (!found || placement.length != PLACEMENT_LENGTH) return false;
+    if (found->callsLate) {
+        lateCalls_.push_back({window, true, placement});
+        return false;
+    }
     found->minPosition = placement.minPosition;
     found->maxPosition = placement.maxPosition;
     found->normalPosition = placement.normalPosition;
@@ -412,13 +456,42 @@ bool FakeWindowSystem::SetPlacement(WindowHandle window, const PlacementRecord& 
     return true;
 }
 
-void FakeWindowSystem::SwitchToThisWindow(WindowHandle window, bool /*altTab*/) {
+bool FakeWindowSystem::SwitchToThisWindow(WindowHandle window, bool /*altTab*/) {
     calls.push_back(SwitchCall(window));
     NoteCallOnHungWindow(window);
     FakeWindow* found = Find(window);
-    if (!found) return;
+    if (!found) return false;
+    if (found->callsLate) {
+        lateCalls_.push_back({window, false, {}});
+        return false;
+    }
     Restore(*found);
     Activate(*found);
+    return true;
+}
+
+bool FakeWindowSystem::CallInFlight(WindowHandle window) {
+    return std::any_of(lateCalls_.begin(), lateCalls_.end(),
+                       [window](const LateCall& call) { return call.window == window; });
+}
+
+void FakeWindowSystem::LandLateCalls() {
+    const std::vector<LateCall> landing = std::move(lateCalls_);
+    lateCalls_.clear();
+    for (const LateCall& call : landing) {
+        FakeWindow* found = Find(call.window);
+        if (found == nullptr) continue;
+        if (call.placement) {
+            found->minPosition = call.place.minPosition;
+            found->maxPosition = call.place.maxPosition;
+            found->normalPosition = call.place.normalPosition;
+            found->restoreMaximized = (call.place.flags & PLACEMENT_RESTORETOMAXIMIZED) != 0;
+            ApplyShow(*found, static_cast<int>(call.place.showCmd));
+        } else {
+            Restore(*found);
+            Activate(*found);
+        }
+    }
 }
 
 void FakeWindowSystem::ReportNotice(EngineNotice notice, WindowHandle owner) {
@@ -430,20 +503,20 @@ void FakeWindowSystem::ReportNotice(EngineNotice notice, WindowHandle owner) {
 bool FakeWindowSystem::AwaitThread(WindowHandle window) {
     ++threadWaits;
     const FakeWindow* found = Find(window);
-    if (found == nullptr) return true;
-    if (found->hung) {
+    // A window that is gone has no thread to answer.
+    if (found == nullptr) return false;
+    const std::uint32_t thread = ThreadOf(window);
+    if (ThreadBlocked(thread, false)) {
         now_ += 100000;  // the wait's limit
         return false;
     }
     now_ += 50;
-    auto queue = queued_.find(window);
+    auto queue = queued_.find(thread);
     if (queue == queued_.end()) return true;
-    FakeWindow* target = Find(window);
-    while (!queue->second.empty() && target != nullptr && !target->hung) {
+    while (!queue->second.empty()) {
         const QueuedRequest request = queue->second.front();
         queue->second.pop_front();
-        if (request.show) ApplyShow(*target, request.showCommand);
-        else ApplyPosition(window, request.insertAfter, request.flags);
+        Carry(request);
     }
     return true;
 }
@@ -451,7 +524,7 @@ bool FakeWindowSystem::AwaitThread(WindowHandle window) {
 bool FakeWindowSystem::IsResponding(WindowHandle window) {
     ++probes;
     const FakeWindow* found = Find(window);
-    return found != nullptr && !found->hung;
+    return found != nullptr && !ThreadBlocked(ThreadOf(window), false);
 }
 
 void FakeWindowSystem::NoteCallOnHungWindow(WindowHandle window) {

@@ -34,6 +34,9 @@ struct FakeWindowOptions {
     RectRecord normalPosition{0, 0, 640, 480};
     bool cloaked = false;
     std::uint32_t processId = 1;  // the program that owns the window
+    // The thread that serves the window; 0 gives the window a thread of its
+    // own. Windows of one thread share its queue of requests.
+    std::uint32_t threadId = 0;
 };
 
 // One simulated window. Tests may change any field except the topmost bit of
@@ -64,7 +67,12 @@ struct FakeWindow {
     // The window's thread takes its queued requests only at the next pause
     // of the program, not at once.
     bool lagging = false;
+    // The window's thread takes a SetPlacement or SwitchToThisWindow only
+    // after the caller stopped waiting: the call answers false (nothing done)
+    // and lands when the test calls LandLateCalls.
+    bool callsLate = false;
     std::uint32_t processId = 1;
+    std::uint32_t threadId = 0;
 };
 
 struct FakeNotice {
@@ -131,15 +139,21 @@ public:
     bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, std::uint32_t flags) override;
     bool GetPlacement(WindowHandle window, PlacementRecord& placement) override;
     bool SetPlacement(WindowHandle window, const PlacementRecord& placement) override;
-    void SwitchToThisWindow(WindowHandle window, bool altTab) override;
+    bool SwitchToThisWindow(WindowHandle window, bool altTab) override;
+    bool CallInFlight(WindowHandle window) override;
+    // Carries out the calls that answered late, in the order they were made.
+    void LandLateCalls();
     // A simulated clock: it moves only in pauses.
     std::uint64_t Microseconds() override { return now_; }
     void Pause(unsigned milliseconds) override;
     // Lets every thread that answers take its queued requests, as it does
-    // when the program pauses.
+    // when the program pauses. With a shuffle the threads take them one at a
+    // time in an order it draws, as threads of many programs run.
     void RunQueuedRequests();
+    std::function<std::size_t(std::size_t)> shuffle;  // a number below its argument
     // Requests queued for the window and not yet carried out.
     std::size_t QueuedRequests(WindowHandle window) const;
+    std::uint32_t ThreadOf(WindowHandle window) const;
     // Runs in every pause, before the queues are served.
     std::function<void()> whilePausing;
     int pauses = 0;
@@ -169,6 +183,7 @@ public:
     std::size_t RemoteAllocations() const { return remote_.size() - shellDataBlocks_; }
 
     std::uint32_t WindowProcessId(WindowHandle window) override;
+    std::uint32_t WindowThreadId(WindowHandle window) override;
     ProcessHandle OpenProcess(std::uint32_t processId) override;
     int ProcessBits(ProcessHandle process) override;
     std::uint64_t AllocateRemote(ProcessHandle process, std::size_t size) override;
@@ -220,12 +235,24 @@ private:
 
     // A request queued for a window's thread.
     struct QueuedRequest {
+        WindowHandle window;
         bool show;  // ShowWindow, else SetWindowPos
         int showCommand;
         WindowHandle insertAfter;
         std::uint32_t flags;
     };
-    std::map<WindowHandle, std::deque<QueuedRequest>> queued_;
+    // Per thread, in the order asked.
+    std::map<std::uint32_t, std::deque<QueuedRequest>> queued_;
+    // True while some window of the thread hangs (or, with lagging too, lags).
+    bool ThreadBlocked(std::uint32_t thread, bool countLagging) const;
+    void Carry(const QueuedRequest& request);
+    // A placement or activation still on its way.
+    struct LateCall {
+        WindowHandle window;
+        bool placement;
+        PlacementRecord place;
+    };
+    std::vector<LateCall> lateCalls_;
     std::uint64_t now_ = 1000000;
     // SetWindowPos's effect, without logging.
     bool ApplyPosition(WindowHandle window, WindowHandle insertAfter, std::uint32_t flags);
