@@ -44,14 +44,18 @@ bool DesktopEngine::Responding(WindowHandle window) {
 }
 
 void DesktopEngine::ForgetGoneWindows() {
-    for (auto window = unsettled_.begin(); window != unsettled_.end();) {
-        if (windows_.IsWindow(*window)) ++window;
-        else window = unsettled_.erase(window);
+    for (std::set<WindowHandle>* windows : {&unsettled_, &lateCalls_}) {
+        for (auto window = windows->begin(); window != windows->end();) {
+            if (windows_.IsWindow(*window)) ++window;
+            else window = windows->erase(window);
+        }
     }
 }
 
 void DesktopEngine::NoteCallOutcome(WindowHandle window, bool done) {
-    if (!done && windows_.CallInFlight(window)) unsettled_.insert(window);
+    if (done || !windows_.CallInFlight(window)) return;
+    unsettled_.insert(window);
+    lateCalls_.insert(window);
 }
 
 bool DesktopEngine::HiddenByThisRun(const TaskRecord& record) const {

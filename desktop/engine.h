@@ -210,6 +210,9 @@ private:
     // After a SetPlacement or SwitchToThisWindow that did not answer in time:
     // the call may land at any moment, so the window is late until it has.
     void NoteCallOutcome(WindowHandle window, bool done);
+    // True while a window of the desktop's unfinished restore is still late:
+    // it exists and its thread does not answer.
+    bool RestoreStillLate(std::int32_t desktop);
     // The record of the window's task, or null.
     TaskRecord* FindTask(WindowHandle window) const;
     // A task of this run that the last apply left hidden.
@@ -234,6 +237,10 @@ private:
     DesktopState& state_;
     std::map<WindowHandle, bool> responding_;
     std::set<WindowHandle> unsettled_;
+    // Windows whose placement or activation outlived its wait: it may have
+    // landed on another desktop than the one it was for, so what they show
+    // is not the user's doing until a restore has put them right.
+    std::set<WindowHandle> lateCalls_;
     // The windows unsettled when the operation began: requests of earlier
     // operations may still wait in their threads' queues, so their state now
     // says nothing about the state they will end in.

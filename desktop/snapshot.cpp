@@ -90,6 +90,8 @@ void DesktopEngine::RestoreSnapshot() {
         skip[i] = HiddenOnCurrentDesktop(window) || !Responding(window) || unsettled_.count(window) != 0 ||
                   !windows_.IsWindow(window);
         if (skip[i]) continue;
+        // Restored now: whatever a late call left on it is put right here.
+        lateCalls_.erase(window);
         order.push_back(window);
         entryOf.push_back(i);
     }

@@ -100,7 +100,9 @@ void DesktopEngine::PruneTasks() {
     // A desktop whose last restore a late window kept from finishing keeps
     // the arrangement it was to get: what is on screen now is the restore
     // half done, not the user's doing. The restore runs again and puts the
-    // late window right once it answers.
+    // late window right once it answers. Once every late window of it is
+    // gone or answers again, what is on screen is the user's again.
+    if (unfinishedRestore_ == current && !RestoreStillLate(current)) unfinishedRestore_ = 0;
     if (unfinishedRestore_ == current) {
         state_.discoveredActive = NO_WINDOW;
         return;
@@ -108,6 +110,20 @@ void DesktopEngine::PruneTasks() {
     state_.activeWindow[current] = state_.discoveredActive;
     state_.discoveredActive = NO_WINDOW;
     CaptureSnapshot();
+}
+
+bool DesktopEngine::RestoreStillLate(std::int32_t desktop) {
+    const DesktopSnapshot& snapshot = state_.snapshots[desktop];
+    bool late = false;
+    for (std::int32_t i = 0; i < snapshot.count; ++i) {
+        const WindowHandle window = snapshot.windows[i];
+        if (!windows_.IsWindow(window) || HiddenOnCurrentDesktop(window)) continue;
+        // Its placement or activation may have landed here from another
+        // desktop: the restore must run again before anything is captured.
+        if (lateCalls_.count(window) != 0) late = true;
+        if (unsettled_.count(window) != 0 && !Responding(window)) late = true;
+    }
+    return late;
 }
 
 }  // namespace moritelda

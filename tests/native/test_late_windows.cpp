@@ -1,0 +1,151 @@
+// Windows that are late: their thread does not take a request in time, a
+// placement or an activation outlives its wait, or they die while late. None
+// of them may undo what the user did on a desktop, nor stay shown on a
+// desktop where the table has them hidden.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+
+namespace moritelda {
+namespace {
+
+class LateWindowTest : public EngineTest {
+protected:
+    void SetUp() override {
+        late = fake.AddWindow("late");
+        editor = fake.AddWindow("Editor");
+        mail = fake.AddWindow("Mail");
+        engine.MergeTaskbarTasks();
+        engine.PruneTasks();
+    }
+
+    WindowHandle late = NO_WINDOW;
+    WindowHandle editor = NO_WINDOW;
+    WindowHandle mail = NO_WINDOW;
+};
+
+// The late window keeps desktop 1's restore from finishing. Once it is gone
+// or answers again, what the user then does on desktop 1 is captured when he
+// leaves it, and comes back on the return.
+TEST_F(LateWindowTest, TheUsersArrangementIsKeptOnceTheLateWindowIsGoneOrAnswers) {
+    struct Case {
+        const char* name;
+        bool destroyed;
+    };
+    for (const Case c : {Case{"destroyed", true}, Case{"answers again", false}}) {
+        SCOPED_TRACE(c.name);
+        engine.SwitchDesktop(2);
+        fake.Window(late).hung = true;
+        engine.SwitchDesktop(1);
+        ASSERT_EQ(engine.Unsettled().count(late), 1u);
+        if (c.destroyed) {
+            fake.DestroyWindow(late);
+        } else {
+            fake.Window(late).hung = false;
+            fake.RunQueuedRequests();
+        }
+        // The user moves the editor and works in it.
+        const RectRecord moved{300, 200, 900, 700};
+        fake.Window(editor).normalPosition = moved;
+        fake.SetWindowPos(editor, INSERT_TOP, POS_NOMOVE | POS_NOSIZE);
+
+        engine.SwitchDesktop(2);
+        engine.SwitchDesktop(1);
+
+        EXPECT_TRUE(engine.Unsettled().empty());
+        EXPECT_EQ(fake.Window(editor).normalPosition.left, moved.left);
+        EXPECT_EQ(fake.Window(editor).normalPosition.bottom, moved.bottom);
+        EXPECT_EQ(fake.ForegroundWindow(), editor);
+        EXPECT_EQ(fake.TopWindow(), editor);
+        if (c.destroyed) late = fake.AddWindow("late again");
+        engine.MergeTaskbarTasks();
+        engine.PruneTasks();
+    }
+}
+
+// A placement asked on the return to desktop 2 outlives its wait and lands
+// after the switch to desktop 1, where the window is shown too: desktop 1
+// must not capture desktop 2's placement as its own, and on the next return
+// to desktop 1 the window is placed as it was there.
+TEST_F(LateWindowTest, APlacementThatLandsAfterALaterSwitchIsNotTakenForTheUsers) {
+    state.tasks[0]->show[2] = SHOW_NOACTIVATE;  // the late window is on desktops 1 and 2
+    const RectRecord onDesktop1 = fake.Window(late).normalPosition;
+    engine.SwitchDesktop(2);
+    const RectRecord onDesktop2{500, 100, 900, 500};
+    fake.Window(late).normalPosition = onDesktop2;
+    engine.SwitchDesktop(1);
+    EXPECT_EQ(fake.Window(late).normalPosition.left, onDesktop1.left);
+
+    // Back on desktop 2 its placement is asked for; the call outlives its
+    // wait and lands after the next switch.
+    fake.Window(late).callsLate = true;
+    engine.SwitchDesktop(2);
+    EXPECT_TRUE(fake.CallInFlight(late));
+    engine.SwitchDesktop(1);
+    fake.Window(late).callsLate = false;
+    fake.LandLateCalls();
+    EXPECT_EQ(fake.Window(late).normalPosition.left, onDesktop2.left);
+
+    engine.SwitchDesktop(3);
+    EXPECT_FALSE(fake.IsWindowVisible(late));
+    engine.SwitchDesktop(1);
+    EXPECT_TRUE(fake.IsWindowVisible(late));
+    EXPECT_EQ(fake.Window(late).normalPosition.left, onDesktop1.left);
+    EXPECT_TRUE(engine.Unsettled().empty());
+}
+
+// An activation that lands after the switch that hid its window shows it on
+// a desktop where it is hidden; the next operation hides it again, whatever
+// state it seems to have when that operation begins.
+TEST_F(LateWindowTest, AnActivationThatLandsLateIsPutRightByTheNextOperation) {
+    // The late window is on desktop 2 only.
+    state.tasks[0]->show[2] = SHOW_NOACTIVATE;
+    state.tasks[0]->show[1] = SHOW_HIDE;
+    engine.SwitchDesktop(2);
+    fake.SetForeground(late);  // the window the user works in on desktop 2
+    engine.SwitchDesktop(1);
+    ASSERT_EQ(state.activeWindow[2], late);
+    fake.Window(late).callsLate = true;
+    engine.SwitchDesktop(2);  // its activation outlives the wait
+    ASSERT_TRUE(fake.CallInFlight(late));
+    engine.SwitchDesktop(1);
+    EXPECT_FALSE(fake.IsWindowVisible(late));
+    fake.Window(late).callsLate = false;
+    fake.LandLateCalls();
+    EXPECT_TRUE(fake.IsWindowVisible(late));  // landed on desktop 1
+
+    engine.SwitchDesktop(1);
+    EXPECT_FALSE(fake.IsWindowVisible(late));
+    EXPECT_TRUE(fake.IsWindowVisible(editor));
+    EXPECT_TRUE(fake.IsWindowVisible(mail));
+}
+
+// A program that serves its windows from several threads: each thread is
+// waited for, not only the first of the program.
+TEST_F(EngineTest, EveryThreadOfAProgramIsWaitedFor) {
+    FakeWindowOptions options;
+    options.processId = 7;
+    std::vector<WindowHandle> windows;
+    for (std::uint32_t thread : {70u, 71u, 71u, 72u}) {
+        options.title = "thread " + std::to_string(thread);
+        options.threadId = thread;
+        windows.push_back(fake.AddWindow(options));
+    }
+    engine.MergeTaskbarTasks();
+    engine.PruneTasks();
+    for (WindowHandle window : windows) fake.Window(window).lagging = true;
+    fake.threadWaits = 0;
+    engine.SwitchDesktop(2);
+    EXPECT_EQ(fake.threadWaits, 3);
+    for (WindowHandle window : windows) {
+        EXPECT_FALSE(fake.IsWindowVisible(window));
+        EXPECT_EQ(fake.QueuedRequests(window), 0u);
+    }
+}
+
+}  // namespace
+}  // namespace moritelda
