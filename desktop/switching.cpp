@@ -26,6 +26,8 @@ void DesktopEngine::JournalWindows(const std::function<bool(const TaskRecord&)>&
         TaskRecord& record = *state_.tasks[i];
         // A window still on its way to a state asked earlier may yet hide.
         if (!hidden(record) && unsettled_.count(record.hwnd) == 0) continue;
+        // A window that is gone needs nobody to show it again.
+        if (!windows_.IsWindow(record.hwnd)) continue;
         if (!record.identityKnown) {
             record.processId = windows_.WindowProcessId(record.hwnd);
             record.className = windows_.ClassName(record.hwnd, CLASS_NAME_BUFFER);

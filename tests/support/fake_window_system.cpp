@@ -321,6 +321,24 @@ std::size_t FakeWindowSystem::QueuedRequests(WindowHandle window) const {
                                                   [window](const QueuedRequest& one) { return one.window == window; }));
 }
 
+bool FakeWindowSystem::EndsHidden(WindowHandle window) const {
+    const WindowHandle index = (window - FIRST_HANDLE) / HANDLE_STEP;
+    if (window < FIRST_HANDLE || index >= windows_.size() || !windows_[index].alive) return false;
+    bool visible = windows_[index].visible;
+    const auto queue = queued_.find(ThreadOf(window));
+    if (queue != queued_.end()) {
+        for (const QueuedRequest& one : queue->second) {
+            if (one.window != window) continue;
+            if (one.show) visible = one.showCommand != SHOW_HIDE;
+            else if (one.flags & POS_SHOWWINDOW) visible = true;
+        }
+    }
+    for (const LateCall& call : lateCalls_) {
+        if (call.window == window && (!call.placement || call.place.showCmd != SHOW_HIDE)) visible = true;
+    }
+    return !visible;
+}
+
 void FakeWindowSystem::Carry(const QueuedRequest& request) {
     if (request.show) {
         if (FakeWindow* target = Find(request.window)) ApplyShow(*target, request.showCommand);

@@ -153,6 +153,10 @@ public:
     std::function<std::size_t(std::size_t)> shuffle;  // a number below its argument
     // Requests queued for the window and not yet carried out.
     std::size_t QueuedRequests(WindowHandle window) const;
+    // True when the window is hidden once its thread has taken every request
+    // queued for it and every late call has landed: it is hidden now and
+    // nothing queued shows it, or the last of them hides it.
+    bool EndsHidden(WindowHandle window) const;
     std::uint32_t ThreadOf(WindowHandle window) const;
     // Runs in every pause, before the queues are served.
     std::function<void()> whilePausing;

@@ -1,0 +1,381 @@
+// What must hold after every step of any sequence of what users and programs
+// do: a seeded random walk of switches, moves, brings, applies, new and
+// dying windows, hung and late windows and kills, over windows of many
+// programs whose threads take their requests in a shuffled order.
+//
+// After every step:
+// - the journal on disk names every window that is hidden once its thread
+//   has taken what is queued for it, so that a kill now loses none;
+// - once every program answers, the windows shown are exactly those of the
+//   desktop shown, and a desktop that nobody touched since it was left comes
+//   back in the order it was left, with the window that was active.
+// At the end a quit shows every window and leaves no journal.
+//
+// A failure prints its seed and the steps that led to it; MORITELDA_WALK_SEED
+// replays one seed, MORITELDA_WALK_STEPS sets the length.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "desktop/engine.h"
+#include "support/fake_window_system.h"
+
+namespace moritelda {
+namespace {
+
+// The journal's place on disk: what the last record left there.
+class DiskJournal : public HiddenJournal {
+public:
+    void Record(const std::vector<HiddenWindowEntry>& entries) override { onDisk = entries; }
+    std::vector<HiddenWindowEntry> onDisk;
+};
+
+// One run of moritelda: its records and its engine, made anew after a kill.
+struct Run {
+    Run(FakeWindowSystem& fake, HiddenJournal& journal) : engine(fake, state, rules, shell) {
+        engine.SetJournal(&journal);
+    }
+    DesktopState state;
+    RuleTable rules;
+    ShellLinks shell;
+    DesktopEngine engine;
+};
+
+// Thrown from a pause of the engine: the process ends there, as under the
+// Task Manager's hand.
+struct Killed {};
+
+constexpr int PROGRAMS = 6;
+constexpr int THREADS_PER_PROGRAM = 2;
+constexpr std::size_t MOST_WINDOWS = 40;
+
+class Walk {
+public:
+    explicit Walk(unsigned seed) : random_(seed) {
+        fake_.shuffle = [this](std::size_t below) { return Below(below); };
+        FakeWindowOptions tray;
+        tray.className = "Shell_TrayWnd";
+        tray.exStyle = EXSTYLE_TOOLWINDOW | EXSTYLE_NOACTIVATE;
+        fake_.AddWindow(tray);
+        for (int i = 0; i < 12; ++i) NewWindow();
+        Start();
+    }
+
+    // One step; an empty text when everything holds, else what broke.
+    std::string Step() {
+        const std::size_t choice = Below(100);
+        if (choice < 35) {
+            Switch(static_cast<int>(Below(4)) + 1);
+        } else if (choice < 45) {
+            Move();
+        } else if (choice < 50) {
+            Bring();
+        } else if (choice < 55) {
+            Note("apply");
+            Touch();
+            run_->engine.HideAllAndApply();
+        } else if (choice < 63) {
+            if (windows_.size() < MOST_WINDOWS) NewWindow();
+        } else if (choice < 70) {
+            Destroy();
+        } else if (choice < 77) {
+            Hang();
+        } else if (choice < 82) {
+            Lag();
+        } else if (choice < 86) {
+            LateCalls();
+        } else if (choice < 94) {
+            Note("time passes");
+            fake_.Pause(static_cast<unsigned>(Below(3000)));
+        } else {
+            Kill();
+        }
+        return Check();
+    }
+
+    // Every program answers again, and moritelda quits.
+    std::string Quit() {
+        Note("every program answers; quit");
+        for (WindowHandle window : windows_) {
+            FakeWindow& state = fake_.Window(window);
+            state.hung = state.lagging = state.callsLate = false;
+        }
+        fake_.LandLateCalls();
+        fake_.RunQueuedRequests();
+        run_->state.currentDesktop = 0;
+        run_->engine.ShowAllTasks();
+        fake_.RunQueuedRequests();
+        std::ostringstream problems;
+        for (WindowHandle window : Alive()) {
+            if (!fake_.IsWindowVisible(window)) problems << Name(window) << " is hidden after the quit; ";
+        }
+        for (const HiddenWindowEntry& entry : journal_.onDisk) {
+            const auto window = static_cast<WindowHandle>(entry.handle);
+            problems << Name(window) << (fake_.IsWindow(window) ? "" : " (gone)") << " is left in the journal; ";
+        }
+        return problems.str();
+    }
+
+    std::string History() const {
+        std::ostringstream text;
+        const std::size_t from = steps_.size() > 40 ? steps_.size() - 40 : 0;
+        for (std::size_t i = from; i < steps_.size(); ++i) text << "  " << i << ": " << steps_[i] << "\n";
+        return text.str();
+    }
+
+private:
+    std::size_t Below(std::size_t bound) { return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random_); }
+
+    void Note(const std::string& step) { steps_.push_back(step); }
+
+    std::string Name(WindowHandle window) { return fake_.Window(window).title; }
+
+    std::vector<WindowHandle> Alive() {
+        std::vector<WindowHandle> alive;
+        for (WindowHandle window : windows_) {
+            if (fake_.IsWindow(window)) alive.push_back(window);
+        }
+        return alive;
+    }
+
+    WindowHandle AnyWindow() {
+        const std::vector<WindowHandle> alive = Alive();
+        return alive.empty() ? NO_WINDOW : alive[Below(alive.size())];
+    }
+
+    // Something other than a switch changed the desktops' windows: no
+    // desktop is expected back exactly as it was left.
+    void Touch() { left_.clear(); }
+
+    void Start() {
+        run_ = std::make_unique<Run>(fake_, journal_);
+        run_->engine.AdoptLeftovers(journal_.onDisk);
+        run_->engine.MergeTaskbarTasks();
+        run_->engine.PruneTasks();
+        Touch();
+    }
+
+    void NewWindow() {
+        FakeWindowOptions options;
+        const int program = static_cast<int>(Below(PROGRAMS));
+        options.title = "window " + std::to_string(windows_.size()) + " of program " + std::to_string(program);
+        options.className = "Program" + std::to_string(program);
+        options.processId = static_cast<std::uint32_t>(100 + program);
+        options.threadId = static_cast<std::uint32_t>(1000 + program * THREADS_PER_PROGRAM +
+                                                      static_cast<int>(Below(THREADS_PER_PROGRAM)));
+        options.maximized = Below(5) == 0;
+        options.normalPosition = {static_cast<std::int32_t>(Below(600)), static_cast<std::int32_t>(Below(400)), 0,
+                                  0};
+        options.normalPosition.right = options.normalPosition.left + 400;
+        options.normalPosition.bottom = options.normalPosition.top + 300;
+        windows_.push_back(fake_.AddWindow(options));
+        Note("new " + options.title);
+        Touch();
+    }
+
+    bool Clean() {
+        for (WindowHandle window : Alive()) {
+            const FakeWindow& state = fake_.Window(window);
+            if (state.hung || state.lagging || state.callsLate || fake_.CallInFlight(window)) return false;
+            if (fake_.QueuedRequests(window) != 0) return false;
+        }
+        return true;
+    }
+
+    // The windows of the walk shown now, from the top down.
+    std::vector<WindowHandle> ShownInOrder() {
+        std::vector<WindowHandle> shown;
+        for (WindowHandle window : fake_.TopLevelWindows()) {
+            if (std::find(windows_.begin(), windows_.end(), window) != windows_.end() &&
+                fake_.IsWindowVisible(window)) {
+                shown.push_back(window);
+            }
+        }
+        return shown;
+    }
+
+    void Switch(int desktop) {
+        Note("switch to " + std::to_string(desktop));
+        const int current = run_->state.currentDesktop;
+        // What the user leaves, if the screen shows only what the table says.
+        if (desktop != current && Clean() && checkedClean_) {
+            const WindowHandle active = fake_.ForegroundWindow();
+            left_[current] = {ShownInOrder(), active};
+        }
+        run_->engine.SwitchDesktop(desktop);
+        if (desktop == current) left_.erase(desktop);
+        returnedTo_ = desktop;
+    }
+
+    void Move() {
+        const WindowHandle window = AnyWindow();
+        if (window == NO_WINDOW) return;
+        const int target = static_cast<int>(Below(4)) + 1;
+        const bool follow = Below(3) == 0;
+        Note("move " + Name(window) + " to " + std::to_string(target) + (follow ? " and follow" : ""));
+        Touch();
+        run_->engine.MoveTask(window, target, follow);
+    }
+
+    void Bring() {
+        const WindowHandle window = AnyWindow();
+        if (window == NO_WINDOW) return;
+        const std::int32_t mask = run_->engine.TaskDesktopMask(window);
+        int from = 0;
+        for (int desktop = 1; desktop <= 4 && from == 0; ++desktop) {
+            if (mask & (1 << (desktop - 1))) from = desktop;
+        }
+        Note("bring " + Name(window) + " from " + std::to_string(from));
+        Touch();
+        run_->engine.BringTask(window, from);
+    }
+
+    void Destroy() {
+        const WindowHandle window = AnyWindow();
+        if (window == NO_WINDOW) return;
+        Note("destroy " + Name(window));
+        Touch();
+        fake_.DestroyWindow(window);
+    }
+
+    // A thread of a program stops answering, or answers again.
+    void Hang() {
+        const WindowHandle window = AnyWindow();
+        if (window == NO_WINDOW) return;
+        FakeWindow& state = fake_.Window(window);
+        state.hung = !state.hung;
+        Note(std::string(state.hung ? "hang " : "unhang ") + Name(window));
+        Touch();
+    }
+
+    void Lag() {
+        const WindowHandle window = AnyWindow();
+        if (window == NO_WINDOW) return;
+        FakeWindow& state = fake_.Window(window);
+        state.lagging = !state.lagging;
+        Note(std::string(state.lagging ? "lag " : "stop lagging ") + Name(window));
+        Touch();
+    }
+
+    void LateCalls() {
+        if (Below(2) == 0) {
+            Note("late calls land");
+            fake_.LandLateCalls();
+        } else if (const WindowHandle window = AnyWindow()) {
+            FakeWindow& state = fake_.Window(window);
+            state.callsLate = !state.callsLate;
+            Note(std::string(state.callsLate ? "late calls for " : "calls in time for ") + Name(window));
+        }
+        Touch();
+    }
+
+    // The Task Manager ends moritelda at a moment of a switch; it is started
+    // again at once, while what it asked is still on its way.
+    void Kill() {
+        const int desktop = static_cast<int>(Below(4)) + 1;
+        const std::size_t at = Below(12) + 1;
+        Note("kill at pause " + std::to_string(at) + " of a switch to " + std::to_string(desktop) + ", restart");
+        Touch();
+        std::size_t pauses = 0;
+        fake_.whilePausing = [&pauses, at] {
+            if (++pauses == at) throw Killed{};
+        };
+        try {
+            run_->engine.SwitchDesktop(desktop);
+        } catch (const Killed&) {
+        }
+        fake_.whilePausing = nullptr;
+        run_.reset();
+        Start();
+    }
+
+    std::string Check() {
+        std::ostringstream problems;
+        for (WindowHandle window : Alive()) {
+            if (!fake_.EndsHidden(window)) continue;
+            const FakeWindow& state = fake_.Window(window);
+            const bool journaled =
+                std::any_of(journal_.onDisk.begin(), journal_.onDisk.end(), [&](const HiddenWindowEntry& entry) {
+                    return entry.handle == window && entry.processId == state.processId &&
+                           entry.className == state.className;
+                });
+            if (!journaled) {
+                problems << Name(window) << (fake_.IsWindowVisible(window) ? " has a hide queued" : " is hidden")
+                         << " and is not in the journal; ";
+            }
+        }
+        checkedClean_ = Clean();
+        if (!checkedClean_ || returnedTo_ == 0) {
+            returnedTo_ = 0;
+            return problems.str();
+        }
+        const int desktop = run_->state.currentDesktop;
+        for (WindowHandle window : Alive()) {
+            const bool here = (run_->engine.TaskDesktopMask(window) & (1 << (desktop - 1))) != 0;
+            if (fake_.IsWindowVisible(window) != here) {
+                problems << Name(window) << (here ? " is hidden on its desktop " : " is shown on desktop ") << desktop
+                         << "; ";
+            }
+        }
+        const auto left = left_.find(returnedTo_);
+        if (left != left_.end() && returnedTo_ != 0) {
+            if (ShownInOrder() != left->second.order) problems << "desktop " << desktop << " is not in its order; ";
+            const WindowHandle active = left->second.active;
+            if (active != NO_WINDOW && fake_.IsWindow(active) && fake_.ForegroundWindow() != active) {
+                problems << Name(active) << " is no longer active on desktop " << desktop << "; ";
+            }
+        }
+        returnedTo_ = 0;
+        return problems.str();
+    }
+
+    struct Left {
+        std::vector<WindowHandle> order;
+        WindowHandle active = NO_WINDOW;
+    };
+
+    std::mt19937 random_;
+    FakeWindowSystem fake_;
+    DiskJournal journal_;
+    std::unique_ptr<Run> run_;
+    std::vector<WindowHandle> windows_;
+    std::vector<std::string> steps_;
+    // The desktops left with every program answering and untouched since.
+    std::map<int, Left> left_;
+    int returnedTo_ = 0;
+    bool checkedClean_ = false;
+};
+
+std::vector<unsigned> Seeds() {
+    if (const char* seed = std::getenv("MORITELDA_WALK_SEED")) return {static_cast<unsigned>(std::strtoul(seed, nullptr, 10))};
+    return {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+}
+
+int Steps() {
+    const char* steps = std::getenv("MORITELDA_WALK_STEPS");
+    return steps != nullptr ? std::atoi(steps) : 300;
+}
+
+TEST(JournalWalk, NoWindowIsLostAndEveryDesktopComesBackAtAnyStep) {
+    for (const unsigned seed : Seeds()) {
+        Walk walk(seed);
+        std::string problem;
+        int step = 0;
+        for (; step < Steps() && problem.empty(); ++step) problem = walk.Step();
+        if (problem.empty()) problem = walk.Quit();
+        ASSERT_TRUE(problem.empty()) << "seed " << seed << ", step " << step << ": " << problem
+                                     << "\nreplay with MORITELDA_WALK_SEED=" << seed << "; the last steps:\n"
+                                     << walk.History();
+    }
+}
+
+}  // namespace
+}  // namespace moritelda
