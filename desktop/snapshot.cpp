@@ -18,8 +18,6 @@ constexpr int TITLE_BUFFER = 260;
 constexpr std::uint32_t RESTORE_FLAGS =
     POS_NOSIZE | POS_NOMOVE | POS_SHOWWINDOW | POS_NOACTIVATE | POS_ASYNCWINDOWPOS;
 constexpr int RESTACK_ROUNDS = 2;
-// How long one round waits for the threads to take their places.
-constexpr std::uint64_t RESTACK_WAIT_US = 200000;
 }  // namespace
 
 void DesktopEngine::CaptureSnapshot() {
@@ -127,9 +125,32 @@ void DesktopEngine::RestoreSnapshot() {
                 while (from < now.size() && from < order.size() && now[from] == order[from]) ++from;
                 if (from > 0) --from;  // the window above the first one out keeps its place
             }
+            // Each window is put against one whose place is final: the
+            // windows of one thread in a row are asked together, since their
+            // thread takes them in order, and the next thread's windows only
+            // once that thread has come back. A thread that does not come
+            // back keeps its windows where its requests land; the windows
+            // after them go below the last window whose place is sure.
+            WindowHandle placedAbove = from == 0 ? windows_.TopWindow() : order[from - 1];
+            WindowHandle lastFinal = placedAbove;
+            WindowHandle runWindow = NO_WINDOW;
+            std::uint32_t runThread = 0;
+            const auto finishRun = [&] {
+                if (runWindow == NO_WINDOW) return;
+                if (windows_.AwaitThread(runWindow)) {
+                    lastFinal = placedAbove;
+                } else {
+                    if (windows_.IsWindow(runWindow)) unsettled_.insert(runWindow);
+                    placedAbove = lastFinal;
+                }
+                runWindow = NO_WINDOW;
+            };
             for (std::size_t j = from; j < order.size(); ++j) {
                 const WindowHandle window = order[j];
-                const WindowHandle above = j == 0 ? windows_.TopWindow() : order[j - 1];
+                if (unsettled_.count(window) != 0) continue;
+                const std::uint32_t thread = windows_.WindowThreadId(window);
+                if (runWindow != NO_WINDOW && thread != runThread) finishRun();
+                const WindowHandle above = placedAbove;
                 const bool aboveTopmost = (windows_.ExtendedStyle(above) & EXSTYLE_TOPMOST) != 0;
                 if (snapshot.topmost[entryOf[j]] == 0 && aboveTopmost) {
                     const bool topmostNow = (windows_.ExtendedStyle(window) & EXSTYLE_TOPMOST) != 0;
@@ -139,21 +160,11 @@ void DesktopEngine::RestoreSnapshot() {
                     // the order instead of a window.
                     windows_.SetWindowPos(window, above, RESTORE_FLAGS);
                 }
+                placedAbove = window;
+                runWindow = window;
+                runThread = thread;
             }
-            // Until the threads have taken their requests.
-            const std::uint64_t asked = windows_.Microseconds();
-            // A bound of its own: a window that was late for its state must
-            // not keep the others from their order.
-            const std::uint64_t deadline = asked + RESTACK_WAIT_US;
-            for (;;) {
-                if (InStackingOrder(order)) {
-                    AwaitThreads(order);
-                    if (InStackingOrder(order)) break;
-                }
-                const std::uint64_t now = windows_.Microseconds();
-                if (now >= deadline) break;
-                windows_.Pause(now - asked < 2000 ? 0 : 1);
-            }
+            finishRun();
         }
     };
     restack(askedShows_ && order.size() > 1);

@@ -293,6 +293,7 @@ private:
         } catch (const Killed&) {
         }
         fake_.whilePausing = nullptr;
+        fake_.DropLateCalls();
         run_.reset();
         Start();
     }
@@ -309,7 +310,9 @@ private:
                 });
             if (!journaled) {
                 problems << Name(window) << (fake_.IsWindowVisible(window) ? " has a hide queued" : " is hidden")
-                         << " and is not in the journal; ";
+                         << " and is not in the journal (" << fake_.QueuedRequests(window) << " requests queued"
+                         << (state.hung ? ", hung" : "") << (state.lagging ? ", lagging" : "")
+                         << (run_->engine.Unsettled().count(window) ? ", late" : "") << "); ";
             }
         }
         checkedClean_ = Clean();
@@ -327,7 +330,12 @@ private:
         }
         const auto left = left_.find(returnedTo_);
         if (left != left_.end() && returnedTo_ != 0) {
-            if (ShownInOrder() != left->second.order) problems << "desktop " << desktop << " is not in its order; ";
+            // The active window is activated again, which raises it: the
+            // others keep their order below it.
+            std::vector<WindowHandle> expected = left->second.order;
+            const auto raised = std::find(expected.begin(), expected.end(), left->second.active);
+            if (raised != expected.end()) std::rotate(expected.begin(), raised, raised + 1);
+            if (ShownInOrder() != expected) problems << "desktop " << desktop << " is not in its order; ";
             const WindowHandle active = left->second.active;
             if (active != NO_WINDOW && fake_.IsWindow(active) && fake_.ForegroundWindow() != active) {
                 problems << Name(active) << " is no longer active on desktop " << desktop << "; ";

@@ -124,6 +124,39 @@ TEST_F(LateWindowTest, AnActivationThatLandsLateIsPutRightByTheNextOperation) {
     EXPECT_TRUE(fake.IsWindowVisible(mail));
 }
 
+// The journal as a kill finds it while the taskbar-not-found notice is up (an
+// Explorer restart) in a switch that first showed an earlier run's window
+// again: the windows hidden on other desktops are still named.
+TEST_F(LateWindowTest, AKillWhileTheSwitchWaitsOnItsNoticeLosesNoHiddenWindow) {
+    struct Journal : HiddenJournal {
+        void Record(const std::vector<HiddenWindowEntry>& entries) override { last = entries; }
+        std::vector<HiddenWindowEntry> last;
+    } journal;
+    engine.SetJournal(&journal);
+    FakeWindowOptions options;
+    options.title = "left by the run before";
+    options.visible = false;
+    const WindowHandle leftover = fake.AddWindow(options);
+    fake.Window(leftover).hung = true;
+    engine.AdoptLeftovers({{leftover, 1, "FakeWindow"}});
+    engine.SwitchDesktop(2);  // the late window, the editor and mail are hidden
+    state.tasks[1]->show[3] = SHOW_NOACTIVATE;  // the editor is on desktop 3 too
+
+    fake.DestroyWindow(fake.FindChildWindow(NO_WINDOW, NO_WINDOW, "Shell_TrayWnd"));
+    std::set<WindowHandle> journaledAtTheNotice;
+    fake.whileNoticeOpen = [&] {
+        for (const HiddenWindowEntry& entry : journal.last) journaledAtTheNotice.insert(entry.handle);
+        fake.Pause(2000);  // the user reads the notice
+    };
+    fake.Window(editor).lagging = true;
+    engine.SwitchDesktop(3);
+    EXPECT_EQ(journaledAtTheNotice, (std::set<WindowHandle>{late, editor, mail, leftover}));
+    // Neither the leftover's turn, where nothing was asked, nor the notice
+    // took the bound of the windows asked afterwards.
+    EXPECT_TRUE(fake.IsWindowVisible(editor));
+    EXPECT_TRUE(engine.Unsettled().empty());
+}
+
 // A program that serves its windows from several threads: each thread is
 // waited for, not only the first of the program.
 TEST_F(EngineTest, EveryThreadOfAProgramIsWaitedFor) {

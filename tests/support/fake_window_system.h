@@ -143,6 +143,9 @@ public:
     bool CallInFlight(WindowHandle window) override;
     // Carries out the calls that answered late, in the order they were made.
     void LandLateCalls();
+    // The program that made them ended: a call waits in its caller's thread,
+    // and ends with it, unlike a request queued for the window's thread.
+    void DropLateCalls() { lateCalls_.clear(); }
     // A simulated clock: it moves only in pauses.
     std::uint64_t Microseconds() override { return now_; }
     void Pause(unsigned milliseconds) override;
