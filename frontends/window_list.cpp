@@ -181,6 +181,11 @@ OwnedWindow MakeListOwner(UiContext& context) {
 
 }  // namespace
 
+WindowList::WindowList(UiContext& context)
+    : WindowObject(context),
+      looks([](std::uintptr_t icon) { return reinterpret_cast<std::uintptr_t>(CopyIcon(reinterpret_cast<HICON>(icon))); },
+            [](std::uintptr_t icon) { DestroyIcon(reinterpret_cast<HICON>(icon)); }) {}
+
 void WindowList::OpenAtPointer() {
     POINT pointer = {};
     GetCursorPos(&pointer);

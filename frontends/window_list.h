@@ -10,15 +10,16 @@ namespace moritelda {
 
 class WindowList : public WindowObject {
 public:
-    using WindowObject::WindowObject;
+    explicit WindowList(UiContext& context);
 
     // Opens the list at the mouse pointer and carries out the choice.
     // Nothing opens while another request is under way (the list would show
     // a table that is being changed).
     void OpenAtPointer();
 
-    // The kept looks of the tasks, for those whose program stops answering;
-    // closed windows are forgotten at each opening.
+    // The kept looks of the tasks, for those whose program stops answering,
+    // with the list's own copies of their icons; closed windows are
+    // forgotten at each opening.
     TaskLookCache looks;
 };
 

@@ -36,10 +36,18 @@ std::string ListTitle(const std::string& title, LeadByteTest isLead) {
     return title.substr(0, FittingBytes(title, LIST_TITLE_BYTES - ellipsis.size(), isLead)) + ellipsis;
 }
 
+TaskLookCache::~TaskLookCache() {
+    for (const auto& [window, look] : kept_) Free(look.icon);
+}
+
 TaskLook TaskLookCache::Answered(WindowHandle window, const TaskLook& now, std::uintptr_t fallbackIcon) {
     TaskLook& kept = kept_[window];
     kept.title = now.title;
-    if (now.icon != 0) kept.icon = now.icon;
+    const std::uintptr_t icon = now.icon != 0 && copy_ ? copy_(now.icon) : now.icon;
+    if (icon != 0) {
+        Free(kept.icon);
+        kept.icon = icon;
+    }
     TaskLook shown = kept;
     if (shown.icon == 0) shown.icon = fallbackIcon;
     return shown;
@@ -57,7 +65,12 @@ TaskLook TaskLookCache::Silent(WindowHandle window, const std::string& titleNow,
 void TaskLookCache::KeepOnly(const std::vector<WindowHandle>& windows) {
     const std::set<WindowHandle> live(windows.begin(), windows.end());
     for (auto it = kept_.begin(); it != kept_.end();) {
-        it = live.count(it->first) != 0 ? std::next(it) : kept_.erase(it);
+        if (live.count(it->first) != 0) {
+            ++it;
+            continue;
+        }
+        Free(it->second.icon);
+        it = kept_.erase(it);
     }
 }
 

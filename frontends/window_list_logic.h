@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -67,9 +68,22 @@ struct TaskLook {
 };
 
 // The last look each task answered with, so that a task whose program hangs
-// is still listed as it was, without waiting for it.
+// is still listed as it was, without waiting for it. An icon handle that a
+// program gives stays its program's: it may destroy it, or end, and the
+// handle then names nothing or another icon. So the cache keeps its own copy
+// of each icon, made when the task answered, and frees the copies it drops.
 class TaskLookCache {
 public:
+    // Makes the list's own copy of a program's icon (0 when none can be
+    // made), and frees a copy; without them the handles are kept as given.
+    using CopyIcon = std::function<std::uintptr_t(std::uintptr_t)>;
+    using FreeIcon = std::function<void(std::uintptr_t)>;
+    TaskLookCache() = default;
+    TaskLookCache(CopyIcon copy, FreeIcon free) : copy_(std::move(copy)), free_(std::move(free)) {}
+    ~TaskLookCache();
+    TaskLookCache(const TaskLookCache&) = delete;
+    TaskLookCache& operator=(const TaskLookCache&) = delete;
+
     // A task that answered: what it gave is listed and kept. The icon it gave
     // may be 0; then the one kept is listed, or the fallback.
     TaskLook Answered(WindowHandle window, const TaskLook& now, std::uintptr_t fallbackIcon);
@@ -82,7 +96,13 @@ public:
     std::size_t Size() const { return kept_.size(); }
 
 private:
+    void Free(std::uintptr_t icon) const {
+        if (icon != 0 && free_) free_(icon);
+    }
+
     std::map<WindowHandle, TaskLook> kept_;
+    CopyIcon copy_;
+    FreeIcon free_;
 };
 
 }  // namespace moritelda

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <string>
 #include <vector>
 
@@ -89,6 +91,27 @@ TEST(WindowList, ATaskThatDoesNotAnswerIsListedAsItLastAnswered) {
     EXPECT_EQ(cache.Size(), 1u);
     EXPECT_EQ(cache.Silent(5, "New", CLASS_ICON).title, "New");
     EXPECT_EQ(cache.Silent(5, "New", CLASS_ICON).icon, CLASS_ICON);
+}
+
+// A program may destroy the icon it gave, or end, and its handle then names
+// nothing or another program's icon: what is kept across openings is the
+// list's own copy, freed once it is dropped.
+TEST(WindowList, TheIconsKeptAreTheListsOwnCopiesFreedWhenDropped) {
+    std::multiset<std::uintptr_t> copies;
+    std::vector<std::uintptr_t> freed;
+    {
+        TaskLookCache cache([&](std::uintptr_t icon) { copies.insert(icon + 1000); return icon + 1000; },
+                            [&](std::uintptr_t icon) { freed.push_back(icon); });
+        EXPECT_EQ(cache.Answered(5, {"Editor", 77}, 900).icon, 1077u);
+        EXPECT_EQ(cache.Silent(5, "", 900).icon, 1077u);  // the program's 77 may be gone by now
+        EXPECT_EQ(cache.Answered(5, {"Editor", 78}, 900).icon, 1078u);
+        EXPECT_EQ(freed, std::vector<std::uintptr_t>{1077});
+        EXPECT_EQ(cache.Answered(5, {"Editor", 0}, 900).icon, 1078u);
+        cache.Answered(6, {"Viewer", 66}, 900);
+        cache.KeepOnly({6});  // the editor's program ended
+        EXPECT_EQ(freed, (std::vector<std::uintptr_t>{1077, 1078}));
+    }
+    EXPECT_EQ(freed, (std::vector<std::uintptr_t>{1077, 1078, 1066}));
 }
 
 }  // namespace
