@@ -138,7 +138,6 @@ bool DesktopEngine::InStackingOrder(const std::vector<WindowHandle>& order) {
 void DesktopEngine::AdoptLeftovers(const std::vector<HiddenWindowEntry>& entries) {
     OperationScope operation(*this);
     leftovers_.clear();
-    leftoverShownAt_.clear();
     for (const HiddenWindowEntry& entry : entries) {
         if (IsLeftoverToShow(windows_, entry)) leftovers_.push_back(entry);
     }
@@ -169,21 +168,20 @@ void DesktopEngine::ShowLeftovers(LeftoverPass pass) {
         // answers.
         if (pass == LeftoverPass::Adopt || windows_.IsResponding(window)) {
             windows_.ShowWindowAsync(window, visible ? SHOW_SHOWNA : SHOW_SHOW);
-            leftoverShownAt_.erase(entry.handle);
             asked.push_back({window, SHOW_SHOW});
         }
     }
     std::vector<WindowHandle> askedWindows;
     for (const Asked& one : asked) askedWindows.push_back(one.window);
     AwaitStates(asked);
-    const std::uint64_t now = windows_.Microseconds();
     leftovers_.clear();
     std::set<std::uint32_t> threadsBack;
     for (const HiddenWindowEntry& entry : kept) {
         const auto window = static_cast<WindowHandle>(entry.handle);
         if (!windows_.IsWindow(window)) continue;
-        // Shown, and its thread has come back since it was asked: whatever
-        // the earlier run queued before has been carried out.
+        // Shown, and its thread has come back since it was asked: the show
+        // came after whatever the earlier run had queued, so it is the last
+        // word. Until then the entry stays in the journal.
         bool shown = windows_.IsWindowVisible(window);
         if (shown) {
             const std::uint32_t thread = windows_.WindowThreadId(window);
@@ -193,19 +191,7 @@ void DesktopEngine::ShowLeftovers(LeftoverPass pass) {
             }
             shown = shown && windows_.IsWindowVisible(window);
         }
-        if (!shown) {
-            leftoverShownAt_.erase(entry.handle);
-            leftovers_.push_back(entry);
-            continue;
-        }
-        const auto seen = leftoverShownAt_.emplace(entry.handle, now).first;
-        // At the end nobody is left to watch: shown with its thread come
-        // back is as sure as it gets.
-        if (pass == LeftoverPass::Quit || now - seen->second >= LEFTOVER_WATCH_US) {
-            leftoverShownAt_.erase(seen);
-            continue;
-        }
-        leftovers_.push_back(entry);
+        if (!shown) leftovers_.push_back(entry);
     }
     // A leftover is not a task of this run: it waits for nothing but its
     // program.

@@ -31,11 +31,6 @@ struct ShellLinks {
 // window still on its way then is left to its thread: it stays in the table
 // and in the journal, and a later operation puts it right.
 constexpr std::uint64_t SETTLE_BOUND_US = 1000000;
-// How long a window that an earlier run left hidden stays in the journal and
-// under watch after it was seen shown again: a hide that the earlier run
-// queued for it may still be on its way in its thread, and a later operation
-// shows it again if one lands.
-constexpr std::uint64_t LEFTOVER_WATCH_US = 3000000;
 
 // Where the time of the last switch went, in microseconds, and how many hang
 // probes it sent; for the benchmark.
@@ -195,12 +190,11 @@ private:
     // What ShowLeftovers is run for.
     enum class LeftoverPass {
         Adopt,      // the start: every leftover is asked, hung or not
-        Operation,  // an operation of the run: those hidden again, or not yet shown
-        Quit,       // the end: shown and their threads come back is enough
+        Operation,  // an operation of the run: those not shown yet, or hidden again
     };
     // Tries again to show the leftovers of an earlier run; drops those gone,
-    // those this run has taken into its care, and those seen shown long
-    // enough after their threads came back.
+    // those this run has taken into its care, and those seen shown once
+    // their threads came back after they were asked.
     void ShowLeftovers(LeftoverPass pass);
     // Waits for the threads of these windows (each thread once) to have
     // taken what was asked of them; hung ones are not waited for.
@@ -253,9 +247,6 @@ private:
     // was late; 0 when none.
     std::int32_t unfinishedRestore_ = 0;
     std::vector<HiddenWindowEntry> leftovers_;
-    // When each leftover was first seen shown with its thread come back; 0
-    // while it has not been.
-    std::map<std::uint64_t, std::uint64_t> leftoverShownAt_;
     HiddenJournal* journal_ = nullptr;
     RuleTable& rules_;
     ShellLinks& shell_;

@@ -235,7 +235,7 @@ void DesktopEngine::ShowAllTasks() {
     // run may still be ahead of the show in its queue. A thread that does
     // not come back leaves its windows in the journal.
     AwaitThreads(askedWindows);
-    ShowLeftovers(LeftoverPass::Quit);
+    ShowLeftovers(LeftoverPass::Operation);
     // Every window is on screen again but those whose program hangs; the
     // journal keeps them, so that the next start shows them if they are
     // still hidden then.

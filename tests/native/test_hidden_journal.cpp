@@ -242,10 +242,6 @@ TEST_F(EngineTest, OnlyTheSameHiddenWindowWithTheShapeOfATaskIsShownAgain) {
     for (WindowHandle window : {otherProcess, otherClass, untitled, tool, owned}) {
         EXPECT_FALSE(fake.IsWindowVisible(window)) << window;
     }
-    // They stay in the journal a while under watch, then go.
-    EXPECT_EQ(journal.last, (std::vector<HiddenWindowEntry>{leftovers[0], leftovers[3], leftovers[9]}));
-    fake.Pause(static_cast<unsigned>(LEFTOVER_WATCH_US / 1000));
-    engine.SwitchDesktop(1);
     EXPECT_TRUE(engine.Leftovers().empty());
     EXPECT_TRUE(journal.last.empty());
 }
@@ -263,25 +259,24 @@ TEST_F(EngineTest, AHideQueuedByAKilledRunLandsBeforeTheShowOfTheNextStart) {
     options.title = "hidden";
     options.visible = false;
     const WindowHandle hidden = fake.AddWindow(options);
-    fake.Window(window).lagging = true;
-    fake.ShowWindowAsync(window, SHOW_FORCEMINIMIZE);  // the killed run's requests
+    // The killed run's requests still wait in the thread, which is busy.
+    fake.Window(window).hung = true;
+    fake.ShowWindowAsync(window, SHOW_FORCEMINIMIZE);
     fake.ShowWindowAsync(window, SHOW_HIDE);
-    fake.Window(window).lagging = false;
-    fake.Window(hidden).lagging = true;  // its thread answers only at the next pause
 
     const std::vector<HiddenWindowEntry> leftovers{{window, 1, "FakeWindow"}, {hidden, 1, "FakeWindow"}};
+    // The window seen shown is asked all the same, behind the hide, and the
+    // journal keeps both until their thread has taken the shows.
     engine.AdoptLeftovers(leftovers);
-    fake.Window(hidden).lagging = false;
+    EXPECT_EQ(journal.last, leftovers);
+    fake.Window(window).hung = false;
     fake.RunQueuedRequests();
     EXPECT_TRUE(fake.IsWindowVisible(window));
     EXPECT_TRUE(fake.IsWindowVisible(hidden));
-    EXPECT_EQ(journal.last, leftovers);
-
-    // Hidden again later by a request nobody saw: the next operation shows it.
-    fake.Window(window).visible = false;
     engine.SwitchDesktop(1);
+    EXPECT_TRUE(engine.Leftovers().empty());
+    EXPECT_TRUE(journal.last.empty());
     EXPECT_TRUE(fake.IsWindowVisible(window));
-    EXPECT_EQ(engine.Leftovers(), leftovers);
 }
 
 TEST_F(EngineTest, ALeftoverWhoseProgramHangsStaysJournaledUntilItIsShown) {
@@ -311,14 +306,11 @@ TEST_F(EngineTest, ALeftoverWhoseProgramHangsStaysJournaledUntilItIsShown) {
     EXPECT_NE(std::find(journal.last.begin(), journal.last.end(), leftovers[0]), journal.last.end());
     EXPECT_TRUE(fake.callsOnHungWindows.empty());
 
-    // It answers again: the request queued at the start shows it, and an
-    // operation after the watch lets it go.
+    // It answers again: the request queued at the start shows it, and the
+    // next operation lets it go.
     fake.Window(hung).hung = false;
     fake.RunQueuedRequests();
     EXPECT_TRUE(fake.IsWindowVisible(hung));
-    engine.SwitchDesktop(1);
-    EXPECT_EQ(engine.Leftovers(), leftovers);
-    fake.Pause(static_cast<unsigned>(LEFTOVER_WATCH_US / 1000));
     engine.SwitchDesktop(1);
     EXPECT_TRUE(engine.Leftovers().empty());
     EXPECT_TRUE(journal.last.empty());

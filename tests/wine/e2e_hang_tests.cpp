@@ -185,10 +185,12 @@ TEST_F(LateWindow, TheStartUpRestoreDoesNotWaitAndKeepsTheLateWindowJournaled) {
     ASSERT_FALSE(StateOf(late[0]).visible);
     ASSERT_TRUE(dir_.Exists("hiddenwnd.dat"));
 
-    HangIn(late[0], WM_SHOWWINDOW);
-    const DWORD start = GetTickCount();
+    // A hang long enough that a start which waited for it could not be over
+    // while it lasts, however loaded the machine: no clock is read.
+    constexpr DWORD LONG_HANG_MS = 8000;
+    HangIn(late[0], WM_SHOWWINDOW, LONG_HANG_MS);
     Start();
-    EXPECT_LT(GetTickCount() - start, 2500u);
+    EXPECT_FALSE(Answers(late[0]));
     EXPECT_TRUE(WaitUntil([&] { return AllVisible(others.All()); }, 2000)) << Titles(others.All());
     // Still on its way: the journal names it, and no other window.
     std::string journal;
@@ -199,7 +201,7 @@ TEST_F(LateWindow, TheStartUpRestoreDoesNotWaitAndKeepsTheLateWindowJournaled) {
     }
     // Its queued show brings it back once it answers; the next operation
     // lets the journal go.
-    ASSERT_TRUE(WaitUntil([&] { return StateOf(late[0]).visible; }, HANG_MS + 3000));
+    ASSERT_TRUE(WaitUntil([&] { return StateOf(late[0]).visible; }, LONG_HANG_MS + 3000));
     ASSERT_TRUE(SendChange(app_->ProcessId(), CURRENT));
     EXPECT_TRUE(WaitUntil([&] { return !dir_.Exists("hiddenwnd.dat"); }, 2000));
     ASSERT_TRUE(app_->PostQuit());
