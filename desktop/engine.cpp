@@ -52,10 +52,12 @@ void DesktopEngine::ForgetGoneWindows() {
     }
 }
 
-void DesktopEngine::NoteCallOutcome(WindowHandle window, bool done) {
+void DesktopEngine::NoteCallOutcome(WindowHandle window, bool done, bool placement) {
     if (done || !windows_.CallInFlight(window)) return;
     unsettled_.insert(window);
-    lateCalls_.insert(window);
+    // An activation that lands late raises and activates its window, as the
+    // restore meant to; a placement may bring another desktop's place.
+    if (placement) lateCalls_.insert(window);
 }
 
 bool DesktopEngine::HiddenByThisRun(const TaskRecord& record) const {

@@ -202,8 +202,9 @@ private:
     // Windows destroyed since are no longer late: nothing waits for them.
     void ForgetGoneWindows();
     // After a SetPlacement or SwitchToThisWindow that did not answer in time:
-    // the call may land at any moment, so the window is late until it has.
-    void NoteCallOutcome(WindowHandle window, bool done);
+    // the call may land at any moment, so the window is late until it has. A
+    // placement may land on another desktop than the one it was for.
+    void NoteCallOutcome(WindowHandle window, bool done, bool placement);
     // True while a window of the desktop's unfinished restore is still late:
     // it exists and its thread does not answer.
     bool RestoreStillLate(std::int32_t desktop);

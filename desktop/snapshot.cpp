@@ -183,7 +183,7 @@ void DesktopEngine::RestoreSnapshot() {
         if (windows_.GetPlacement(snapshot.windows[i], placement) && SamePlacement(placement, snapshot.placements[i])) {
             continue;
         }
-        NoteCallOutcome(snapshot.windows[i], windows_.SetPlacement(snapshot.windows[i], snapshot.placements[i]));
+        NoteCallOutcome(snapshot.windows[i], windows_.SetPlacement(snapshot.windows[i], snapshot.placements[i]), true);
         placed = true;
     }
     // A placement may raise its window; the order is put right again.
@@ -207,7 +207,7 @@ void DesktopEngine::RestoreSnapshot() {
         active != NO_WINDOW && windows_.ForegroundWindow() == active && !order.empty() && order.front() == active;
     if (!activeInPlace && (active == NO_WINDOW || (Responding(active) && unsettled_.count(active) == 0 &&
                                                    !HiddenOnCurrentDesktop(active)))) {
-        NoteCallOutcome(active, windows_.SwitchToThisWindow(active, true));
+        NoteCallOutcome(active, windows_.SwitchToThisWindow(active, true), false);
         // The activation raises the active window and may move other windows
         // of the desktop (under Wine it sometimes does): the others keep
         // their order below it.

@@ -245,7 +245,7 @@ void DesktopEngine::ShowAllTasks() {
     });
     const DesktopSnapshot& last = state_.snapshots[state_.previousDesktop];
     if (last.count != 0 && Responding(last.windows[0]) && unsettled_.count(last.windows[0]) == 0) {
-        NoteCallOutcome(last.windows[0], windows_.SwitchToThisWindow(last.windows[0], true));
+        NoteCallOutcome(last.windows[0], windows_.SwitchToThisWindow(last.windows[0], true), false);
     }
 }
 
