@@ -128,26 +128,22 @@ void DesktopEngine::RestoreSnapshot() {
             // Each window is put against one whose place is final: the
             // windows of one thread in a row are asked together, since their
             // thread takes them in order, and the next thread's windows only
-            // once that thread has come back. A thread that does not come
-            // back keeps its windows where its requests land; the windows
-            // after them go below the last window whose place is sure.
+            // once that thread has come back. A late window's thread is not
+            // waited for: its requests land when it answers again, and the
+            // windows after it are put below it as it stands now.
             WindowHandle placedAbove = from == 0 ? windows_.TopWindow() : order[from - 1];
-            WindowHandle lastFinal = placedAbove;
             WindowHandle runWindow = NO_WINDOW;
             std::uint32_t runThread = 0;
             const auto finishRun = [&] {
                 if (runWindow == NO_WINDOW) return;
-                if (windows_.AwaitThread(runWindow)) {
-                    lastFinal = placedAbove;
-                } else {
-                    if (windows_.IsWindow(runWindow)) unsettled_.insert(runWindow);
-                    placedAbove = lastFinal;
+                if (unsettled_.count(runWindow) == 0 && !windows_.AwaitThread(runWindow) &&
+                    windows_.IsWindow(runWindow)) {
+                    unsettled_.insert(runWindow);
                 }
                 runWindow = NO_WINDOW;
             };
             for (std::size_t j = from; j < order.size(); ++j) {
                 const WindowHandle window = order[j];
-                if (unsettled_.count(window) != 0) continue;
                 const std::uint32_t thread = windows_.WindowThreadId(window);
                 if (runWindow != NO_WINDOW && thread != runThread) finishRun();
                 const WindowHandle above = placedAbove;
