@@ -205,8 +205,8 @@ private:
     // the call may land at any moment, so the window is late until it has. A
     // placement may land on another desktop than the one it was for.
     void NoteCallOutcome(WindowHandle window, bool done, bool placement);
-    // True while a window of the desktop's unfinished restore is still late:
-    // it exists and its thread does not answer.
+    // True while a window of the desktop's unfinished restore was still late
+    // when the operation began, and exists.
     bool RestoreStillLate(std::int32_t desktop);
     // The record of the window's task, or null.
     TaskRecord* FindTask(WindowHandle window) const;

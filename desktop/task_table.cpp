@@ -101,7 +101,7 @@ void DesktopEngine::PruneTasks() {
     // the arrangement it was to get: what is on screen now is the restore
     // half done, not the user's doing. The restore runs again and puts the
     // late window right once it answers. Once every late window of it is
-    // gone or answers again, what is on screen is the user's again.
+    // gone, what is on screen is the user's again.
     if (unfinishedRestore_ == current && !RestoreStillLate(current)) unfinishedRestore_ = 0;
     if (unfinishedRestore_ == current) {
         state_.discoveredActive = NO_WINDOW;
@@ -118,10 +118,11 @@ bool DesktopEngine::RestoreStillLate(std::int32_t desktop) {
     for (std::int32_t i = 0; i < snapshot.count; ++i) {
         const WindowHandle window = snapshot.windows[i];
         if (!windows_.IsWindow(window) || HiddenOnCurrentDesktop(window)) continue;
-        // Its placement or activation may have landed here from another
-        // desktop: the restore must run again before anything is captured.
-        if (lateCalls_.count(window) != 0) late = true;
-        if (unsettled_.count(window) != 0 && !Responding(window)) late = true;
+        // Late when this operation began, even if it answers now: its queued
+        // requests may have landed in another order than the restore asked,
+        // and the restore runs again to put it right. Its placement may have
+        // landed here from another desktop.
+        if (lateCalls_.count(window) != 0 || doubtful_.count(window) != 0) late = true;
     }
     return late;
 }

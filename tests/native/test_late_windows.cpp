@@ -28,10 +28,11 @@ protected:
     WindowHandle mail = NO_WINDOW;
 };
 
-// The late window keeps desktop 1's restore from finishing. Once it is gone
-// or answers again, what the user then does on desktop 1 is captured when he
-// leaves it, and comes back on the return.
-TEST_F(LateWindowTest, TheUsersArrangementIsKeptOnceTheLateWindowIsGoneOrAnswers) {
+// The late window keeps desktop 1's restore from finishing. The first
+// operation after it answers again runs the restore once more, to put it
+// right; once it is gone, or after that, what the user then does on desktop 1
+// is captured when he leaves it, and comes back on the return.
+TEST_F(LateWindowTest, TheUsersArrangementIsKeptOnceTheLateWindowIsGoneOrPutRight) {
     struct Case {
         const char* name;
         bool destroyed;
@@ -47,6 +48,7 @@ TEST_F(LateWindowTest, TheUsersArrangementIsKeptOnceTheLateWindowIsGoneOrAnswers
         } else {
             fake.Window(late).hung = false;
             fake.RunQueuedRequests();
+            engine.SwitchDesktop(1);  // puts the late window right
         }
         // The user moves the editor and works in it.
         const RectRecord moved{300, 200, 900, 700};
