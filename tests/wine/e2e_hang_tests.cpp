@@ -203,7 +203,8 @@ TEST_F(LateWindow, TheStartUpRestoreDoesNotWaitAndKeepsTheLateWindowJournaled) {
     // lets the journal go.
     ASSERT_TRUE(WaitUntil([&] { return StateOf(late[0]).visible; }, LONG_HANG_MS + 3000));
     ASSERT_TRUE(SendChange(app_->ProcessId(), CURRENT));
-    EXPECT_TRUE(WaitUntil([&] { return !dir_.Exists("hiddenwnd.dat"); }, 2000));
+    EXPECT_TRUE(WaitUntil([&] { return !dir_.Exists("hiddenwnd.dat"); }, 2000))
+        << (dir_.Read("hiddenwnd.dat", journal) ? journal : std::string()) << " late " << late[0];
     ASSERT_TRUE(app_->PostQuit());
     EXPECT_EQ(0u, app_->WaitForExit());
 }
