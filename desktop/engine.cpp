@@ -7,6 +7,13 @@
 
 namespace moritelda {
 
+namespace {
+// How often, and how far apart, a shown leftover's thread is asked to come
+// back before its entry is kept for a later operation.
+constexpr int LEFTOVER_THREAD_TRIES = 3;
+constexpr unsigned LEFTOVER_THREAD_PAUSE_MS = 30;
+}  // namespace
+
 DesktopEngine::DesktopEngine(WindowSystem& windows, DesktopState& state, RuleTable& rules, ShellLinks& shell)
     : windows_(windows), state_(state), rules_(rules), shell_(shell) {}
 
@@ -188,7 +195,14 @@ void DesktopEngine::ShowLeftovers(LeftoverPass pass) {
         if (shown) {
             const std::uint32_t thread = windows_.WindowThreadId(window);
             if (threadsBack.count(thread) == 0) {
-                if (windows_.AwaitThread(window)) threadsBack.insert(thread);
+                // A thread that has just come out of a long hang counts as
+                // hung until it next reads its queue: it is given a moment.
+                bool back = false;
+                for (int attempt = 0; attempt < LEFTOVER_THREAD_TRIES && !back; ++attempt) {
+                    if (attempt > 0) windows_.Pause(LEFTOVER_THREAD_PAUSE_MS);
+                    back = windows_.AwaitThread(window);
+                }
+                if (back) threadsBack.insert(thread);
                 else shown = false;
             }
             shown = shown && windows_.IsWindowVisible(window);
