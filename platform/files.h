@@ -33,7 +33,8 @@ bool ReadWholeFile(const std::string& path, std::string& content);
 // before the old file is replaced, for files that must survive a power loss.
 bool ReplaceWholeFile(const std::string& path, const std::string& content, bool flush = true);
 
-// Deletes the file. True when it is gone, also when there was none.
+// Deletes the file. True when it is gone, also when there was none, nor even
+// the folder that would hold it.
 bool RemoveWholeFile(const std::string& path);
 
 // Makes the directory that would hold path, one level only (its own parent

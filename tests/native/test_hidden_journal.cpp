@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "platform/files.h"
 #include "storage_test_support.h"
 
 namespace moritelda {
@@ -130,6 +131,19 @@ TEST(JournalFile, TellsOnceWithTheFirstPlaceWhenNoPlaceCanBeWritten) {
     journal.Record({{1, 2, "A"}});
     EXPECT_EQ(dir.Read("hiddenwnd.dat"), "Hidden=1,2,A\r\n");
     EXPECT_EQ(told.size(), 1u);
+}
+
+// A file whose folder is not there, or where a file stands in the folder's
+// place, is gone: nothing to remove.
+TEST(DiskFiles, AFileWithoutItsFolderIsGone) {
+    storagetest::TempDir dir;
+    ASSERT_TRUE(dir.Ok());
+    dir.Write("plain", "a file");
+    for (const std::string& path : {dir.File("no such folder/hiddenwnd.dat"), dir.File("plain/hiddenwnd.dat")}) {
+        EXPECT_TRUE(RemoveWholeFile(path)) << path;
+        std::string content;
+        EXPECT_EQ(ReadFileBytes(path, content), FileReadOutcome::Missing) << path;
+    }
 }
 
 // Remembers every list recorded, with the number of window calls made before.
