@@ -177,4 +177,25 @@ std::string UserDataFile(const std::string&) { return std::string(); }
 
 #endif
 
+namespace {
+
+class DiskFileStore final : public FileStore {
+public:
+    FileReadOutcome Read(const std::string& path, std::string& content) override {
+        return ReadFileBytes(path, content);
+    }
+    bool Replace(const std::string& path, const std::string& content, bool flush) override {
+        return ReplaceWholeFile(path, content, flush);
+    }
+    bool Remove(const std::string& path) override { return RemoveWholeFile(path); }
+    bool MakeParentDirectory(const std::string& path) override { return moritelda::MakeParentDirectory(path); }
+};
+
+}  // namespace
+
+FileStore& DiskFiles() {
+    static DiskFileStore disk;
+    return disk;
+}
+
 }  // namespace moritelda

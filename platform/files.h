@@ -47,4 +47,21 @@ bool MakeParentDirectory(const std::string& path);
 // is none.
 std::string UserDataFile(const std::string& name);
 
+// The same whole-file operations behind one door, for code that must also run
+// over a file layer of the tests' making (tests/support/fake_file_store.h),
+// where a missing folder, a read-only file or a file another program holds
+// can be brought about at any moment. Each answers as the free function of
+// the same meaning above.
+class FileStore {
+public:
+    virtual ~FileStore() = default;
+    virtual FileReadOutcome Read(const std::string& path, std::string& content) = 0;
+    virtual bool Replace(const std::string& path, const std::string& content, bool flush) = 0;
+    virtual bool Remove(const std::string& path) = 0;
+    virtual bool MakeParentDirectory(const std::string& path) = 0;
+};
+
+// The real disk, through the free functions above.
+FileStore& DiskFiles();
+
 }  // namespace moritelda

@@ -84,6 +84,11 @@ int JournalLineHandler(const char* key, const char* const* values, void* context
     return 1;
 }
 
+bool Holds(FileStore& files, const std::string& path, const std::string& text) {
+    std::string content;
+    return files.Read(path, content) == FileReadOutcome::Read && content == text;
+}
+
 }  // namespace
 
 std::string FormatJournal(const std::vector<HiddenWindowEntry>& entries) {
@@ -101,8 +106,8 @@ std::vector<HiddenWindowEntry> ParseJournal(const std::string& content) {
     return entries;
 }
 
-JournalFile::JournalFile(std::vector<std::string> places, UnwritableNotice unwritable)
-    : unwritable_(std::move(unwritable)) {
+JournalFile::JournalFile(std::vector<std::string> places, UnwritableNotice unwritable, FileStore& files)
+    : files_(&files), unwritable_(std::move(unwritable)) {
     for (std::string& path : places)
         if (!path.empty()) places_.push_back({std::move(path), true});
 }
@@ -112,37 +117,49 @@ void JournalFile::Record(const std::vector<HiddenWindowEntry>& entries) {
         Remove();
         return;
     }
-    if (writtenPlace_ >= 0 && entries == written_) return;
+    const std::string text = FormatJournal(entries);
+    if (writtenPlace_ >= 0 && entries == written_ && Holds(*files_, places_[writtenPlace_].path, text)) {
+        RemoveOthers(writtenPlace_);
+        return;
+    }
+    written_.clear();
+    writtenPlace_ = -1;
     // No flush to the disk: the journal guards against the end of this
     // program, not of the system, and it is written at every switch.
-    const std::string text = FormatJournal(entries);
     for (std::size_t i = 0; i < places_.size(); ++i) {
         Place& place = places_[i];
         // A place other than the first may be a folder of its own that no
         // run has needed yet.
-        if (i > 0) MakeParentDirectory(place.path);
-        if (!ReplaceWholeFile(place.path, text, /*flush=*/false)) continue;
+        if (i > 0) files_->MakeParentDirectory(place.path);
+        if (!files_->Replace(place.path, text, /*flush=*/false)) continue;
         place.mayHoldFile = true;
         written_ = entries;
         writtenPlace_ = static_cast<int>(i);
-        for (Place& other : places_) {
-            if (&other != &place && other.mayHoldFile && RemoveWholeFile(other.path)) other.mayHoldFile = false;
-        }
+        RemoveOthers(writtenPlace_);
         return;
     }
     // The windows are hidden all the same; a kill now would leave them so.
-    writtenPlace_ = -1;
     if (!told_ && unwritable_ && !places_.empty()) {
         told_ = true;
         unwritable_(places_.front().path);
     }
 }
 
-std::vector<HiddenWindowEntry> JournalFile::ReadLeftover() const {
+void JournalFile::RemoveOthers(int keep) {
+    for (std::size_t i = 0; i < places_.size(); ++i) {
+        Place& other = places_[i];
+        if (static_cast<int>(i) != keep && other.mayHoldFile && files_->Remove(other.path)) other.mayHoldFile = false;
+    }
+}
+
+std::vector<HiddenWindowEntry> JournalFile::ReadLeftover() {
     std::vector<HiddenWindowEntry> entries;
-    for (const Place& place : places_) {
+    for (Place& place : places_) {
         std::string content;
-        if (!ReadWholeFile(place.path, content)) continue;
+        const FileReadOutcome outcome = files_->Read(place.path, content);
+        // A file that is there but cannot be read may still have to go.
+        place.mayHoldFile = outcome != FileReadOutcome::Missing;
+        if (outcome != FileReadOutcome::Read && outcome != FileReadOutcome::ReadFailed) continue;
         for (const HiddenWindowEntry& entry : ParseJournal(content)) {
             if (std::find(entries.begin(), entries.end(), entry) == entries.end()) entries.push_back(entry);
         }
@@ -151,20 +168,19 @@ std::vector<HiddenWindowEntry> JournalFile::ReadLeftover() const {
 }
 
 void JournalFile::Remove() {
-    bool allGone = true;
     for (Place& place : places_) {
-        if (!place.mayHoldFile) continue;
-        if (RemoveWholeFile(place.path)) place.mayHoldFile = false;
-        else allGone = false;
+        if (place.mayHoldFile && files_->Remove(place.path)) place.mayHoldFile = false;
     }
-    if (allGone) {
-        writtenPlace_ = -1;
+    // Once the file that held the list is gone, the same list must be written
+    // again, whatever other place kept a file that could not be removed.
+    if (writtenPlace_ >= 0 && !places_[writtenPlace_].mayHoldFile) {
         written_.clear();
+        writtenPlace_ = -1;
     }
 }
 
 void JournalFile::RemoveAtCrash() const {
-    for (const Place& place : places_) RemoveWholeFile(place.path);
+    for (const Place& place : places_) files_->Remove(place.path);
 }
 
 }  // namespace moritelda

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace moritelda {
 
 struct HiddenWindowEntry {
@@ -42,7 +44,9 @@ public:
 };
 
 // The journal in its file. Each change replaces the file whole; an empty
-// list removes it. Nothing is written when the list did not change.
+// list removes it. Nothing is written when the list did not change and its
+// file still holds it (read back, since someone may have deleted the file or
+// its folder meanwhile).
 //
 // The file may live in more than one place, the program's directory first:
 // when a place cannot be written (a directory of that name, a full disk, no
@@ -56,13 +60,16 @@ public:
 
     explicit JournalFile(std::string path = JOURNAL_PATH) : JournalFile(std::vector<std::string>{std::move(path)}) {}
     // places: where the journal may be kept, the preferred one first; empty
-    // paths are left out.
-    explicit JournalFile(std::vector<std::string> places, UnwritableNotice unwritable = nullptr);
+    // paths are left out. files: where those places are, the disk but in
+    // tests.
+    explicit JournalFile(std::vector<std::string> places, UnwritableNotice unwritable = nullptr,
+                         FileStore& files = DiskFiles());
 
     void Record(const std::vector<HiddenWindowEntry>& entries) override;
     // The entries that an earlier run left behind, in any of the places;
-    // each window once.
-    std::vector<HiddenWindowEntry> ReadLeftover() const;
+    // each window once. Learns which places hold no file, so that they are
+    // not asked to remove one.
+    std::vector<HiddenWindowEntry> ReadLeftover();
     // Forgets the file, after its windows were shown again.
     void Remove();
     // Deletes the file in every place and does nothing else: no memory is
@@ -72,8 +79,12 @@ public:
 private:
     struct Place {
         std::string path;
-        bool mayHoldFile = true;  // unknown at first: the first empty record removes it
+        bool mayHoldFile = true;  // unknown until the leftovers are read
     };
+    // Removes the file of every place but keep that may hold one.
+    void RemoveOthers(int keep);
+
+    FileStore* files_;
     std::vector<Place> places_;
     UnwritableNotice unwritable_;
     bool told_ = false;

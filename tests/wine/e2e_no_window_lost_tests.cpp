@@ -238,6 +238,30 @@ TEST_F(NoWindowLost, TheJournalGoesToTheUsersFolderWhenTheProgramsCannotHoldIt) 
     EXPECT_EQ(0u, app_->WaitForExit());
 }
 
+// Four windows on desktop 1 and none on desktop 2, switched there, back and
+// there again, while the user's folder has no folder of moritelda's yet: the
+// journal of the last switch is on disk as that of the first was, and the
+// next start after a kill shows all four.
+TEST_F(NoWindowLost, TheJournalIsWrittenAgainAfterARoundTripThroughAnEmptyDesktop) {
+    ASSERT_TRUE(CreateDirectoryA(dir_.File("appdata").c_str(), nullptr));
+    const UserDataFolder appdata(dir_.File("appdata"));
+    Start();
+    TaskWindows tasks({"Round 1", "Round 2", "Round 3", "Round 4"});
+    ASSERT_TRUE(tasks.AllFound());
+    ASSERT_TRUE(SendChange(app_->ProcessId(), NEXT));
+    ASSERT_TRUE(SendChange(app_->ProcessId(), PREVIOUS));
+    ASSERT_TRUE(AllVisible(tasks.All())) << Titles(tasks.All());
+    ASSERT_TRUE(SendChange(app_->ProcessId(), NEXT));
+    ASSERT_TRUE(NoneVisible(tasks.All())) << Titles(tasks.All());
+
+    app_->Kill();
+    EXPECT_TRUE(dir_.Exists(JOURNAL) || dir_.Exists("appdata\\moritelda\\hiddenwnd.dat"));
+    Start();
+    EXPECT_TRUE(WaitUntil([&] { return AllVisible(tasks.All()); })) << Titles(tasks.All());
+    ASSERT_TRUE(app_->PostQuit());
+    EXPECT_EQ(0u, app_->WaitForExit());
+}
+
 TEST_F(NoWindowLost, AJournalThatCanBeWrittenNowhereIsToldOnceWithItsPath) {
     ASSERT_TRUE(CreateDirectoryA(dir_.File(JOURNAL).c_str(), nullptr));
     // The user's folder is a file: nothing can be made under it.
