@@ -1,7 +1,8 @@
 #include "storage/hidden_journal.h"
 
-#include <algorithm>
 #include <cstdlib>
+#include <set>
+#include <tuple>
 
 #include "platform/files.h"
 #include "storage/line_records.h"
@@ -63,7 +64,14 @@ std::string UnescapeClassName(const std::string& text) {
     return name;
 }
 
+struct ParsedEntries {
+    std::vector<HiddenWindowEntry> entries;
+    std::size_t most;
+};
+
 int JournalLineHandler(const char* key, const char* const* values, void* context) {
+    auto& parsed = *static_cast<ParsedEntries*>(context);
+    if (parsed.entries.size() >= parsed.most) return STOP_LINE_RECORDS;
     if (MatchKeyword(key, "Hidden") != 1) return 0;
     const int count = CountLineValues(values);
     HiddenWindowEntry entry;
@@ -80,8 +88,8 @@ int JournalLineHandler(const char* key, const char* const* values, void* context
         className += values[i];
     }
     entry.className = UnescapeClassName(className);
-    static_cast<std::vector<HiddenWindowEntry>*>(context)->push_back(entry);
-    return 1;
+    parsed.entries.push_back(entry);
+    return parsed.entries.size() < parsed.most ? 1 : STOP_LINE_RECORDS;
 }
 
 bool Holds(FileStore& files, const std::string& path, const std::string& text) {
@@ -100,10 +108,10 @@ std::string FormatJournal(const std::vector<HiddenWindowEntry>& entries) {
     return text;
 }
 
-std::vector<HiddenWindowEntry> ParseJournal(const std::string& content) {
-    std::vector<HiddenWindowEntry> entries;
-    ParseLineRecords(content, JournalLineHandler, &entries);
-    return entries;
+std::vector<HiddenWindowEntry> ParseJournal(const std::string& content, std::size_t most) {
+    ParsedEntries parsed{{}, most};
+    ParseLineRecords(content, JournalLineHandler, &parsed);
+    return std::move(parsed.entries);
 }
 
 JournalFile::JournalFile(std::vector<std::string> places, UnwritableNotice unwritable, FileStore& files)
@@ -153,15 +161,19 @@ void JournalFile::RemoveOthers(int keep) {
 }
 
 std::vector<HiddenWindowEntry> JournalFile::ReadLeftover() {
+    using Key = std::tuple<std::uint64_t, std::uint32_t, std::string>;
     std::vector<HiddenWindowEntry> entries;
+    std::set<Key> seen;
     for (Place& place : places_) {
         std::string content;
         const FileReadOutcome outcome = files_->Read(place.path, content);
         // A file that is there but cannot be read may still have to go.
         place.mayHoldFile = outcome != FileReadOutcome::Missing;
         if (outcome != FileReadOutcome::Read && outcome != FileReadOutcome::ReadFailed) continue;
-        for (const HiddenWindowEntry& entry : ParseJournal(content)) {
-            if (std::find(entries.begin(), entries.end(), entry) == entries.end()) entries.push_back(entry);
+        for (HiddenWindowEntry& entry : ParseJournal(content, MOST_JOURNAL_ENTRIES)) {
+            if (seen.insert(Key{entry.handle, entry.processId, entry.className}).second) {
+                entries.push_back(std::move(entry));
+            }
         }
     }
     return entries;

@@ -9,6 +9,7 @@
 // another program.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,10 +31,17 @@ struct HiddenWindowEntry {
 
 constexpr const char* JOURNAL_PATH = "./hiddenwnd.dat";
 
+// The most entries a run writes to one place: its task table holds at most
+// 127 windows (128 slots), and it carries over at most as many leftovers of
+// the run before it. A longer file was damaged or made by someone else; what
+// it names beyond these is passed over, so that it cannot hold up the start.
+constexpr std::size_t MOST_JOURNAL_ENTRIES = 2 * 128;
+
 // The exact bytes of the journal file.
 std::string FormatJournal(const std::vector<HiddenWindowEntry>& entries);
 // The entries of a journal file; lines it does not understand are skipped.
-std::vector<HiddenWindowEntry> ParseJournal(const std::string& content);
+// Once most entries are read, the lines after them are passed over.
+std::vector<HiddenWindowEntry> ParseJournal(const std::string& content, std::size_t most = SIZE_MAX);
 
 // Where the engine records the windows it is about to hide. An empty list
 // means none is hidden any more.
@@ -67,8 +75,8 @@ public:
 
     void Record(const std::vector<HiddenWindowEntry>& entries) override;
     // The entries that an earlier run left behind, in any of the places;
-    // each window once. Learns which places hold no file, so that they are
-    // not asked to remove one.
+    // each window once, at most MOST_JOURNAL_ENTRIES of each place. Learns
+    // which places hold no file, so that they are not asked to remove one.
     std::vector<HiddenWindowEntry> ReadLeftover();
     // Forgets the file, after its windows were shown again.
     void Remove();

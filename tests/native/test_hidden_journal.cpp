@@ -243,13 +243,23 @@ TEST(JournalFile, WritesOnlyWhatChangedOrWhatTheDiskNoLongerHolds) {
     EXPECT_EQ(disk.FileAt(SECOND), std::nullopt);
 }
 
-// Every place is read, and a window that two places name comes back once.
-TEST(JournalFile, LeftoversOfEveryPlaceAreReadEachWindowOnce) {
+// Each place gives at most a run's worth of entries, its first ones: the
+// windows a damaged or foreign file names among thousands of others still
+// come back, and the start is not held up by the rest.
+TEST(JournalFile, LeftoversAreTheFirstOfEachPlaceEachWindowOnce) {
     FakeFileStore disk = UsersDisk();
-    disk.PutFile(FIRST, FormatJournal({{1, 2, "A"}, {3, 4, "B"}}));
-    disk.PutFile(SECOND, UTF8_MARK + FormatJournal({{3, 4, "B"}, {5, 6, "C"}}));
+    const auto entriesFrom = [](std::uint64_t first, std::uint64_t last) {
+        std::vector<HiddenWindowEntry> entries;
+        for (std::uint64_t handle = first; handle <= last; ++handle) entries.push_back({handle, 9, "W"});
+        return entries;
+    };
+    disk.PutFile(FIRST, FormatJournal(entriesFrom(1, 3000)));
+    // The second place repeats some of the first place's windows.
+    disk.PutFile(SECOND, UTF8_MARK + std::string("junk\r\n") + FormatJournal(entriesFrom(200, 3000)));
     JournalFile journal({FIRST, SECOND}, nullptr, disk);
-    EXPECT_EQ(journal.ReadLeftover(), (std::vector<HiddenWindowEntry>{{1, 2, "A"}, {3, 4, "B"}, {5, 6, "C"}}));
+    EXPECT_EQ(journal.ReadLeftover(), entriesFrom(1, 200 + MOST_JOURNAL_ENTRIES - 1));
+    EXPECT_EQ(ParseJournal(FormatJournal(entriesFrom(1, 3000)), 5), entriesFrom(1, 5));
+
     journal.Remove();
     EXPECT_EQ(disk.FileAt(FIRST), std::nullopt);
     EXPECT_EQ(disk.FileAt(SECOND), std::nullopt);
