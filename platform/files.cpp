@@ -84,7 +84,11 @@ bool ReplaceWholeFile(const std::string& path, const std::string& content, bool 
 }
 
 bool RemoveWholeFile(const std::string& path) {
-    if (DeleteFileA(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND) return true;
+    if (DeleteFileA(path.c_str())) return true;
+    // No folder to hold it (the user's folder before any run needed it) is no
+    // file either.
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
     TraceFailure("DeleteFileA", path);
     return false;
 }
@@ -119,7 +123,7 @@ std::string UserDataFile(const std::string& name) {
 FileReadOutcome ReadFileBytes(const std::string& path, std::string& content) {
     content.clear();
     const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file < 0) return errno == ENOENT ? FileReadOutcome::Missing : FileReadOutcome::CannotOpen;
+    if (file < 0) return errno == ENOENT || errno == ENOTDIR ? FileReadOutcome::Missing : FileReadOutcome::CannotOpen;
     std::vector<char> chunk(1 << 16);
     FileReadOutcome outcome = FileReadOutcome::Read;
     for (;;) {
@@ -154,7 +158,11 @@ bool ReplaceWholeFile(const std::string& path, const std::string& content, bool 
     return ok;
 }
 
-bool RemoveWholeFile(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
+// ENOTDIR: a part of the path that should be a folder is a file, so no file
+// can be there either.
+bool RemoveWholeFile(const std::string& path) {
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT || errno == ENOTDIR;
+}
 
 bool MakeParentDirectory(const std::string& path) {
     const std::string::size_type end = path.find_last_of('/');
@@ -168,5 +176,26 @@ bool MakeParentDirectory(const std::string& path) {
 std::string UserDataFile(const std::string&) { return std::string(); }
 
 #endif
+
+namespace {
+
+class DiskFileStore final : public FileStore {
+public:
+    FileReadOutcome Read(const std::string& path, std::string& content) override {
+        return ReadFileBytes(path, content);
+    }
+    bool Replace(const std::string& path, const std::string& content, bool flush) override {
+        return ReplaceWholeFile(path, content, flush);
+    }
+    bool Remove(const std::string& path) override { return RemoveWholeFile(path); }
+    bool MakeParentDirectory(const std::string& path) override { return moritelda::MakeParentDirectory(path); }
+};
+
+}  // namespace
+
+FileStore& DiskFiles() {
+    static DiskFileStore disk;
+    return disk;
+}
 
 }  // namespace moritelda

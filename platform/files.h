@@ -33,7 +33,8 @@ bool ReadWholeFile(const std::string& path, std::string& content);
 // before the old file is replaced, for files that must survive a power loss.
 bool ReplaceWholeFile(const std::string& path, const std::string& content, bool flush = true);
 
-// Deletes the file. True when it is gone, also when there was none.
+// Deletes the file. True when it is gone, also when there was none, nor even
+// the folder that would hold it.
 bool RemoveWholeFile(const std::string& path);
 
 // Makes the directory that would hold path, one level only (its own parent
@@ -45,5 +46,22 @@ bool MakeParentDirectory(const std::string& path);
 // write when the program's own directory cannot be written. Empty when there
 // is none.
 std::string UserDataFile(const std::string& name);
+
+// The same whole-file operations behind one door, for code that must also run
+// over a file layer of the tests' making (tests/support/fake_file_store.h),
+// where a missing folder, a read-only file or a file another program holds
+// can be brought about at any moment. Each answers as the free function of
+// the same meaning above.
+class FileStore {
+public:
+    virtual ~FileStore() = default;
+    virtual FileReadOutcome Read(const std::string& path, std::string& content) = 0;
+    virtual bool Replace(const std::string& path, const std::string& content, bool flush) = 0;
+    virtual bool Remove(const std::string& path) = 0;
+    virtual bool MakeParentDirectory(const std::string& path) = 0;
+};
+
+// The real disk, through the free functions above.
+FileStore& DiskFiles();
 
 }  // namespace moritelda

@@ -1,7 +1,8 @@
 #include "storage/hidden_journal.h"
 
-#include <algorithm>
 #include <cstdlib>
+#include <set>
+#include <tuple>
 
 #include "platform/files.h"
 #include "storage/line_records.h"
@@ -63,7 +64,14 @@ std::string UnescapeClassName(const std::string& text) {
     return name;
 }
 
+struct ParsedEntries {
+    std::vector<HiddenWindowEntry> entries;
+    std::size_t most;
+};
+
 int JournalLineHandler(const char* key, const char* const* values, void* context) {
+    auto& parsed = *static_cast<ParsedEntries*>(context);
+    if (parsed.entries.size() >= parsed.most) return STOP_LINE_RECORDS;
     if (MatchKeyword(key, "Hidden") != 1) return 0;
     const int count = CountLineValues(values);
     HiddenWindowEntry entry;
@@ -80,8 +88,13 @@ int JournalLineHandler(const char* key, const char* const* values, void* context
         className += values[i];
     }
     entry.className = UnescapeClassName(className);
-    static_cast<std::vector<HiddenWindowEntry>*>(context)->push_back(entry);
-    return 1;
+    parsed.entries.push_back(entry);
+    return parsed.entries.size() < parsed.most ? 1 : STOP_LINE_RECORDS;
+}
+
+bool Holds(FileStore& files, const std::string& path, const std::string& text) {
+    std::string content;
+    return files.Read(path, content) == FileReadOutcome::Read && content == text;
 }
 
 }  // namespace
@@ -95,14 +108,14 @@ std::string FormatJournal(const std::vector<HiddenWindowEntry>& entries) {
     return text;
 }
 
-std::vector<HiddenWindowEntry> ParseJournal(const std::string& content) {
-    std::vector<HiddenWindowEntry> entries;
-    ParseLineRecords(content, JournalLineHandler, &entries);
-    return entries;
+std::vector<HiddenWindowEntry> ParseJournal(const std::string& content, std::size_t most) {
+    ParsedEntries parsed{{}, most};
+    ParseLineRecords(content, JournalLineHandler, &parsed);
+    return std::move(parsed.entries);
 }
 
-JournalFile::JournalFile(std::vector<std::string> places, UnwritableNotice unwritable)
-    : unwritable_(std::move(unwritable)) {
+JournalFile::JournalFile(std::vector<std::string> places, UnwritableNotice unwritable, FileStore& files)
+    : files_(&files), unwritable_(std::move(unwritable)) {
     for (std::string& path : places)
         if (!path.empty()) places_.push_back({std::move(path), true});
 }
@@ -112,59 +125,74 @@ void JournalFile::Record(const std::vector<HiddenWindowEntry>& entries) {
         Remove();
         return;
     }
-    if (writtenPlace_ >= 0 && entries == written_) return;
+    const std::string text = FormatJournal(entries);
+    if (writtenPlace_ >= 0 && entries == written_ && Holds(*files_, places_[writtenPlace_].path, text)) {
+        RemoveOthers(writtenPlace_);
+        return;
+    }
+    written_.clear();
+    writtenPlace_ = -1;
     // No flush to the disk: the journal guards against the end of this
     // program, not of the system, and it is written at every switch.
-    const std::string text = FormatJournal(entries);
     for (std::size_t i = 0; i < places_.size(); ++i) {
         Place& place = places_[i];
         // A place other than the first may be a folder of its own that no
         // run has needed yet.
-        if (i > 0) MakeParentDirectory(place.path);
-        if (!ReplaceWholeFile(place.path, text, /*flush=*/false)) continue;
+        if (i > 0) files_->MakeParentDirectory(place.path);
+        if (!files_->Replace(place.path, text, /*flush=*/false)) continue;
         place.mayHoldFile = true;
         written_ = entries;
         writtenPlace_ = static_cast<int>(i);
-        for (Place& other : places_) {
-            if (&other != &place && other.mayHoldFile && RemoveWholeFile(other.path)) other.mayHoldFile = false;
-        }
+        RemoveOthers(writtenPlace_);
         return;
     }
     // The windows are hidden all the same; a kill now would leave them so.
-    writtenPlace_ = -1;
     if (!told_ && unwritable_ && !places_.empty()) {
         told_ = true;
         unwritable_(places_.front().path);
     }
 }
 
-std::vector<HiddenWindowEntry> JournalFile::ReadLeftover() const {
+void JournalFile::RemoveOthers(int keep) {
+    for (std::size_t i = 0; i < places_.size(); ++i) {
+        Place& other = places_[i];
+        if (static_cast<int>(i) != keep && other.mayHoldFile && files_->Remove(other.path)) other.mayHoldFile = false;
+    }
+}
+
+std::vector<HiddenWindowEntry> JournalFile::ReadLeftover() {
+    using Key = std::tuple<std::uint64_t, std::uint32_t, std::string>;
     std::vector<HiddenWindowEntry> entries;
-    for (const Place& place : places_) {
+    std::set<Key> seen;
+    for (Place& place : places_) {
         std::string content;
-        if (!ReadWholeFile(place.path, content)) continue;
-        for (const HiddenWindowEntry& entry : ParseJournal(content)) {
-            if (std::find(entries.begin(), entries.end(), entry) == entries.end()) entries.push_back(entry);
+        const FileReadOutcome outcome = files_->Read(place.path, content);
+        // A file that is there but cannot be read may still have to go.
+        place.mayHoldFile = outcome != FileReadOutcome::Missing;
+        if (outcome != FileReadOutcome::Read && outcome != FileReadOutcome::ReadFailed) continue;
+        for (HiddenWindowEntry& entry : ParseJournal(content, MOST_JOURNAL_ENTRIES)) {
+            if (seen.insert(Key{entry.handle, entry.processId, entry.className}).second) {
+                entries.push_back(std::move(entry));
+            }
         }
     }
     return entries;
 }
 
 void JournalFile::Remove() {
-    bool allGone = true;
     for (Place& place : places_) {
-        if (!place.mayHoldFile) continue;
-        if (RemoveWholeFile(place.path)) place.mayHoldFile = false;
-        else allGone = false;
+        if (place.mayHoldFile && files_->Remove(place.path)) place.mayHoldFile = false;
     }
-    if (allGone) {
-        writtenPlace_ = -1;
+    // Once the file that held the list is gone, the same list must be written
+    // again, whatever other place kept a file that could not be removed.
+    if (writtenPlace_ >= 0 && !places_[writtenPlace_].mayHoldFile) {
         written_.clear();
+        writtenPlace_ = -1;
     }
 }
 
 void JournalFile::RemoveAtCrash() const {
-    for (const Place& place : places_) RemoveWholeFile(place.path);
+    for (const Place& place : places_) files_->Remove(place.path);
 }
 
 }  // namespace moritelda

@@ -9,10 +9,13 @@
 // another program.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/files.h"
 
 namespace moritelda {
 
@@ -28,10 +31,17 @@ struct HiddenWindowEntry {
 
 constexpr const char* JOURNAL_PATH = "./hiddenwnd.dat";
 
+// The most entries a run writes to one place: its task table holds at most
+// 127 windows (128 slots), and it carries over at most as many leftovers of
+// the run before it. A longer file was damaged or made by someone else; what
+// it names beyond these is passed over, so that it cannot hold up the start.
+constexpr std::size_t MOST_JOURNAL_ENTRIES = 2 * 128;
+
 // The exact bytes of the journal file.
 std::string FormatJournal(const std::vector<HiddenWindowEntry>& entries);
 // The entries of a journal file; lines it does not understand are skipped.
-std::vector<HiddenWindowEntry> ParseJournal(const std::string& content);
+// Once most entries are read, the lines after them are passed over.
+std::vector<HiddenWindowEntry> ParseJournal(const std::string& content, std::size_t most = SIZE_MAX);
 
 // Where the engine records the windows it is about to hide. An empty list
 // means none is hidden any more.
@@ -42,7 +52,9 @@ public:
 };
 
 // The journal in its file. Each change replaces the file whole; an empty
-// list removes it. Nothing is written when the list did not change.
+// list removes it. Nothing is written when the list did not change and its
+// file still holds it (read back, since someone may have deleted the file or
+// its folder meanwhile).
 //
 // The file may live in more than one place, the program's directory first:
 // when a place cannot be written (a directory of that name, a full disk, no
@@ -56,13 +68,16 @@ public:
 
     explicit JournalFile(std::string path = JOURNAL_PATH) : JournalFile(std::vector<std::string>{std::move(path)}) {}
     // places: where the journal may be kept, the preferred one first; empty
-    // paths are left out.
-    explicit JournalFile(std::vector<std::string> places, UnwritableNotice unwritable = nullptr);
+    // paths are left out. files: where those places are, the disk but in
+    // tests.
+    explicit JournalFile(std::vector<std::string> places, UnwritableNotice unwritable = nullptr,
+                         FileStore& files = DiskFiles());
 
     void Record(const std::vector<HiddenWindowEntry>& entries) override;
     // The entries that an earlier run left behind, in any of the places;
-    // each window once.
-    std::vector<HiddenWindowEntry> ReadLeftover() const;
+    // each window once, at most MOST_JOURNAL_ENTRIES of each place. Learns
+    // which places hold no file, so that they are not asked to remove one.
+    std::vector<HiddenWindowEntry> ReadLeftover();
     // Forgets the file, after its windows were shown again.
     void Remove();
     // Deletes the file in every place and does nothing else: no memory is
@@ -72,8 +87,12 @@ public:
 private:
     struct Place {
         std::string path;
-        bool mayHoldFile = true;  // unknown at first: the first empty record removes it
+        bool mayHoldFile = true;  // unknown until the leftovers are read
     };
+    // Removes the file of every place but keep that may hold one.
+    void RemoveOthers(int keep);
+
+    FileStore* files_;
     std::vector<Place> places_;
     UnwritableNotice unwritable_;
     bool told_ = false;

@@ -70,8 +70,7 @@ void ParseLineRecords(const std::string& content, LineRecordHandler handler, voi
         }
         const bool endOfData = *position == '\0';
         *position++ = '\0';
-        handler(key, values, context);
-        if (endOfData) return;
+        if (handler(key, values, context) == STOP_LINE_RECORDS || endOfData) return;
     }
 }
 

@@ -12,8 +12,12 @@ constexpr int MAX_LINE_VALUES = 100;
 
 // Called once per record. key and values lie in the reader's buffer and are
 // valid only during the call. Returns 1 when it recognised the key, else 0;
-// the reader ignores the answer.
+// the reader ignores the answer, but for STOP_LINE_RECORDS.
 using LineRecordHandler = int (*)(const char* key, const char* const* values, void* context);
+// A handler's answer when it wants no more records: the reader ends there,
+// so that a file far longer than its reader needs costs no more than its
+// first part.
+constexpr int STOP_LINE_RECORDS = -1;
 
 // The UTF-8 byte-order mark that editors such as Notepad put at the start of
 // a file saved as UTF-8.

@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "platform/files.h"
+#include "storage/line_records.h"
 #include "storage_test_support.h"
+#include "support/fake_file_store.h"
 
 namespace moritelda {
 namespace {
@@ -48,36 +51,248 @@ TEST(JournalFormat, ReadsBackWhatItWritesAndSkipsWhatItCannotRead) {
     for (const Case& c : cases) EXPECT_EQ(ParseJournal(c.text), c.expected) << c.name;
 }
 
-TEST(JournalFile, WritesOnlyChangesAndRemovesItselfWhenNothingIsHidden) {
-    storagetest::TempDir dir;
-    ASSERT_TRUE(dir.Ok());
-    const std::string path = dir.File("hiddenwnd.dat");
-    JournalFile journal(path);
-    journal.Record({});
-    EXPECT_FALSE(std::ifstream(path).good());
+// The journal's places: the program's directory, and a folder of its own in
+// the user's application data, which no run may have made yet.
+const std::string FIRST_FOLDER = "C:/Programs/moritelda";
+const std::string FIRST = FIRST_FOLDER + "/hiddenwnd.dat";
+const std::string USER_FOLDER = "C:/Users/me/AppData";
+const std::string SECOND_FOLDER = USER_FOLDER + "/moritelda";
+const std::string SECOND = SECOND_FOLDER + "\\hiddenwnd.dat";
+const std::string PLACES[] = {FIRST, SECOND};
+const std::string FOLDERS[] = {FIRST_FOLDER, SECOND_FOLDER};
 
-    journal.Record({{1, 2, "A"}});
-    EXPECT_EQ(dir.Read("hiddenwnd.dat"), "Hidden=1,2,A\r\n");
-    // The same list again leaves the file alone, even if someone touched it.
-    dir.Write("hiddenwnd.dat", "touched");
-    journal.Record({{1, 2, "A"}});
-    EXPECT_EQ(dir.Read("hiddenwnd.dat"), "touched");
-    journal.Record({{1, 2, "A"}, {3, 4, "B"}});
-    EXPECT_EQ(JournalFile(path).ReadLeftover(), (std::vector<HiddenWindowEntry>{{1, 2, "A"}, {3, 4, "B"}}));
+const std::vector<HiddenWindowEntry> A{{1, 2, "A"}, {3, 4, "B"}};
+const std::vector<HiddenWindowEntry> B{{5, 6, "C"}};
+// What a killed run left behind.
+const std::vector<HiddenWindowEntry> OLD{{7, 8, "Old"}};
 
-    journal.Record({});
-    EXPECT_FALSE(std::ifstream(path).good());
-    EXPECT_TRUE(JournalFile(path).ReadLeftover().empty());
+// A disk as a user's is before a run: the program's folder, the user's
+// application data without moritelda's folder in it.
+FakeFileStore UsersDisk() {
+    FakeFileStore disk;
+    disk.MakeFolder(FIRST_FOLDER);
+    disk.MakeFolder(USER_FOLDER);
+    return disk;
 }
 
-// A journal that its first place cannot hold (here a directory of its name,
-// as a full disk or missing rights would) goes to the next place, and the
-// next start finds it there.
-TEST(JournalFile, GoesToTheNextPlaceWhenTheFirstCannotBeWrittenAndIsFoundThere) {
+// Asked of a copy, so that the disk itself is left as it is.
+bool CouldWrite(const FakeFileStore& disk, std::size_t place) {
+    FakeFileStore probe = disk;
+    if (place > 0) probe.MakeParentDirectory(PLACES[place]);
+    return probe.Replace(PLACES[place], "probe", false);
+}
+bool CouldRemove(const FakeFileStore& disk, std::size_t place) {
+    FakeFileStore probe = disk;
+    return probe.Remove(PLACES[place]);
+}
+
+// What must be on disk after a record: a file that names exactly the hidden
+// windows, in some place; only when no place can be written, the notice
+// instead. After an empty record, no file that could have been removed.
+void ExpectOnDisk(const FakeFileStore& disk, const std::vector<HiddenWindowEntry>& entries, int told) {
+    if (entries.empty()) {
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_FALSE(disk.FileAt(PLACES[i]) && CouldRemove(disk, i)) << "a journal stays in " << PLACES[i];
+        }
+        return;
+    }
+    const std::string text = FormatJournal(entries);
+    const bool held = disk.FileAt(FIRST) == text || disk.FileAt(SECOND) == text;
+    if (CouldWrite(disk, 0) || CouldWrite(disk, 1)) {
+        EXPECT_TRUE(held) << "no place holds " << text;
+    } else {
+        EXPECT_TRUE(held || told == 1) << "neither written nor told";
+    }
+}
+
+enum class Fault { FolderMissing, ReadOnly, FolderInItsPlace, HeldByAnotherProgram };
+const char* const FAULT_NAMES[] = {"its folder missing", "read-only", "a folder in its place",
+                                   "held by another program"};
+
+void Bring(FakeFileStore& disk, Fault fault, std::size_t place, bool on) {
+    const std::string& path = PLACES[place];
+    switch (fault) {
+    case Fault::FolderMissing:
+        if (on) disk.DeleteFolder(FOLDERS[place]);
+        else disk.MakeFolder(FOLDERS[place]);
+        break;
+    case Fault::ReadOnly:
+        disk.SetReadOnly(path, on);  // only where a file is
+        break;
+    case Fault::FolderInItsPlace:
+        if (on) disk.MakeFolder(path);
+        else disk.DeleteFolder(path);
+        break;
+    case Fault::HeldByAnotherProgram:
+        disk.SetHeld(path, on);  // only where a file is
+        break;
+    }
+}
+
+// Each fault in each place, there from the start (a read-only or held file is
+// then one that a killed run left) or brought about right after the first
+// write; a fault of the second place also while the first cannot be written,
+// so that it hits the place that holds the journal. Every record is followed
+// by the check of what is on disk, up to the end where the faults are gone
+// and an empty record must leave no journal anywhere.
+TEST(JournalFile, WhateverFaultAPlaceHasAFileNamesEveryHiddenWindow) {
+    for (int f = 0; f < 4; ++f) {
+        for (std::size_t place = 0; place < 2; ++place) {
+            for (const bool fromTheStart : {true, false}) {
+                for (const bool firstBlocked : {false, true}) {
+                    if (firstBlocked && place == 0) continue;
+                    const Fault fault = static_cast<Fault>(f);
+                    SCOPED_TRACE(std::string("place ") + std::to_string(place + 1) + " " + FAULT_NAMES[f] +
+                                 (fromTheStart ? " from the start" : " after the first write") +
+                                 (firstBlocked ? ", the first place a folder" : ""));
+                    FakeFileStore disk = UsersDisk();
+                    if (firstBlocked) Bring(disk, Fault::FolderInItsPlace, 0, true);
+                    if (fromTheStart) {
+                        if (fault == Fault::ReadOnly || fault == Fault::HeldByAnotherProgram) {
+                            disk.PutFile(PLACES[place], FormatJournal(OLD));
+                        }
+                        Bring(disk, fault, place, true);
+                    }
+                    int told = 0;
+                    const auto tell = [&told](const std::string&) { ++told; };
+                    JournalFile journal({FIRST, SECOND}, tell, disk);
+                    journal.ReadLeftover();
+
+                    const auto record = [&](const std::vector<HiddenWindowEntry>& entries) {
+                        journal.Record(entries);
+                        ExpectOnDisk(disk, entries, told);
+                    };
+                    record(A);
+                    if (!fromTheStart) Bring(disk, fault, place, true);
+                    record(A);
+                    record({});
+                    record(A);
+                    record(B);
+                    record(B);
+                    EXPECT_LE(told, 1);
+
+                    Bring(disk, fault, place, false);
+                    if (firstBlocked) Bring(disk, Fault::FolderInItsPlace, 0, false);
+                    record(A);
+                    record({});
+                    EXPECT_EQ(disk.FileAt(FIRST), std::nullopt);
+                    EXPECT_EQ(disk.FileAt(SECOND), std::nullopt);
+                }
+            }
+        }
+    }
+}
+
+// Four windows on desktop 1, desktop 2 empty, switched 1, 2, 1, 2: the
+// journal of the second switch must be on disk as the first one was.
+TEST(JournalFile, ARoundTripThroughAnEmptyDesktopWritesTheJournalAgain) {
+    FakeFileStore disk = UsersDisk();
+    JournalFile journal({FIRST, SECOND}, nullptr, disk);
+    EXPECT_TRUE(journal.ReadLeftover().empty());
+    disk.calls.clear();
+    journal.Record(A);
+    journal.Record({});
+    journal.Record(A);
+    EXPECT_EQ(disk.FileAt(FIRST), FormatJournal(A));
+    EXPECT_FALSE(disk.HasFolder(SECOND_FOLDER));
+    // The user's folder held no file at the start, and none was written
+    // there since: it is never asked to remove one.
+    for (const std::string& call : disk.calls) EXPECT_EQ(call.find(SECOND), std::string::npos) << call;
+}
+
+// A place whose removal fails keeps its stale file; the place that held the
+// list lost its own, so the same list is written again.
+TEST(JournalFile, TheSameListIsWrittenAgainOnceItsFileIsGone) {
+    FakeFileStore disk = UsersDisk();
+    disk.PutFile(SECOND, FormatJournal(OLD));
+    disk.SetHeld(SECOND, true);
+    JournalFile journal({FIRST, SECOND}, nullptr, disk);
+    EXPECT_TRUE(journal.ReadLeftover().empty());
+    journal.Record(A);
+    journal.Record({});
+    journal.Record(A);
+    EXPECT_EQ(disk.FileAt(FIRST), FormatJournal(A));
+}
+
+TEST(JournalFile, WritesOnlyWhatChangedOrWhatTheDiskNoLongerHolds) {
+    FakeFileStore disk = UsersDisk();
+    JournalFile journal({FIRST, SECOND}, nullptr, disk);
+    journal.ReadLeftover();
+    const auto writes = [&disk] {
+        return std::count_if(disk.calls.begin(), disk.calls.end(),
+                             [](const std::string& call) { return call.rfind("replace ", 0) == 0; });
+    };
+    journal.Record({});
+    EXPECT_EQ(writes(), 0);
+    journal.Record(A);
+    journal.Record(A);
+    EXPECT_EQ(writes(), 1);
+    EXPECT_EQ(disk.FileAt(FIRST), FormatJournal(A));
+
+    // Someone else changed or deleted the file: the same list is written
+    // again.
+    disk.PutFile(FIRST, "touched");
+    journal.Record(A);
+    EXPECT_EQ(disk.FileAt(FIRST), FormatJournal(A));
+    disk.DeleteFolder(FIRST_FOLDER);
+    journal.Record(A);
+    EXPECT_EQ(disk.FileAt(SECOND), FormatJournal(A));
+    EXPECT_EQ(writes(), 4);
+
+    journal.Record({});
+    EXPECT_EQ(disk.FileAt(SECOND), std::nullopt);
+}
+
+// Each place gives at most a run's worth of entries, its first ones: the
+// windows a damaged or foreign file names among thousands of others still
+// come back, and the start is not held up by the rest.
+TEST(JournalFile, LeftoversAreTheFirstOfEachPlaceEachWindowOnce) {
+    FakeFileStore disk = UsersDisk();
+    const auto entriesFrom = [](std::uint64_t first, std::uint64_t last) {
+        std::vector<HiddenWindowEntry> entries;
+        for (std::uint64_t handle = first; handle <= last; ++handle) entries.push_back({handle, 9, "W"});
+        return entries;
+    };
+    disk.PutFile(FIRST, FormatJournal(entriesFrom(1, 3000)));
+    // The second place repeats some of the first place's windows.
+    disk.PutFile(SECOND, UTF8_MARK + std::string("junk\r\n") + FormatJournal(entriesFrom(200, 3000)));
+    JournalFile journal({FIRST, SECOND}, nullptr, disk);
+    EXPECT_EQ(journal.ReadLeftover(), entriesFrom(1, 200 + MOST_JOURNAL_ENTRIES - 1));
+    EXPECT_EQ(ParseJournal(FormatJournal(entriesFrom(1, 3000)), 5), entriesFrom(1, 5));
+
+    journal.Remove();
+    EXPECT_EQ(disk.FileAt(FIRST), std::nullopt);
+    EXPECT_EQ(disk.FileAt(SECOND), std::nullopt);
+}
+
+TEST(JournalFile, TellsOnceWithTheFirstPlaceWhenNoPlaceCanBeWritten) {
+    FakeFileStore disk = UsersDisk();
+    disk.MakeFolder(FIRST);
+    // The user's folder is a file: nothing can be made under it.
+    disk.DeleteFolder(USER_FOLDER);
+    disk.PutFile(USER_FOLDER, "not a folder");
+    std::vector<std::string> told;
+    const auto tell = [&told](const std::string& place) { told.push_back(place); };
+    JournalFile journal({FIRST, SECOND}, tell, disk);
+    journal.ReadLeftover();
+    journal.Record(A);
+    journal.Record(B);
+    journal.Record(A);
+    EXPECT_EQ(told, std::vector<std::string>{FIRST});
+    // Each change is tried again: a place that becomes writable takes it.
+    disk.DeleteFolder(FIRST);
+    journal.Record(A);
+    EXPECT_EQ(disk.FileAt(FIRST), FormatJournal(A));
+    EXPECT_EQ(told.size(), 1u);
+}
+
+// The same on the real disk, through the free functions: a journal that its
+// first place cannot hold goes to the next place, whose folder it makes, and
+// the next start finds it there.
+TEST(JournalFile, GoesToTheNextPlaceOnTheDiskAndIsFoundThere) {
     storagetest::TempDir dir;
     ASSERT_TRUE(dir.Ok());
     const std::string first = dir.File("hiddenwnd.dat");
-    // The second place's folder does not exist yet: the journal makes it.
     const std::string second = dir.File("appdata") + "/hiddenwnd.dat";
     ASSERT_TRUE(std::filesystem::create_directory(first));
     std::vector<std::string> told;
@@ -101,35 +316,17 @@ TEST(JournalFile, GoesToTheNextPlaceWhenTheFirstCannotBeWrittenAndIsFoundThere) 
     EXPECT_TRUE(JournalFile({first, second}).ReadLeftover().empty());
 }
 
-TEST(JournalFile, LeftoversOfEveryPlaceAreReadEachWindowOnce) {
+// A file whose folder is not there, or where a file stands in the folder's
+// place, is gone: nothing to remove.
+TEST(DiskFiles, AFileWithoutItsFolderIsGone) {
     storagetest::TempDir dir;
     ASSERT_TRUE(dir.Ok());
-    dir.Write("one.dat", "Hidden=1,2,A\r\nHidden=3,4,B\r\n");
-    dir.Write("two.dat", "\xEF\xBB\xBFHidden=3,4,B\r\nHidden=5,6,C\r\n");
-    JournalFile journal({dir.File("one.dat"), dir.File("two.dat")});
-    EXPECT_EQ(journal.ReadLeftover(), (std::vector<HiddenWindowEntry>{{1, 2, "A"}, {3, 4, "B"}, {5, 6, "C"}}));
-    journal.Remove();
-    EXPECT_FALSE(std::filesystem::exists(dir.File("one.dat")));
-    EXPECT_FALSE(std::filesystem::exists(dir.File("two.dat")));
-}
-
-TEST(JournalFile, TellsOnceWithTheFirstPlaceWhenNoPlaceCanBeWritten) {
-    storagetest::TempDir dir;
-    ASSERT_TRUE(dir.Ok());
-    const std::string first = dir.File("hiddenwnd.dat");
-    const std::string second = dir.File("no such folder") + "/deeper/hiddenwnd.dat";
-    ASSERT_TRUE(std::filesystem::create_directory(first));
-    std::vector<std::string> told;
-    JournalFile journal({first, second}, [&told](const std::string& place) { told.push_back(place); });
-    journal.Record({{1, 2, "A"}});
-    journal.Record({{1, 2, "A"}, {3, 4, "B"}});
-    journal.Record({{1, 2, "A"}});
-    EXPECT_EQ(told, std::vector<std::string>{first});
-    // Each change is tried again: a place that becomes writable takes it.
-    std::filesystem::remove(first);
-    journal.Record({{1, 2, "A"}});
-    EXPECT_EQ(dir.Read("hiddenwnd.dat"), "Hidden=1,2,A\r\n");
-    EXPECT_EQ(told.size(), 1u);
+    dir.Write("plain", "a file");
+    for (const std::string& path : {dir.File("no such folder/hiddenwnd.dat"), dir.File("plain/hiddenwnd.dat")}) {
+        EXPECT_TRUE(RemoveWholeFile(path)) << path;
+        std::string content;
+        EXPECT_EQ(ReadFileBytes(path, content), FileReadOutcome::Missing) << path;
+    }
 }
 
 // Remembers every list recorded, with the number of window calls made before.

@@ -107,6 +107,19 @@ TEST(LineRecords, SplitsRecordsAsTheFilesAreWritten) {
 
 // A file saved as UTF-8 by an editor starts with a byte-order mark; each
 // file's reader takes its first line as if the mark were not there.
+// A handler that has what it needs ends the reading: no record after that
+// one is handed over, whatever follows.
+TEST(LineRecords, AHandlerCanEndTheReading) {
+    const auto stopAtSecond = [](const char* key, const char* const*, void* context) {
+        auto& keys = *static_cast<std::vector<std::string>*>(context);
+        keys.push_back(key);
+        return keys.size() == 2 ? STOP_LINE_RECORDS : 1;
+    };
+    std::vector<std::string> keys;
+    ParseLineRecords("A=1\r\nB=2\r\nC=3\r\nD", stopAtSecond, &keys);
+    EXPECT_EQ(keys, (std::vector<std::string>{"A", "B"}));
+}
+
 TEST(LineRecords, EveryFileReaderSkipsALeadingUtf8Mark) {
     struct Case {
         const char* file;

@@ -4,6 +4,8 @@
 // switch nor keeps the other windows from switching.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -236,6 +238,80 @@ TEST_F(NoWindowLost, TheJournalGoesToTheUsersFolderWhenTheProgramsCannotHoldIt) 
     EXPECT_FALSE(dir_.Exists(kept));
     ASSERT_TRUE(app_->PostQuit());
     EXPECT_EQ(0u, app_->WaitForExit());
+}
+
+// Four windows on desktop 1 and none on desktop 2, switched there, back and
+// there again, while the user's folder has no folder of moritelda's yet: the
+// journal of the last switch is on disk as that of the first was, and the
+// next start after a kill shows all four.
+TEST_F(NoWindowLost, TheJournalIsWrittenAgainAfterARoundTripThroughAnEmptyDesktop) {
+    ASSERT_TRUE(CreateDirectoryA(dir_.File("appdata").c_str(), nullptr));
+    const UserDataFolder appdata(dir_.File("appdata"));
+    Start();
+    TaskWindows tasks({"Round 1", "Round 2", "Round 3", "Round 4"});
+    ASSERT_TRUE(tasks.AllFound());
+    ASSERT_TRUE(SendChange(app_->ProcessId(), NEXT));
+    ASSERT_TRUE(SendChange(app_->ProcessId(), PREVIOUS));
+    ASSERT_TRUE(AllVisible(tasks.All())) << Titles(tasks.All());
+    ASSERT_TRUE(SendChange(app_->ProcessId(), NEXT));
+    ASSERT_TRUE(NoneVisible(tasks.All())) << Titles(tasks.All());
+
+    app_->Kill();
+    EXPECT_TRUE(dir_.Exists(JOURNAL) || dir_.Exists("appdata\\moritelda\\hiddenwnd.dat"));
+    Start();
+    EXPECT_TRUE(WaitUntil([&] { return AllVisible(tasks.All()); })) << Titles(tasks.All());
+    ASSERT_TRUE(app_->PostQuit());
+    EXPECT_EQ(0u, app_->WaitForExit());
+}
+
+// A journal far longer than any run writes (damaged, or made by someone
+// else): the hidden windows it names first come back, and the start is not
+// held up by the 600,000 entries after them. The time from the start to the
+// first answer is printed, with a journal of those windows alone and with the
+// long one.
+TEST_F(NoWindowLost, AJournalFarTooLongNeitherHoldsUpTheStartNorLosesItsFirstWindows) {
+    ASSERT_TRUE(CreateDirectoryA(dir_.File("appdata").c_str(), nullptr));
+    const UserDataFolder appdata(dir_.File("appdata"));
+    TaskWindows tasks({"Long 1", "Long 2", "Long 3"});
+    ASSERT_TRUE(tasks.AllFound());
+    std::string named;
+    for (HWND window : tasks.All()) {
+        DWORD processId = 0;
+        GetWindowThreadProcessId(window, &processId);
+        named += "Hidden=" + std::to_string(reinterpret_cast<std::uintptr_t>(window)) + "," +
+                 std::to_string(processId) + ",MoriteldaTaskWindow\r\n";
+    }
+    // Windows that are not there: no process has that id.
+    std::string junk;
+    constexpr int JUNK_ENTRIES = 600000;
+    for (int i = 0; i < JUNK_ENTRIES; ++i) {
+        junk += "Hidden=" + std::to_string(0x40000000 + i) + ",99999,JunkClass\r\n";
+    }
+
+    DWORD answeredMs[2] = {};
+    for (const bool longFile : {false, true}) {
+        SCOPED_TRACE(longFile ? "the long journal" : "the windows alone");
+        for (HWND window : tasks.All()) ShowWindow(window, SW_HIDE);
+        ASSERT_TRUE(NoneVisible(tasks.All()));
+        dir_.Write(JOURNAL, longFile ? named + junk : named);
+        AwaitTheLastRunsEnd();
+        const DWORD start = GetTickCount();
+        app_ = std::make_unique<Program>(dir_.File("moritelda.exe"));
+        const HWND requests = RequestWindow();
+        ASSERT_TRUE(requests != nullptr) << "no answer within " << WAIT_MS << " ms";
+        DWORD_PTR desktop = 0;
+        ASSERT_TRUE(SendMessageTimeoutA(requests, RegisterWindowMessageA("WM_MORITELDA_QUERY"), 0, 0, SMTO_NORMAL,
+                                        WAIT_MS, &desktop));
+        answeredMs[longFile] = GetTickCount() - start;
+        EXPECT_EQ(1u, desktop);
+        EXPECT_TRUE(WaitUntil([&] { return AllVisible(tasks.All()); })) << Titles(tasks.All());
+        EXPECT_FALSE(dir_.Exists(JOURNAL));
+        ASSERT_TRUE(app_->PostQuit());
+        EXPECT_EQ(0u, app_->WaitForExit());
+    }
+    std::printf("JOURNAL_START windows_alone_ms=%lu long_journal_ms=%lu long_journal_bytes=%zu entries=%d\n",
+                static_cast<unsigned long>(answeredMs[0]), static_cast<unsigned long>(answeredMs[1]),
+                named.size() + junk.size(), JUNK_ENTRIES + 3);
 }
 
 TEST_F(NoWindowLost, AJournalThatCanBeWrittenNowhereIsToldOnceWithItsPath) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "platform/files.h"
 #include "storage/rules.h"
 #include "storage/settings.h"
 
@@ -152,6 +153,19 @@ TEST_F(InCaseDir, ARuleFileLockedWhenTheRulesWereReadIsNeverReplaced) {
     ASSERT_TRUE(dir.Read("wndrule.ini", bytes));
     EXPECT_EQ(file, bytes);
     EXPECT_FALSE(dir.Exists("wndrule.ini.new"));
+}
+
+// The user's folder before any run has made moritelda's folder in it: the
+// journal there is gone, as it is when only the file is missing. A file in the
+// folder's place holds no file either.
+TEST_F(InCaseDir, AFileWhoseFolderIsNotThereIsGone) {
+    dir.Write("plain", "a file");
+    for (const char* name : {"hiddenwnd.dat", "no such folder\\hiddenwnd.dat", "plain\\hiddenwnd.dat"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(RemoveWholeFile(dir.File(name)));
+        std::string content;
+        EXPECT_EQ(FileReadOutcome::Missing, ReadFileBytes(dir.File(name), content));
+    }
 }
 
 }  // namespace
