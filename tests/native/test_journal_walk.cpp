@@ -11,6 +11,12 @@
 //   back in the order it was left, with the window that was active.
 // At the end a quit shows every window and leaves no journal.
 //
+// The journal lives in two places on a simulated disk that answers as
+// Windows does: the program's folder, and the user's folder, whose
+// "moritelda" folder a normal install does not have; either place may turn
+// read-only, be held open by another program, or have a folder where the
+// file should be, while the other can be written.
+//
 // A failure prints its seed and the steps that led to it; MORITELDA_WALK_SEED
 // replays one seed, MORITELDA_WALK_STEPS sets the length.
 #include <gtest/gtest.h>
@@ -26,26 +32,25 @@
 #include <vector>
 
 #include "desktop/engine.h"
+#include "support/fake_file_store.h"
 #include "support/fake_window_system.h"
 
 namespace moritelda {
 namespace {
 
-// The journal's place on disk: what the last record left there.
-class DiskJournal : public HiddenJournal {
-public:
-    void Record(const std::vector<HiddenWindowEntry>& entries) override { onDisk = entries; }
-    std::vector<HiddenWindowEntry> onDisk;
-};
+const std::vector<std::string> PLACES = {"C:/app/hiddenwnd.dat", "C:/Users/user/AppData/moritelda/hiddenwnd.dat"};
 
-// One run of moritelda: its records and its engine, made anew after a kill.
+// One run of moritelda: its records, its journal and its engine, made anew
+// after a kill.
 struct Run {
-    Run(FakeWindowSystem& fake, HiddenJournal& journal) : engine(fake, state, rules, shell) {
+    Run(FakeWindowSystem& fake, FakeFileStore& disk)
+        : journal(PLACES, nullptr, disk), engine(fake, state, rules, shell) {
         engine.SetJournal(&journal);
     }
     DesktopState state;
     RuleTable rules;
     ShellLinks shell;
+    JournalFile journal;
     DesktopEngine engine;
 };
 
@@ -60,6 +65,8 @@ constexpr std::size_t MOST_WINDOWS = 40;
 class Walk {
 public:
     explicit Walk(unsigned seed) : random_(seed) {
+        disk_.MakeFolder("C:/app");
+        disk_.MakeFolder("C:/Users/user/AppData");
         fake_.shuffle = [this](std::size_t below) { return Below(below); };
         FakeWindowOptions tray;
         tray.className = "Shell_TrayWnd";
@@ -92,9 +99,11 @@ public:
             Lag();
         } else if (choice < 86) {
             LateCalls();
-        } else if (choice < 94) {
+        } else if (choice < 90) {
             Note("time passes");
             fake_.Pause(static_cast<unsigned>(Below(3000)));
+        } else if (choice < 95) {
+            DiskFault();
         } else {
             Kill();
         }
@@ -103,7 +112,8 @@ public:
 
     // Every program answers again, and moritelda quits.
     std::string Quit() {
-        Note("every program answers; quit");
+        Note("every program answers, every place can be written; quit");
+        for (const std::string& place : PLACES) Mend(place);
         for (WindowHandle window : windows_) {
             FakeWindow& state = fake_.Window(window);
             state.hung = state.lagging = state.callsLate = false;
@@ -117,7 +127,7 @@ public:
         for (WindowHandle window : Alive()) {
             if (!fake_.IsWindowVisible(window)) problems << Name(window) << " is hidden after the quit; ";
         }
-        for (const HiddenWindowEntry& entry : journal_.onDisk) {
+        for (const HiddenWindowEntry& entry : OnDisk()) {
             const auto window = static_cast<WindowHandle>(entry.handle);
             problems << Name(window) << (fake_.IsWindow(window) ? "" : " (gone)") << " is left in the journal; ";
         }
@@ -156,8 +166,8 @@ private:
     void Touch() { left_.clear(); }
 
     void Start() {
-        run_ = std::make_unique<Run>(fake_, journal_);
-        run_->engine.AdoptLeftovers(journal_.onDisk);
+        run_ = std::make_unique<Run>(fake_, disk_);
+        run_->engine.AdoptLeftovers(run_->journal.ReadLeftover());
         run_->engine.MergeTaskbarTasks();
         run_->engine.PruneTasks();
         Touch();
@@ -298,13 +308,66 @@ private:
         Start();
     }
 
+    // Every entry that the files in the journal's places hold.
+    std::vector<HiddenWindowEntry> OnDisk() const {
+        std::vector<HiddenWindowEntry> entries;
+        for (const std::string& place : PLACES) {
+            if (const std::optional<std::string> bytes = disk_.FileAt(place)) {
+                for (const HiddenWindowEntry& entry : ParseJournal(*bytes)) entries.push_back(entry);
+            }
+        }
+        return entries;
+    }
+
+    // The place can be written again: no fault, its folder there or makable.
+    void Mend(const std::string& place) {
+        disk_.SetReadOnly(place, false);
+        disk_.SetHeld(place, false);
+        if (disk_.HasFolder(place)) disk_.DeleteFolder(place);
+    }
+
+    // A fault in one place; the other is mended, so that some place can
+    // always be written.
+    void DiskFault() {
+        const std::size_t at = Below(PLACES.size());
+        const std::string& place = PLACES[at];
+        Mend(PLACES[1 - at]);
+        Mend(place);
+        const std::string folder = place.substr(0, place.find_last_of('/'));
+        // A fault that takes a file away is somebody deleting the journal,
+        // which nothing can keep: those come only where no file is.
+        const bool holdsFile = disk_.FileAt(place).has_value();
+        switch (Below(holdsFile ? 2 : 5)) {
+            case 0:
+                Note("place " + std::to_string(at + 1) + ": read-only");
+                disk_.SetReadOnly(place, true);
+                break;
+            case 1:
+                Note("place " + std::to_string(at + 1) + ": held open by another program");
+                disk_.SetHeld(place, true);
+                break;
+            case 2:
+                Note("place " + std::to_string(at + 1) + ": a folder where the file should be");
+                disk_.MakeFolder(place);
+                break;
+            case 3:
+                Note("place " + std::to_string(at + 1) + ": its folder deleted");
+                if (at == 1) disk_.DeleteFolder(folder);
+                break;
+            default:
+                Note("place " + std::to_string(at + 1) + ": mended");
+                break;
+        }
+    }
+
     std::string Check() {
         std::ostringstream problems;
         for (WindowHandle window : Alive()) {
             if (!fake_.EndsHidden(window)) continue;
             const FakeWindow& state = fake_.Window(window);
+            const std::vector<HiddenWindowEntry> onDisk = OnDisk();
             const bool journaled =
-                std::any_of(journal_.onDisk.begin(), journal_.onDisk.end(), [&](const HiddenWindowEntry& entry) {
+                std::any_of(onDisk.begin(), onDisk.end(), [&](const HiddenWindowEntry& entry) {
                     return entry.handle == window && entry.processId == state.processId &&
                            entry.className == state.className;
                 });
@@ -352,7 +415,7 @@ private:
 
     std::mt19937 random_;
     FakeWindowSystem fake_;
-    DiskJournal journal_;
+    FakeFileStore disk_;
     std::unique_ptr<Run> run_;
     std::vector<WindowHandle> windows_;
     std::vector<std::string> steps_;
