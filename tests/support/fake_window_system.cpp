@@ -11,9 +11,7 @@ namespace {
 
 constexpr WindowHandle FIRST_HANDLE = 0x1000;
 constexpr WindowHandle HANDLE_STEP = 0x10;
-constexpr std::uint32_t POS_NOZORDER = 0x0004;
 constexpr std::uint32_t PLACEMENT_RESTORETOMAXIMIZED = 0x0002;
-constexpr int SHOW_SHOWMINIMIZED = 2;
 constexpr int SHOW_SHOWNA = 8;
 constexpr int SHOW_SHOWDEFAULT = 10;
 
@@ -63,6 +61,13 @@ std::string SetPlacementCall(WindowHandle window, std::uint32_t showCmd) {
 }
 
 std::string SwitchCall(WindowHandle window) { return "SwitchToThisWindow " + HandleText(window); }
+
+std::string MoveCall(WindowHandle window, const RectRecord& rect) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%d,%d,%d,%d", static_cast<int>(rect.left), static_cast<int>(rect.top),
+                  static_cast<int>(rect.right), static_cast<int>(rect.bottom));
+    return "MoveWindowAsync " + HandleText(window) + " " + text;
+}
 
 std::string NoticeCall(EngineNotice notice) {
     switch (notice) {
@@ -289,7 +294,7 @@ bool FakeWindowSystem::TakesRequestsNow(WindowHandle window) {
 void FakeWindowSystem::ShowWindowAsync(WindowHandle window, int showCommand) {
     calls.push_back(ShowWindowCall(window, showCommand));
     if (!TakesRequestsNow(window)) {
-        queued_[window].push_back({true, showCommand, NO_WINDOW, 0});
+        queued_[window].push_back({QueuedRequest::Show, showCommand, NO_WINDOW, 0, {}});
         return;
     }
     FakeWindow* found = Find(window);
@@ -312,11 +317,7 @@ void FakeWindowSystem::RunQueuedRequests() {
         while (!queue.empty()) {
             const QueuedRequest request = queue.front();
             queue.pop_front();
-            if (request.show) {
-                if (FakeWindow* target = Find(window)) ApplyShow(*target, request.showCommand);
-            } else {
-                ApplyPosition(window, request.insertAfter, request.flags);
-            }
+            ApplyQueued(window, request);
         }
     }
 }
@@ -338,7 +339,7 @@ bool FakeWindowSystem::SetWindowPos(WindowHandle window, WindowHandle insertAfte
     calls.push_back(SetWindowPosCall(window, insertAfter, flags));
     if (flags & POS_ASYNCWINDOWPOS) {
         if (!TakesRequestsNow(window)) {
-            queued_[window].push_back({false, 0, insertAfter, flags});
+            queued_[window].push_back({QueuedRequest::Position, 0, insertAfter, flags, {}});
             return Find(window) != nullptr;
         }
     } else {
@@ -387,6 +388,39 @@ bool FakeWindowSystem::ApplyPosition(WindowHandle window, WindowHandle insertAft
     return true;
 }
 
+void FakeWindowSystem::ApplyQueued(WindowHandle window, const QueuedRequest& request) {
+    switch (request.kind) {
+        case QueuedRequest::Show:
+            if (FakeWindow* target = Find(window)) ApplyShow(*target, request.showCommand);
+            break;
+        case QueuedRequest::Position: ApplyPosition(window, request.insertAfter, request.flags); break;
+        case QueuedRequest::Move: ApplyMove(window, request.rect); break;
+    }
+}
+
+void FakeWindowSystem::MoveWindowAsync(WindowHandle window, const RectRecord& rect) {
+    calls.push_back(MoveCall(window, rect));
+    if (!TakesRequestsNow(window)) {
+        queued_[window].push_back({QueuedRequest::Move, 0, NO_WINDOW, 0, rect});
+        return;
+    }
+    ApplyMove(window, rect);
+}
+
+void FakeWindowSystem::ApplyMove(WindowHandle window, const RectRecord& rect) {
+    FakeWindow* moved = Find(window);
+    if (moved == nullptr || moved->minimized || moved->maximized) return;
+    // The move is in screen coordinates; the normal position, but a tool
+    // window's, in those of the primary monitor's work area.
+    PointRecord origin{0, 0};
+    for (const MonitorRecord& monitor : monitors) {
+        if (monitor.primary && !(moved->exStyle & EXSTYLE_TOOLWINDOW)) {
+            origin = {monitor.workArea.left, monitor.workArea.top};
+        }
+    }
+    moved->normalPosition = {rect.left - origin.x, rect.top - origin.y, rect.right - origin.x, rect.bottom - origin.y};
+}
+
 bool FakeWindowSystem::GetPlacement(WindowHandle window, PlacementRecord& placement) {
     FakeWindow* found = Find(window);
     if (!found || found->placementFails || placement.length != PLACEMENT_LENGTH) return false;
@@ -403,7 +437,7 @@ bool FakeWindowSystem::SetPlacement(WindowHandle window, const PlacementRecord& 
     calls.push_back(SetPlacementCall(window, placement.showCmd));
     NoteCallOnHungWindow(window);
     FakeWindow* found = Find(window);
-    if (!found || placement.length != PLACEMENT_LENGTH) return false;
+    if (!found || found->setPlacementFails || placement.length != PLACEMENT_LENGTH) return false;
     found->minPosition = placement.minPosition;
     found->maxPosition = placement.maxPosition;
     found->normalPosition = placement.normalPosition;
@@ -442,8 +476,7 @@ bool FakeWindowSystem::AwaitThread(WindowHandle window) {
     while (!queue->second.empty() && target != nullptr && !target->hung) {
         const QueuedRequest request = queue->second.front();
         queue->second.pop_front();
-        if (request.show) ApplyShow(*target, request.showCommand);
-        else ApplyPosition(window, request.insertAfter, request.flags);
+        ApplyQueued(window, request);
     }
     return true;
 }
