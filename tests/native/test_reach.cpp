@@ -3,11 +3,13 @@
 // windows and monitors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "desktop/reach.h"
+#include "engine_fixture.h"
 
 namespace moritelda {
 namespace {
@@ -87,6 +89,152 @@ TEST(Reach, PlacementsCountFromThePrimaryMonitorsWorkArea) {
     const PointRecord none = WorkspaceOrigin({});
     EXPECT_EQ(none.x, 0);
     EXPECT_EQ(none.y, 0);
+}
+
+// Windows on desktop 1 of a 1280 x 800 screen; the screen changes while they
+// are hidden on desktop 2, then desktop 1 is shown again.
+class ReachTest : public EngineTest {
+protected:
+    WindowHandle Add(const char* title, RectRecord normal, bool maximized = false, bool minimized = false) {
+        FakeWindowOptions options;
+        options.title = title;
+        options.normalPosition = normal;
+        options.maximized = maximized;
+        options.minimized = minimized;
+        return fake.AddWindow(options);
+    }
+
+    void LeaveThenReturn(const std::vector<MonitorRecord>& meanwhile) {
+        engine.MergeTaskbarTasks();
+        engine.PruneTasks();
+        engine.SwitchDesktop(2);
+        for (int i = 0; i < state.taskCount; ++i) ASSERT_FALSE(fake.IsWindowVisible(state.tasks[i]->hwnd));
+        fake.monitors = meanwhile;
+        fake.calls.clear();
+        engine.SwitchDesktop(1);
+    }
+
+    std::string Normal(WindowHandle window) { return Text(fake.Window(window).normalPosition); }
+
+    // Neither moved nor placed.
+    bool Untouched(WindowHandle window) {
+        const std::string handle = SwitchCall(window).substr(std::string("SwitchToThisWindow ").size());
+        return std::none_of(fake.calls.begin(), fake.calls.end(), [&](const std::string& call) {
+            return call.rfind("MoveWindowAsync " + handle + " ", 0) == 0 ||
+                   call.rfind("SetPlacement " + handle + " ", 0) == 0;
+        });
+    }
+
+    bool Called(const std::string& call) const {
+        return std::find(fake.calls.begin(), fake.calls.end(), call) != fake.calls.end();
+    }
+};
+
+TEST_F(ReachTest, WindowsOutOfReachOfASmallerScreenComeBackInReachInTheirStates) {
+    const WindowHandle low = Add("Low", {950, 550, 1350, 850});
+    const WindowHandle right = Add("Right", {1100, 300, 1500, 600});
+    const WindowHandle maximized = Add("Maximized", {900, 400, 1300, 700}, true);
+    const WindowHandle minimized = Add("Minimized", {1000, 100, 1400, 400}, false, true);
+    const WindowHandle home = Add("Home", {100, 80, 500, 380});
+    fake.SetForeground(home);
+
+    LeaveThenReturn({SMALL});
+
+    for (WindowHandle window : {low, right, maximized, minimized, home}) EXPECT_TRUE(fake.IsWindowVisible(window));
+    EXPECT_EQ(Normal(low), "(400,260)-(800,560)");
+    EXPECT_EQ(Normal(right), "(400,260)-(800,560)");
+    EXPECT_FALSE(fake.IsIconic(low) || fake.IsZoomed(low) || fake.IsIconic(right) || fake.IsZoomed(right));
+    EXPECT_TRUE(Called(MoveCall(low, {400, 260, 800, 560})));
+    // The maximized one maximizes on the screen there is, and a restore
+    // later lands on it; the minimized one stays minimized, not activated.
+    EXPECT_TRUE(fake.IsZoomed(maximized));
+    EXPECT_EQ(Normal(maximized), "(400,260)-(800,560)");
+    EXPECT_TRUE(fake.IsIconic(minimized));
+    EXPECT_EQ(Normal(minimized), "(400,100)-(800,400)");
+    EXPECT_TRUE(Called(SetPlacementCall(minimized, SHOW_MINNOACTIVE)));
+    // The window still in reach keeps its exact place, and the desktop its
+    // order and its active window.
+    EXPECT_EQ(Normal(home), "(100,80)-(500,380)");
+    EXPECT_TRUE(Untouched(home));
+    EXPECT_EQ(fake.ForegroundWindow(), home);
+    const std::vector<WindowHandle> captured = Snapshot(1);
+    ASSERT_EQ(captured.size(), 5u);
+    EXPECT_EQ(captured.front(), home);
+    std::vector<WindowHandle> order;
+    for (WindowHandle window : fake.TopLevelWindows()) {
+        if (std::find(captured.begin(), captured.end(), window) != captured.end()) order.push_back(window);
+    }
+    EXPECT_EQ(order, captured);
+}
+
+TEST_F(ReachTest, AMaximizedWindowWhosePlacementIsRefusedIsMovedOverTheWorkAreaLeft) {
+    // Under Wine another program's window refuses its placement, and the
+    // placement read gives the rectangle it is shown in: here maximized on
+    // the second monitor.
+    fake.monitors = {PRIMARY, RIGHT};
+    const WindowHandle maximized = Add("Maximized", {1276, -4, 2308, 772}, true);
+    fake.Window(maximized).setPlacementFails = true;
+
+    LeaveThenReturn({PRIMARY});
+
+    EXPECT_TRUE(fake.IsZoomed(maximized));
+    EXPECT_TRUE(Called(SetPlacementCall(maximized, SHOW_MAXIMIZED)));
+    EXPECT_TRUE(Called(MoveCall(maximized, {0, 0, 1280, 760})));
+}
+
+TEST_F(ReachTest, TheWindowsOfAMonitorRemovedWhileTheyWereHiddenComeToTheOneLeft) {
+    const WindowHandle there = Add("There", {1500, 100, 1900, 400});
+    const WindowHandle big = Add("Big there", {1400, 50, 2200, 700}, true);
+    const WindowHandle across = Add("Across", {1100, 100, 1500, 400});
+    const WindowHandle here = Add("Here", {200, 200, 600, 500});
+    fake.monitors = {PRIMARY, RIGHT};
+
+    LeaveThenReturn({PRIMARY});
+
+    EXPECT_EQ(Normal(there), "(880,100)-(1280,400)");
+    EXPECT_TRUE(fake.IsZoomed(big));
+    EXPECT_EQ(Normal(big), "(480,50)-(1280,700)");
+    // Its caption is still on the primary monitor: it stays where it is.
+    EXPECT_EQ(Normal(across), "(1100,100)-(1500,400)");
+    EXPECT_TRUE(Untouched(across));
+    EXPECT_EQ(Normal(here), "(200,200)-(600,500)");
+    EXPECT_TRUE(Untouched(here));
+}
+
+TEST_F(ReachTest, AWindowThatJoinedTheDesktopWhileItWasHiddenIsBroughtInReachToo) {
+    const WindowHandle home = Add("Home", {100, 80, 500, 380});
+    engine.MergeTaskbarTasks();
+    engine.PruneTasks();
+    engine.SwitchDesktop(2);
+    // Sent to desktop 1 from desktop 2, where the screen was larger: it is
+    // in no snapshot of desktop 1.
+    const WindowHandle sent = Add("Sent", {1100, 300, 1500, 600});
+    engine.MergeTaskbarTasks();
+    engine.PruneTasks();
+    ASSERT_TRUE(engine.MoveTask(sent, 1, false));
+    fake.monitors = {SMALL};
+
+    engine.SwitchDesktop(1);
+
+    EXPECT_TRUE(fake.IsWindowVisible(sent));
+    EXPECT_EQ(Normal(sent), "(400,260)-(800,560)");
+    EXPECT_EQ(Normal(home), "(100,80)-(500,380)");
+}
+
+TEST_F(ReachTest, WithTheTaskbarOnTheLeftPlacementsAndMovesUseTheirOwnCoordinates) {
+    const MonitorRecord taskbarLeft{{0, 0, 1280, 800}, {60, 0, 1280, 800}, true};
+    fake.monitors = {taskbarLeft};
+    // Placements count from the work area: on the screen this one begins at
+    // x = 1270, with 10 px of its caption left.
+    const WindowHandle edge = Add("Edge", {1210, 100, 1610, 400});
+    const WindowHandle near = Add("Near", {1100, 100, 1500, 400});
+
+    LeaveThenReturn({taskbarLeft});
+
+    EXPECT_TRUE(Called(MoveCall(edge, {880, 100, 1280, 400})));
+    EXPECT_EQ(Normal(edge), "(820,100)-(1220,400)");
+    EXPECT_EQ(Normal(near), "(1100,100)-(1500,400)");
+    EXPECT_TRUE(Untouched(near));
 }
 
 }  // namespace
