@@ -215,6 +215,12 @@ private:
     // True when the windows are in this order in the stacking order (other
     // windows may lie between them).
     bool InStackingOrder(const std::vector<WindowHandle>& order);
+    // A step of the restore: each window shown on the current desktop that
+    // the mouse can no longer reach (the screen changed while it was hidden)
+    // is brought back onto the nearest monitor, in its state; one within
+    // reach keeps its exact place. True when a placement was set, which may
+    // have raised its window.
+    bool BringShownWindowsIntoReach();
 
     // True for a tracked window whose show command on the current desktop is 0.
     bool HiddenOnCurrentDesktop(WindowHandle window) const;

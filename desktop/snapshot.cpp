@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "desktop/engine.h"
+#include "desktop/reach.h"
 #include "desktop/taskbar.h"
 
 namespace moritelda {
@@ -182,6 +183,7 @@ void DesktopEngine::RestoreSnapshot() {
         NoteCallOutcome(snapshot.windows[i], windows_.SetPlacement(snapshot.windows[i], snapshot.placements[i]), true);
         placed = true;
     }
+    placed = BringShownWindowsIntoReach() || placed;
     // A placement may raise its window; the order is put right again.
     if (placed) restack(false);
     // A window that became topmost on another desktop loses it here; one that
@@ -230,6 +232,56 @@ void DesktopEngine::RestoreSnapshot() {
         if (unsettled_.count(window) != 0 && !HiddenOnCurrentDesktop(window)) finished = false;
     }
     unfinishedRestore_ = finished ? 0 : state_.currentDesktop;
+}
+
+bool DesktopEngine::BringShownWindowsIntoReach() {
+    const std::vector<MonitorRecord> monitors = windows_.Monitors();
+    if (monitors.empty()) return false;
+    // A placement is in the coordinates of the primary monitor's work area
+    // (a tool window's excepted), a move in those of the screen.
+    const PointRecord origin = WorkspaceOrigin(monitors);
+    const auto shifted = [](RectRecord rect, std::int32_t dx, std::int32_t dy) {
+        return RectRecord{rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy};
+    };
+    bool placed = false;
+    std::vector<WindowHandle> moved;
+    for (std::int32_t i = 0; i < state_.taskCount; ++i) {
+        const WindowHandle window = state_.tasks[i]->hwnd;
+        if (state_.tasks[i]->show[state_.currentDesktop] == SHOW_HIDE) continue;
+        // A window still on its way to its state is left to its thread.
+        if (unsettled_.count(window) != 0) continue;
+        PlacementRecord placement{};
+        placement.length = PLACEMENT_LENGTH;
+        if (!windows_.GetPlacement(window, placement)) continue;
+        const bool workspace =
+            (origin.x != 0 || origin.y != 0) && (windows_.ExtendedStyle(window) & EXSTYLE_TOOLWINDOW) == 0;
+        const std::int32_t dx = workspace ? origin.x : 0;
+        const std::int32_t dy = workspace ? origin.y : 0;
+        const std::optional<RectRecord> reach = ReachableRect(shifted(placement.normalPosition, dx, dy), monitors);
+        if (!reach) continue;
+        const std::int32_t showCmd = static_cast<std::int32_t>(placement.showCmd);
+        const bool minimized = showCmd == SHOW_SHOWMINIMIZED || showCmd == SHOW_MINIMIZE || showCmd == SHOW_MINNOACTIVE;
+        if (!minimized && showCmd != SHOW_MAXIMIZED) {
+            windows_.MoveWindowAsync(window, *reach);
+            moved.push_back(window);
+            continue;
+        }
+        // A minimized or maximized window keeps its state with its new normal
+        // place: the maximized one maximizes on the monitor of that place.
+        // The minimized one is not activated.
+        placement.normalPosition = shifted(*reach, -dx, -dy);
+        if (minimized) placement.showCmd = SHOW_MINNOACTIVE;
+        placed = true;
+        if (windows_.SetPlacement(window, placement) || minimized) continue;
+        // Where the placement is refused (another program's window under
+        // Wine, or one whose thread did not take it in time), the maximized
+        // window is moved over the work area it would maximize in, and so
+        // shows there as maximized.
+        windows_.MoveWindowAsync(window, *NearestUsableArea(*reach, monitors));
+        moved.push_back(window);
+    }
+    AwaitThreads(moved);
+    return placed;
 }
 
 }  // namespace moritelda

@@ -195,6 +195,8 @@ void DesktopEngine::HideAllAndApply() {
     // The apply below reads the windows' states: they must be hidden first.
     HideEveryTask();
     ApplyShowCommands();
+    // The windows shown again come back within reach, as after a switch.
+    BringShownWindowsIntoReach();
     const std::int32_t current = state_.currentDesktop;
     JournalWindows([current](const TaskRecord& record) { return record.show[current] == SHOW_HIDE; });
 }

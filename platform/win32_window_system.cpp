@@ -220,6 +220,42 @@ bool Win32WindowSystem::CallInFlight(WindowHandle window) {
     return inFlight;
 }
 
+void Win32WindowSystem::MoveWindowAsync(WindowHandle window, const RectRecord& rect) {
+    ::SetWindowPos(Hwnd(window), nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                   SWP_ASYNCWINDOWPOS | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+namespace {
+
+RectRecord Record(const RECT& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
+
+BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM monitors) {
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoA(monitor, &info)) {
+        reinterpret_cast<std::vector<MonitorRecord>*>(monitors)->push_back(
+            {Record(info.rcMonitor), Record(info.rcWork), (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+std::vector<MonitorRecord> Win32WindowSystem::Monitors() {
+    std::vector<MonitorRecord> monitors;
+    if (EnumDisplayMonitors(nullptr, nullptr, CollectMonitor, reinterpret_cast<LPARAM>(&monitors)) &&
+        !monitors.empty()) {
+        return monitors;
+    }
+    monitors.clear();
+    const RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (screen.right <= 0 || screen.bottom <= 0) return monitors;
+    RECT work = screen;
+    if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) work = screen;
+    monitors.push_back({Record(screen), Record(work), true});
+    return monitors;
+}
+
 std::uint64_t Win32WindowSystem::Microseconds() {
     static LARGE_INTEGER frequency = {};
     if (frequency.QuadPart == 0 && !QueryPerformanceFrequency(&frequency)) frequency.QuadPart = 0;

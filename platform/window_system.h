@@ -29,6 +29,7 @@ constexpr WindowHandle INSERT_NOTOPMOST = static_cast<WindowHandle>(-2);
 enum ShowCommand : std::int32_t {
     SHOW_HIDE = 0,
     SHOW_NORMAL = 1,
+    SHOW_SHOWMINIMIZED = 2,  // also the state a placement gives a minimized window
     SHOW_MAXIMIZED = 3,
     SHOW_NOACTIVATE = 4,
     SHOW_SHOW = 5,
@@ -42,6 +43,7 @@ enum ShowCommand : std::int32_t {
 // SetWindowPos flags used by the engine.
 constexpr std::uint32_t POS_NOSIZE = 0x0001;
 constexpr std::uint32_t POS_NOMOVE = 0x0002;
+constexpr std::uint32_t POS_NOZORDER = 0x0004;
 constexpr std::uint32_t POS_NOACTIVATE = 0x0010;
 constexpr std::uint32_t POS_SHOWWINDOW = 0x0040;
 // The request is queued for the window's thread instead of waited for.
@@ -84,6 +86,18 @@ struct PlacementRecord {
 };
 static_assert(sizeof(PlacementRecord) == 44, "placement record must match WINDOWPLACEMENT");
 constexpr std::uint32_t PLACEMENT_LENGTH = 44;
+
+// One monitor of the screen, in screen coordinates.
+struct MonitorRecord {
+    RectRecord area;
+    // The part of it that windows may use: the area without the taskbar and
+    // the other bars docked at its edges.
+    RectRecord workArea;
+    // The primary monitor: its top left corner is (0,0) of the screen, and
+    // the top left corner of its work area is (0,0) of the placements of all
+    // but tool windows.
+    bool primary;
+};
 
 class WindowSystem {
 public:
@@ -133,6 +147,15 @@ public:
     // later moment, after requests asked since, so the window's state says
     // nothing certain until it has.
     virtual bool CallInFlight(WindowHandle window) = 0;
+    // Moves and sizes the window to rect (screen coordinates) without
+    // changing its place in the order or activating it, queued as
+    // ShowWindowAsync is: SetWindowPos with POS_ASYNCWINDOWPOS | POS_NOZORDER
+    // | POS_NOACTIVATE. It works on another program's window where SetPlacement
+    // does not (under Wine).
+    virtual void MoveWindowAsync(WindowHandle window, const RectRecord& rect) = 0;
+    // The monitors of the screen as they are now, the primary one among them;
+    // none when the system could not tell.
+    virtual std::vector<MonitorRecord> Monitors() = 0;
 
     // A steady clock in microseconds, for the completion waits and the
     // timing of a switch's phases.

@@ -11,9 +11,7 @@ namespace {
 
 constexpr WindowHandle FIRST_HANDLE = 0x1000;
 constexpr WindowHandle HANDLE_STEP = 0x10;
-constexpr std::uint32_t POS_NOZORDER = 0x0004;
 constexpr std::uint32_t PLACEMENT_RESTORETOMAXIMIZED = 0x0002;
-constexpr int SHOW_SHOWMINIMIZED = 2;
 constexpr int SHOW_SHOWDEFAULT = 10;
 
 std::string HandleText(WindowHandle window) {
@@ -62,6 +60,13 @@ std::string SetPlacementCall(WindowHandle window, std::uint32_t showCmd) {
 }
 
 std::string SwitchCall(WindowHandle window) { return "SwitchToThisWindow " + HandleText(window); }
+
+std::string MoveCall(WindowHandle window, const RectRecord& rect) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%d,%d,%d,%d", static_cast<int>(rect.left), static_cast<int>(rect.top),
+                  static_cast<int>(rect.right), static_cast<int>(rect.bottom));
+    return "MoveWindowAsync " + HandleText(window) + " " + text;
+}
 
 std::string NoticeCall(EngineNotice notice) {
     switch (notice) {
@@ -307,7 +312,7 @@ bool FakeWindowSystem::TakesRequestsNow(WindowHandle window) {
 void FakeWindowSystem::ShowWindowAsync(WindowHandle window, int showCommand) {
     calls.push_back(ShowWindowCall(window, showCommand));
     if (!TakesRequestsNow(window)) {
-        queued_[ThreadOf(window)].push_back({window, true, showCommand, NO_WINDOW, 0});
+        queued_[ThreadOf(window)].push_back({window, QueuedRequest::Show, showCommand, NO_WINDOW, 0, {}});
         return;
     }
     FakeWindow* found = Find(window);
@@ -329,8 +334,8 @@ bool FakeWindowSystem::EndsHidden(WindowHandle window) const {
     if (queue != queued_.end()) {
         for (const QueuedRequest& one : queue->second) {
             if (one.window != window) continue;
-            if (one.show) visible = one.showCommand != SHOW_HIDE;
-            else if (one.flags & POS_SHOWWINDOW) visible = true;
+            if (one.kind == QueuedRequest::Show) visible = one.showCommand != SHOW_HIDE;
+            else if (one.kind == QueuedRequest::Position && (one.flags & POS_SHOWWINDOW)) visible = true;
         }
     }
     for (const LateCall& call : lateCalls_) {
@@ -340,10 +345,12 @@ bool FakeWindowSystem::EndsHidden(WindowHandle window) const {
 }
 
 void FakeWindowSystem::Carry(const QueuedRequest& request) {
-    if (request.show) {
-        if (FakeWindow* target = Find(request.window)) ApplyShow(*target, request.showCommand);
-    } else {
-        ApplyPosition(request.window, request.insertAfter, request.flags);
+    switch (request.kind) {
+        case QueuedRequest::Show:
+            if (FakeWindow* target = Find(request.window)) ApplyShow(*target, request.showCommand);
+            break;
+        case QueuedRequest::Position: ApplyPosition(request.window, request.insertAfter, request.flags); break;
+        case QueuedRequest::Move: ApplyMove(request.window, request.rect); break;
     }
 }
 
@@ -396,7 +403,7 @@ bool FakeWindowSystem::SetWindowPos(WindowHandle window, WindowHandle insertAfte
     calls.push_back(SetWindowPosCall(window, insertAfter, flags));
     if (flags & POS_ASYNCWINDOWPOS) {
         if (!TakesRequestsNow(window)) {
-            queued_[ThreadOf(window)].push_back({window, false, 0, insertAfter, flags});
+            queued_[ThreadOf(window)].push_back({window, QueuedRequest::Position, 0, insertAfter, flags, {}});
             return Find(window) != nullptr;
         }
     } else {
@@ -445,6 +452,29 @@ bool FakeWindowSystem::ApplyPosition(WindowHandle window, WindowHandle insertAft
     return true;
 }
 
+void FakeWindowSystem::MoveWindowAsync(WindowHandle window, const RectRecord& rect) {
+    calls.push_back(MoveCall(window, rect));
+    if (!TakesRequestsNow(window)) {
+        queued_[ThreadOf(window)].push_back({window, QueuedRequest::Move, 0, NO_WINDOW, 0, rect});
+        return;
+    }
+    ApplyMove(window, rect);
+}
+
+void FakeWindowSystem::ApplyMove(WindowHandle window, const RectRecord& rect) {
+    FakeWindow* moved = Find(window);
+    if (moved == nullptr || moved->minimized || moved->maximized) return;
+    // The move is in screen coordinates; the normal position, but a tool
+    // window's, in those of the primary monitor's work area.
+    PointRecord origin{0, 0};
+    for (const MonitorRecord& monitor : monitors) {
+        if (monitor.primary && !(moved->exStyle & EXSTYLE_TOOLWINDOW)) {
+            origin = {monitor.workArea.left, monitor.workArea.top};
+        }
+    }
+    moved->normalPosition = {rect.left - origin.x, rect.top - origin.y, rect.right - origin.x, rect.bottom - origin.y};
+}
+
 bool FakeWindowSystem::GetPlacement(WindowHandle window, PlacementRecord& placement) {
     FakeWindow* found = Find(window);
     if (!found || found->placementFails || placement.length != PLACEMENT_LENGTH) return false;
@@ -461,7 +491,7 @@ bool FakeWindowSystem::SetPlacement(WindowHandle window, const PlacementRecord& 
     calls.push_back(SetPlacementCall(window, placement.showCmd));
     NoteCallOnHungWindow(window);
     FakeWindow* found = Find(window);
-    if (!found || placement.length != PLACEMENT_LENGTH) return false;
+    if (!found || found->setPlacementFails || placement.length != PLACEMENT_LENGTH) return false;
     if (found->callsLate) {
         lateCalls_.push_back({window, true, placement});
         return false;

@@ -55,11 +55,16 @@ struct FakeWindow {
     bool maximized = false;
     // A minimized window that comes back maximized.
     bool restoreMaximized = false;
+    // As a placement gives it: in the coordinates of the primary monitor's
+    // work area, but for a tool window.
     RectRecord normalPosition{};
     PointRecord minPosition{-1, -1};
     PointRecord maxPosition{-1, -1};
     bool cloaked = false;
     bool placementFails = false;
+    // SetPlacement is refused, as Wine refuses it for another program's
+    // window.
+    bool setPlacementFails = false;
     // The window's thread does not answer: every call that acts on the window
     // would wait for it for good, and requests queued for it wait until it
     // answers again.
@@ -86,6 +91,7 @@ std::string ShowWindowCall(WindowHandle window, int showCommand);
 std::string SetWindowPosCall(WindowHandle window, WindowHandle insertAfter, std::uint32_t flags);
 std::string SetPlacementCall(WindowHandle window, std::uint32_t showCmd);
 std::string SwitchCall(WindowHandle window);
+std::string MoveCall(WindowHandle window, const RectRecord& rect);
 std::string NoticeCall(EngineNotice notice);
 std::string ExitProcessCall(unsigned exitCode);
 
@@ -98,9 +104,12 @@ public:
     // The window's state, also after it was destroyed.
     FakeWindow& Window(WindowHandle window);
     void SetForeground(WindowHandle window) { foreground_ = window; }
+    // The screen's monitors; one of 1280 x 800 without a taskbar unless a
+    // test says otherwise.
+    std::vector<MonitorRecord> monitors{{{0, 0, 1280, 800}, {0, 0, 1280, 800}, true}};
 
     // Every acting call in order: ShowWindow, SetWindowPos, SetPlacement,
-    // SwitchToThisWindow, ReportNotice, ExitProcess.
+    // SwitchToThisWindow, MoveWindowAsync, ReportNotice, ExitProcess.
     std::vector<std::string> calls;
     std::vector<FakeNotice> notices;
     // Every read of a window's title or class name: for another process's
@@ -146,6 +155,12 @@ public:
     // The program that made them ended: a call waits in its caller's thread,
     // and ends with it, unlike a request queued for the window's thread.
     void DropLateCalls() { lateCalls_.clear(); }
+    // Queued as ShowWindowAsync is. It sets the normal position of a window
+    // that is neither minimized nor maximized (in the coordinates of the
+    // primary monitor's work area, as placements are); one that is keeps it,
+    // as the system's windows do.
+    void MoveWindowAsync(WindowHandle window, const RectRecord& rect) override;
+    std::vector<MonitorRecord> Monitors() override { return monitors; }
     // A simulated clock: it moves only in pauses.
     std::uint64_t Microseconds() override { return now_; }
     void Pause(unsigned milliseconds) override;
@@ -243,10 +258,11 @@ private:
     // A request queued for a window's thread.
     struct QueuedRequest {
         WindowHandle window;
-        bool show;  // ShowWindow, else SetWindowPos
+        enum Kind { Show, Position, Move } kind;
         int showCommand;
         WindowHandle insertAfter;
         std::uint32_t flags;
+        RectRecord rect;
     };
     // Per thread, in the order asked.
     std::map<std::uint32_t, std::deque<QueuedRequest>> queued_;
@@ -263,6 +279,8 @@ private:
     std::uint64_t now_ = 1000000;
     // SetWindowPos's effect, without logging.
     bool ApplyPosition(WindowHandle window, WindowHandle insertAfter, std::uint32_t flags);
+    void ApplyMove(WindowHandle window, const RectRecord& rect);
+    // Carries out one queued request.
     // True when a request for the window is carried out now.
     bool TakesRequestsNow(WindowHandle window);
 

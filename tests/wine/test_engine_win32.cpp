@@ -270,6 +270,37 @@ TEST_F(EngineOnWine, ReturningRestoresPlacementsChangedOnAnotherDesktop) {
     EXPECT_TRUE(SameRect(placement.rcNormalPosition, viewerRect)) << Text(placement.rcNormalPosition);
 }
 
+// What the step that brings windows within reach uses: the monitors as the
+// system has them, and a move queued for another program's window, which
+// neither activates it nor changes its place in the order.
+TEST_F(EngineOnWine, TheMonitorsAndAQueuedMoveOfAnotherProcesssWindow) {
+    const auto asRect = [](const RectRecord& r) { return Rect(r.left, r.top, r.right, r.bottom); };
+    const std::vector<MonitorRecord> monitors = system.Monitors();
+    ASSERT_EQ(monitors.size(), 1u);
+    EXPECT_TRUE(monitors[0].primary);
+    EXPECT_EQ(Text(asRect(monitors[0].area)), "0,0,1280,800");
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+    EXPECT_EQ(Text(asRect(monitors[0].workArea)), Text(work));
+
+    const std::vector<HWND> w = StartTasks({"Move A", "Move B"});
+    const HWND a = w[0], b = w[1];
+    SetWindowPos(a, HWND_TOP, 0, 0, 0, 0, ARRANGE);
+    SwitchToThisWindow(b, TRUE);
+    Settle();
+    ASSERT_EQ(GetForegroundWindow(), b);
+    const std::vector<HWND> order = Stacking(w);
+
+    system.MoveWindowAsync(Handle(a), RectRecord{300, 200, 700, 450});
+
+    RECT now{};
+    EXPECT_TRUE(
+        harness::WaitUntil([&] { return GetWindowRect(a, &now) && SameRect(now, Rect(300, 200, 700, 450)); }, 3000))
+        << Text(now);
+    EXPECT_EQ(GetForegroundWindow(), b);
+    EXPECT_EQ(Stacking(w), order);
+}
+
 }  // namespace
 // The interface's names and the hotkey flags mean the same in a file that
 // included the system headers first: nothing is renamed by their macros.
