@@ -253,7 +253,7 @@ protected:
     }
 
     void Log(const std::string& what) {
-        std::printf("  %2d. %s\n", step_, what.c_str());
+        std::printf("  %2d. [%5.1f s] %s\n", step_, (GetTickCount() - walkStart_) / 1000.0, what.c_str());
         std::fflush(stdout);
     }
 
@@ -461,6 +461,7 @@ protected:
     int current_ = 1;
     int programCount_ = 0;
     int step_ = 0;
+    const DWORD walkStart_ = GetTickCount();
     int journalFaultStep_ = -1;
     std::string lastUnnamed_;
     bool diverged_ = false;
