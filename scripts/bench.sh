@@ -16,6 +16,11 @@
 # with every task answering and prints moritelda's private memory before and
 # after, and per open. Further arguments go to settings_bench.exe:
 # [--rounds R] [--opens K] [--tasks N].
+#
+# With --kill, kills moritelda at a random moment of a switch with 120 task
+# windows, starts it again at once and quits it, over and over, and counts the
+# windows left hidden. Further arguments go to kill_bench.exe:
+# [--trials T] [--seed S].
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -51,6 +56,10 @@ if [ "${1:-}" = --soak ]; then
     shift
     log "soak under Wine"
     "$WINE" "$BUILD/win64/bin/soak_bench.exe" "$@"
+elif [ "${1:-}" = --kill ]; then
+    shift
+    log "kill in the middle of a switch under Wine"
+    "$WINE" "$BUILD/win64/bin/kill_bench.exe" "$@"
 elif [ "${1:-}" = --settings ]; then
     shift
     log "settings window benchmark under Wine"

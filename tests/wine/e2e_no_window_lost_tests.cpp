@@ -35,26 +35,6 @@ bool Answers(HWND window) {
     return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 100, &ignored) != 0;
 }
 
-// APPDATA for the programs this case starts, as the user's application data;
-// the old value comes back at the end of the case.
-class UserDataFolder {
-public:
-    explicit UserDataFolder(const std::string& path) {
-        char old[MAX_PATH + 1] = {};
-        const DWORD length = GetEnvironmentVariableA("APPDATA", old, sizeof old);
-        hadOld_ = length > 0 && length < sizeof old;
-        if (hadOld_) old_ = old;
-        SetEnvironmentVariableA("APPDATA", path.c_str());
-    }
-    ~UserDataFolder() { SetEnvironmentVariableA("APPDATA", hadOld_ ? old_.c_str() : nullptr); }
-    UserDataFolder(const UserDataFolder&) = delete;
-    UserDataFolder& operator=(const UserDataFolder&) = delete;
-
-private:
-    bool hadOld_ = false;
-    std::string old_;
-};
-
 class NoWindowLost : public ::testing::Test {
 protected:
     void SetUp() override {

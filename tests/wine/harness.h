@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
@@ -114,6 +115,8 @@ public:
     bool AllFound() const;
     HWND operator[](std::size_t i) const { return windows_[i]; }
     const std::vector<HWND>& All() const { return windows_; }
+    // The task program itself, to end it as a user's program ends.
+    Program& Process() { return *program_; }
 
 private:
     // The title that an argument gives its window.
@@ -196,6 +199,39 @@ std::set<DWORD> ProcessesNamed(const char* exeName);
 // single-instance mutex is gone, or it would take itself for a second copy.
 void AwaitTheLastRunsEnd();
 DWORD StartUnderLocale(const CaseDir& dir, const char* locale);
+
+// APPDATA for the programs a case starts, as the user's application data
+// (where moritelda keeps its journal when its own directory cannot); the old
+// value comes back at the end of the case.
+class UserDataFolder {
+public:
+    explicit UserDataFolder(const std::string& path);
+    ~UserDataFolder();
+    UserDataFolder(const UserDataFolder&) = delete;
+    UserDataFolder& operator=(const UserDataFolder&) = delete;
+
+private:
+    bool hadOld_ = false;
+    std::string old_;
+};
+
+// One line of moritelda's journal of hidden windows, "Hidden=" then the
+// window's handle, its process id and its class name, as read from outside.
+struct JournalEntry {
+    std::uint64_t handle = 0;
+    DWORD processId = 0;
+    std::string className;
+};
+// The entries of a journal file as it is on disk now; none when there is no
+// such file. Lines of another form are left out.
+std::vector<JournalEntry> ReadJournalFile(const std::string& path);
+
+// True once the window's thread has carried out every request queued to it
+// before the call (the requests that ShowWindowAsync and an asynchronous
+// SetWindowPos leave, which it takes in the order they came): a message sent
+// now is handled only after them. False when it did not answer within the
+// wait (it hangs, or is gone).
+bool ThreadCaughtUp(HWND window, DWORD timeoutMs = WAIT_MS);
 
 // Real mouse input on the virtual screen, as the user gives it (xdotool):
 // a click of the button (1 left, 3 right) at a screen point, at a point of a
