@@ -291,15 +291,20 @@ protected:
         if (!Ask(moveMessage_, reinterpret_cast<WPARAM>(task.window), target + (follow ? FOLLOW : 0), moved)) {
             return Diverged("moritelda did not answer WM_MORITELDA_MOVE");
         }
-        // The task leaves the desktop shown for the target; a target that is
-        // the desktop shown moves nothing.
-        const LRESULT expected = target != current_ ? 1 : 0;
-        if (moved != expected) {
+        // A task shown here leaves the desktop shown for the target; one of
+        // other desktops leaves all of them for it. Nothing moves when the
+        // target is the desktop shown for a task shown here, or the only
+        // desktop a task of other desktops is on.
+        const bool shownHere = (task.desktops & Bit(current_)) != 0;
+        const bool elsewhere = (task.desktops & ~Bit(target)) != 0;
+        const bool expected =
+            shownHere ? target != current_ : (task.desktops & Bit(target)) == 0 || elsewhere;
+        if ((moved != 0) != expected) {
             return Diverged("WM_MORITELDA_MOVE answered " + std::to_string(moved) + ", not " +
-                            std::to_string(expected));
+                            std::to_string(expected ? 1 : 0));
         }
         if (moved == 0) return;
-        task.desktops = (task.desktops | Bit(target)) & ~Bit(current_);
+        task.desktops = shownHere ? (task.desktops | Bit(target)) & ~Bit(current_) : Bit(target);
         if (follow) current_ = target;
     }
 
