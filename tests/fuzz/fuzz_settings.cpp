@@ -46,12 +46,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     moritelda::ParseSettings(content, settings);
 
     const std::string written = moritelda::FormatSettings(settings);
-    // Five lines, a sixth only when windows are hidden without minimizing,
-    // each ended by CR LF, and nothing after the last.
+    // Five lines, one more for each further hotkey that has a key and one
+    // when windows are hidden without minimizing, each ended by CR LF, and
+    // nothing after the last.
     FUZZ_CHECK(written.size() >= 2 && written.compare(written.size() - 2, 2, "\r\n") == 0);
     std::size_t lines = 0;
     for (std::size_t at = written.find("\r\n"); at != std::string::npos; at = written.find("\r\n", at + 2)) ++lines;
-    FUZZ_CHECK(lines == (settings.minimizeOnHide ? 5u : 6u));
+    std::size_t expected = settings.minimizeOnHide ? 5u : 6u;
+    for (const moritelda::ExtraHotkeyLine& line : moritelda::EXTRA_HOTKEYS) {
+        if ((settings.*line.setting).hotkeyCode != 0) ++expected;
+    }
+    FUZZ_CHECK(lines == expected);
     FUZZ_CHECK(written.find('\0') == std::string::npos);
 
     // Every field of the written file is read back, whatever was there before.
