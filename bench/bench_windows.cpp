@@ -110,6 +110,15 @@ bool HangAtNextShow(HWND window, DWORD ms) {
            answer == 1;
 }
 
+bool QuitMoritelda(harness::Program& app, std::string& failure) {
+    app.PostQuit();
+    const DWORD code = app.WaitForExit();
+    if (code == 0) return true;
+    failure = code == STILL_ACTIVE ? "moritelda did not end on the quit message"
+                                   : "moritelda ended with exit code " + std::to_string(code);
+    return false;
+}
+
 bool HangStarted(HWND window) { return GetWindowLongPtrA(window, GWLP_USERDATA) == 0; }
 
 double TicksToMs(LONGLONG ticks) {

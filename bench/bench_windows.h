@@ -32,6 +32,10 @@ bool HangAtNextShow(HWND window, DWORD ms);
 // True once the window has begun the sleep asked of it (or was asked none).
 bool HangStarted(HWND window);
 
+// Ends moritelda as its quit command does; false, with what went wrong in
+// failure, when it did not end with exit code 0.
+bool QuitMoritelda(harness::Program& app, std::string& failure);
+
 LONGLONG Now();
 double TicksToMs(LONGLONG ticks);
 double Median(std::vector<double> values);

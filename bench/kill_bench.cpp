@@ -170,14 +170,7 @@ public:
     void PostSwitch(LPARAM direction) { PostMessageA(requests_, changeMessage_, 0, direction); }
     void Kill() { app_->Kill(); }
 
-    bool Quit(std::string& failure) {
-        app_->PostQuit();
-        const DWORD code = app_->WaitForExit();
-        if (code == 0) return true;
-        failure = code == STILL_ACTIVE ? "moritelda did not end on the quit message"
-                                       : "moritelda ended with exit code " + std::to_string(code);
-        return false;
-    }
+    bool Quit(std::string& failure) { return bench::QuitMoritelda(*app_, failure); }
 
 private:
     const harness::CaseDir& dir_;

@@ -254,14 +254,7 @@ public:
     }
 
     // Ends the program as its quit command does.
-    bool Quit(std::string& failure) {
-        app_->PostQuit();
-        const DWORD code = app_->WaitForExit();
-        if (code == 0) return true;
-        failure = code == STILL_ACTIVE ? "moritelda did not end on the quit message"
-                                       : "moritelda ended with exit code " + std::to_string(code);
-        return false;
-    }
+    bool Quit(std::string& failure) { return bench::QuitMoritelda(*app_, failure); }
 
 private:
     std::unique_ptr<harness::Program> app_;

@@ -180,8 +180,6 @@ void DesktopEngine::ShowLeftovers(LeftoverPass pass) {
             asked.push_back({window, SHOW_SHOW});
         }
     }
-    std::vector<WindowHandle> askedWindows;
-    for (const Asked& one : asked) askedWindows.push_back(one.window);
     AwaitStates(asked);
     leftovers_.clear();
     std::set<std::uint32_t> threadsBack;

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 
 #include <string>
 #include <vector>
@@ -97,10 +96,9 @@ TEST(WindowList, ATaskThatDoesNotAnswerIsListedAsItLastAnswered) {
 // nothing or another program's icon: what is kept across openings is the
 // list's own copy, freed once it is dropped.
 TEST(WindowList, TheIconsKeptAreTheListsOwnCopiesFreedWhenDropped) {
-    std::multiset<std::uintptr_t> copies;
     std::vector<std::uintptr_t> freed;
     {
-        TaskLookCache cache([&](std::uintptr_t icon) { copies.insert(icon + 1000); return icon + 1000; },
+        TaskLookCache cache([](std::uintptr_t icon) { return icon + 1000; },
                             [&](std::uintptr_t icon) { freed.push_back(icon); });
         EXPECT_EQ(cache.Answered(5, {"Editor", 77}, 900).icon, 1077u);
         EXPECT_EQ(cache.Silent(5, "", 900).icon, 1077u);  // the program's 77 may be gone by now
