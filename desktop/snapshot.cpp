@@ -96,43 +96,29 @@ void DesktopEngine::RestoreSnapshot() {
     }
 
     // Stacking first, and only when the windows are not in their order
-    // already (coming back from hidden, they mostly are). The captured top
-    // window goes right below the window now on top, and each further window
-    // right below the one captured above it. A window put below a topmost
-    // window becomes topmost itself, and taking that back later would stack
-    // the windows in reverse. So a window that was not topmost goes to the
-    // top of the ordinary windows where the window above it is topmost now;
-    // what that window was at capture does not matter, since it may have
-    // gained or lost the state on another desktop. The requests are queued
-    // for the windows' threads; threads of different programs may take them
-    // in another order than they were asked, so the order is checked once
-    // they are done and the part that came out wrong is asked again.
-    // Two rounds at most: an order that the system will not take (an owned
-    // window stays above its owner) must not cost the whole bound each time.
-    // A window that has just been asked for its show command may have its
-    // state but not yet its place: the order is asked for all the same, after
-    // the show commands in each thread's queue.
+    // already, or when windows were shown since: a window shown again is
+    // reported in its place but may be drawn elsewhere. Each window is put on
+    // top of its band, from the captured bottom window up, so that every
+    // request lands on an order that is final below it: the one request that
+    // a system draws as it reports it (under Wine a window placed after
+    // another keeps its place on the screen; one put on top is drawn on top).
+    // A topmost window goes to the top of the topmost band, an ordinary one
+    // to the top of the ordinary windows. One that gained the topmost state
+    // on another desktop loses it here, at its place; one that lost it keeps
+    // it lost. The requests are queued for the windows' threads; the windows
+    // of one thread in a row are asked together, since their thread takes
+    // them in order, and the next thread's windows only once that thread has
+    // come back, so that the result does not depend on the order in which the
+    // programs run. A late window's thread is not waited for: its request
+    // lands when it answers again, and the next operation puts its desktop
+    // right. Two rounds at most: an order that the system will not take (an
+    // owned window stays above its owner) must not cost the whole bound each
+    // time. A window that has just been asked for its show command may have
+    // its state but not yet its place: the order is asked for all the same,
+    // after the show commands in each thread's queue.
     const auto restack = [&](bool mustAsk) {
         for (int round = 0; round < RESTACK_ROUNDS && (mustAsk || !InStackingOrder(order)); ++round) {
-            const bool forced = mustAsk;
             mustAsk = false;
-            // The first window out of its order, counted from the top.
-            std::size_t from = 0;
-            if (round > 0 || !forced) {
-                std::vector<WindowHandle> now;
-                for (WindowHandle window : windows_.TopLevelWindows()) {
-                    if (std::find(order.begin(), order.end(), window) != order.end()) now.push_back(window);
-                }
-                while (from < now.size() && from < order.size() && now[from] == order[from]) ++from;
-                if (from > 0) --from;  // the window above the first one out keeps its place
-            }
-            // Each window is put against one whose place is final: the
-            // windows of one thread in a row are asked together, since their
-            // thread takes them in order, and the next thread's windows only
-            // once that thread has come back. A late window's thread is not
-            // waited for: its requests land when it answers again, and the
-            // windows after it are put below it as it stands now.
-            WindowHandle placedAbove = from == 0 ? windows_.TopWindow() : order[from - 1];
             WindowHandle runWindow = NO_WINDOW;
             std::uint32_t runThread = 0;
             const auto finishRun = [&] {
@@ -143,21 +129,13 @@ void DesktopEngine::RestoreSnapshot() {
                 }
                 runWindow = NO_WINDOW;
             };
-            for (std::size_t j = from; j < order.size(); ++j) {
+            for (std::size_t j = order.size(); j-- > 0;) {
                 const WindowHandle window = order[j];
                 const std::uint32_t thread = windows_.WindowThreadId(window);
                 if (runWindow != NO_WINDOW && thread != runThread) finishRun();
-                const WindowHandle above = placedAbove;
-                const bool aboveTopmost = (windows_.ExtendedStyle(above) & EXSTYLE_TOPMOST) != 0;
-                if (snapshot.topmost[entryOf[j]] == 0 && aboveTopmost) {
-                    const bool topmostNow = (windows_.ExtendedStyle(window) & EXSTYLE_TOPMOST) != 0;
-                    windows_.SetWindowPos(window, topmostNow ? INSERT_NOTOPMOST : INSERT_TOP, RESTORE_FLAGS);
-                } else if (j == 0 || static_cast<std::int32_t>(above) > 1) {
-                    // Never pass on a value that SetWindowPos reads as a place in
-                    // the order instead of a window.
-                    windows_.SetWindowPos(window, above, RESTORE_FLAGS);
-                }
-                placedAbove = window;
+                const bool topmostNow = (windows_.ExtendedStyle(window) & EXSTYLE_TOPMOST) != 0;
+                const bool loseTopmost = topmostNow && snapshot.topmost[entryOf[j]] == 0;
+                windows_.SetWindowPos(window, loseTopmost ? INSERT_NOTOPMOST : INSERT_TOP, RESTORE_FLAGS);
                 runWindow = window;
                 runThread = thread;
             }

@@ -63,7 +63,7 @@ TEST_F(EngineTest, CaptureLeavesOutAWindowWhosePlacementCannotBeRead) {
     EXPECT_TRUE(fake.notices.empty());
 }
 
-TEST_F(EngineTest, RestoreStacksTopDownThenPlacesChangedWindowsBottomUpThenActivates) {
+TEST_F(EngineTest, RestoreRaisesBottomUpThenPlacesChangedWindowsBottomUpThenActivates) {
     const WindowHandle w3 = fake.AddWindow("W3");
     const WindowHandle w2 = fake.AddWindow("W2");
     const WindowHandle w1 = fake.AddWindow("W1");
@@ -78,15 +78,15 @@ TEST_F(EngineTest, RestoreStacksTopDownThenPlacesChangedWindowsBottomUpThenActiv
     engine.RestoreSnapshot();
 
     EXPECT_EQ(fake.calls, (std::vector<std::string>{
-                              SetWindowPosCall(w1, w2, FLAGS),
-                              SetWindowPosCall(w2, w1, FLAGS),
-                              SetWindowPosCall(w3, w2, FLAGS),
+                              SetWindowPosCall(w3, INSERT_TOP, FLAGS),
+                              SetWindowPosCall(w2, INSERT_TOP, FLAGS),
+                              SetWindowPosCall(w1, INSERT_TOP, FLAGS),
                               // The placement's show command raised W2: the
                               // order is asked for again.
                               SetPlacementCall(w2, SHOW_NORMAL),
-                              SetWindowPosCall(w1, w2, FLAGS),
-                              SetWindowPosCall(w2, w1, FLAGS),
-                              SetWindowPosCall(w3, w2, FLAGS),
+                              SetWindowPosCall(w3, INSERT_TOP, FLAGS),
+                              SetWindowPosCall(w2, INSERT_TOP, FLAGS),
+                              SetWindowPosCall(w1, INSERT_TOP, FLAGS),
                               SwitchCall(w1),
                           }));
     EXPECT_EQ(fake.TopLevelWindows(), (std::vector<WindowHandle>{w1, w2, w3, tray}));
@@ -247,8 +247,9 @@ TEST_F(EngineTest, RestoreKeepsTheOrderOfOrdinaryWindowsBelowTopmostOnes) {
 namespace moritelda {
 namespace {
 
-// The window above may have gained or lost topmost on another desktop since
-// the capture; where the next window goes must follow what it is now.
+// The top window may have gained or lost topmost on another desktop since the
+// capture: it loses a gained one and keeps a lost one lost, and the windows
+// below it keep their order.
 TEST_F(EngineTest, RestoreFollowsTheTopmostStateThatTheWindowAboveHasNow) {
     struct Case {
         const char* name;
@@ -256,8 +257,7 @@ TEST_F(EngineTest, RestoreFollowsTheTopmostStateThatTheWindowAboveHasNow) {
         bool pinnedAtRestore;    // and is topmost now
     };
     const Case cases[] = {
-        // B goes right below A, which is an ordinary window now; put on top
-        // of the ordinary windows instead, it would rise above A.
+        // A is raised last, as an ordinary window: it stays one.
         {"lost topmost since", true, false},
         // A goes back among the ordinary windows before B follows it.
         {"gained topmost since", false, true},
@@ -288,9 +288,10 @@ TEST_F(EngineTest, RestoreFollowsTheTopmostStateThatTheWindowAboveHasNow) {
                                                                 SwitchCall(NO_WINDOW)}));
         } else {
             ASSERT_GE(windows.calls.size(), 3u);
-            const std::vector<std::string> below{SetWindowPosCall(second, first, FLAGS),
-                                                 SetWindowPosCall(third, second, FLAGS)};
-            EXPECT_EQ(std::vector<std::string>(windows.calls.begin() + 1, windows.calls.begin() + 3), below);
+            const std::vector<std::string> raised{SetWindowPosCall(third, INSERT_TOP, FLAGS),
+                                                  SetWindowPosCall(second, INSERT_TOP, FLAGS),
+                                                  SetWindowPosCall(first, INSERT_TOP, FLAGS)};
+            EXPECT_EQ(std::vector<std::string>(windows.calls.begin(), windows.calls.begin() + 3), raised);
         }
         EXPECT_EQ(windows.TopLevelWindows(), (std::vector<WindowHandle>{first, second, third}));
         for (WindowHandle window : {second, third}) EXPECT_EQ(windows.ExtendedStyle(window) & EXSTYLE_TOPMOST, 0u);
