@@ -5,7 +5,10 @@
 // leaving a window hidden.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <random>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -395,6 +398,73 @@ TEST(SwitchingOnWineDesktop, WindowsLeaveAndComeBackWithTheirStates) {
     EXPECT_TRUE(NoMessageBoxFor(app.Id(), 100));
     EXPECT_EQ(0u, app.Quit());
     EXPECT_TRUE(StateOf(two[0]).visible);
+}
+
+// Windows of six programs, three each, in an order the test shuffles: each
+// return to the desktop gives back the order left, as reported and as drawn.
+// The requests of a switch to these windows are carried out by six threads
+// in whatever order they run; the order must not depend on it. Several
+// rounds, each with an order of its own.
+TEST(StackingOfManyPrograms, EachReturnGivesBackTheOrderLeftAsReportedAndAsDrawn) {
+    constexpr int PROGRAMS = 6;
+    constexpr int WINDOWS_EACH = 3;
+    constexpr int ROUNDS = 4;
+    Moritelda app(QUIET_SETTINGS);
+    ASSERT_TRUE(app.Ready());
+    std::vector<std::unique_ptr<TaskWindows>> programs;
+    std::vector<HWND> all;
+    for (int p = 0; p < PROGRAMS; ++p) {
+        std::vector<std::string> titles;
+        for (int w = 0; w < WINDOWS_EACH; ++w) {
+            titles.push_back("painted:Program " + std::to_string(p + 1) + " window " + std::to_string(w + 1));
+        }
+        programs.push_back(std::make_unique<TaskWindows>(titles));
+        ASSERT_TRUE(programs.back()->AllFound());
+        all.insert(all.end(), programs.back()->All().begin(), programs.back()->All().end());
+    }
+    // Cascaded over the screen, so that every window shows a part of itself
+    // in most orders.
+    std::set<COLORREF> colours;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        SetWindowPos(all[i], nullptr, 90 + 38 * static_cast<int>(i), 30 + 24 * static_cast<int>(i), 380, 260,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        colours.insert(static_cast<COLORREF>(GetWindowLongPtrA(all[i], GWLP_USERDATA)));
+    }
+    ASSERT_EQ(colours.size(), all.size()) << "two windows paint the same colour";
+
+    const unsigned seed = GetTickCount();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    for (int round = 0; round < ROUNDS; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round + 1));
+        std::vector<HWND> left = all;
+        std::shuffle(left.begin(), left.end(), random);
+        // A program just started may still raise its windows on its own: the
+        // test arranges them again until they stay so.
+        ASSERT_TRUE(WaitUntil([&] {
+            for (auto window = left.rbegin(); window != left.rend(); ++window) {
+                SetWindowPos(*window, HWND_TOP, 0, 0, 0, 0, ARRANGE);
+            }
+            Activate(left.front());
+            Sleep(100);
+            return StackingOrder(all) == left;
+        })) << Titles(StackingOrder(all));
+        Sleep(300);
+        ASSERT_EQ(DrawnOutOfOrder(all), "") << "the test's own arrangement";
+
+        ASSERT_TRUE(app.Change(NEXT));
+        EXPECT_EQ(Visible(all), std::vector<HWND>{}) << Titles(Visible(all));
+        ASSERT_TRUE(app.Change(PREVIOUS));
+        EXPECT_EQ(Hidden(all), std::vector<HWND>{}) << Titles(Hidden(all));
+        EXPECT_EQ(StackingOrder(all), left) << "left " << Titles(left) << ", came back " << Titles(StackingOrder(all));
+        EXPECT_TRUE(BecomesForeground(left.front()));
+        // The screen catches up with the last requests.
+        Sleep(300);
+        EXPECT_EQ(DrawnOutOfOrder(all), "");
+        Screenshot(("stacking-of-many-programs-" + std::to_string(round + 1)).c_str());
+    }
+    EXPECT_TRUE(NoMessageBoxFor(app.Id(), 100));
+    EXPECT_EQ(0u, app.Quit());
 }
 
 // The first-run hotkeys pressed on the virtual screen, as the user would.

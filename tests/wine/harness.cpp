@@ -387,6 +387,54 @@ std::vector<HWND> StackingOrder(const std::vector<HWND>& windows) {
     return search.order;
 }
 
+namespace {
+
+BOOL CALLBACK CollectVisible(HWND window, LPARAM context) {
+    if (IsWindowVisible(window)) reinterpret_cast<std::vector<HWND>*>(context)->push_back(window);
+    return TRUE;
+}
+
+bool Covers(HWND window, POINT point) {
+    RECT rect;
+    return GetWindowRect(window, &rect) && PtInRect(&rect, point);
+}
+
+}  // namespace
+
+std::string DrawnOutOfOrder(const std::vector<HWND>& windows) {
+    constexpr int STEP = 7;
+    std::vector<HWND> visible;
+    EnumWindows(CollectVisible, reinterpret_cast<LPARAM>(&visible));
+    const HDC screen = GetDC(nullptr);
+    std::string wrong;
+    for (HWND window : windows) {
+        const auto at = std::find(visible.begin(), visible.end(), window);
+        if (at == visible.end() || IsIconic(window)) continue;
+        RECT client;
+        GetClientRect(window, &client);
+        POINT corner{0, 0};
+        ClientToScreen(window, &corner);
+        bool looked = false;
+        for (int y = client.top + 2; y < client.bottom - 2 && !looked; y += STEP) {
+            for (int x = client.left + 2; x < client.right - 2 && !looked; x += STEP) {
+                const POINT point{corner.x + x, corner.y + y};
+                if (std::any_of(visible.begin(), at, [&](HWND above) { return Covers(above, point); })) continue;
+                looked = true;
+                const COLORREF expected = static_cast<COLORREF>(GetWindowLongPtrA(window, GWLP_USERDATA));
+                const COLORREF drawn = GetPixel(screen, point.x, point.y);
+                if (drawn == expected) continue;
+                char line[200];
+                std::snprintf(line, sizeof line, "%s at (%ld,%ld) shows %06lx, not its %06lx; ",
+                              WindowTextA(window).c_str(), static_cast<long>(point.x), static_cast<long>(point.y),
+                              static_cast<unsigned long>(drawn), static_cast<unsigned long>(expected));
+                wrong += line;
+            }
+        }
+    }
+    ReleaseDC(nullptr, screen);
+    return wrong;
+}
+
 std::string Titles(const std::vector<HWND>& windows) {
     std::string text;
     for (HWND window : windows) text += (text.empty() ? "" : ", ") + WindowTextA(window);

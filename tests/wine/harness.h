@@ -169,6 +169,13 @@ std::vector<HWND> StackingOrder(const std::vector<HWND>& windows);
 // A readable list of window titles, for failure messages.
 std::string Titles(const std::vector<HWND>& windows);
 
+// The windows among these (task windows with the "painted:" prefix) that the
+// screen does not show where the reported stacking order says it should: for
+// each, a point of its client area that no visible window above it covers
+// must have its colour. Empty when every one is drawn in its place; a window
+// covered wholly by those above it is not looked at.
+std::string DrawnOutOfOrder(const std::vector<HWND>& windows);
+
 // The registered change message ("WM_MORITELDA_CHANGE") to the change-request
 // window of the process. Send returns once the request has been handled, or
 // false when it was not handled within the wait; Post returns at once.

@@ -23,11 +23,17 @@
 // milliseconds inside that handler, as a program does that stops answering
 // in the middle of being hidden, shown, restacked or activated.
 //
+// A title prefixed with "painted:" makes a window that paints its client area
+// in a colour of its own, made from its title, and keeps that colour (a
+// COLORREF) in its GWLP_USERDATA, where a test reads it: what is drawn at a
+// point then tells which window the screen shows there.
+//
 // "MoriteldaTaskHangWhenShown" makes it sleep for wParam milliseconds the next
 // time one of its windows is shown, inside WM_SHOWWINDOW: a program that
 // answers until it is asked to come back.
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -77,7 +83,35 @@ LRESULT CALLBACK TaskWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         hangWhenShownMs = 0;
         Sleep(ms);
     }
+    if (message == WM_ERASEBKGND) {
+        const COLORREF colour = static_cast<COLORREF>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        if (colour != 0) {
+            RECT client;
+            GetClientRect(window, &client);
+            const HBRUSH brush = CreateSolidBrush(colour);
+            FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
+            DeleteObject(brush);
+            return 1;
+        }
+    }
     return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A colour far from white, black and the grey of the system's frames, made
+// from the title: distinct titles give distinct colours in practice, and a
+// test that needs them distinct checks it.
+COLORREF ColourOf(const char* title) {
+    std::uint32_t hash = 2166136261u;
+    for (const char* c = title; *c; ++c) hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
+    const auto channel = [&](int shift) { return static_cast<BYTE>(40 + ((hash >> shift) & 0xff) * 170 / 255); };
+    // One channel kept low so that no colour comes near grey.
+    BYTE r = channel(0), g = channel(8), b = channel(16);
+    switch ((hash >> 24) % 3) {
+        case 0: r = static_cast<BYTE>(r / 4); break;
+        case 1: g = static_cast<BYTE>(g / 4); break;
+        default: b = static_cast<BYTE>(b / 4); break;
+    }
+    return RGB(r, g, b);
 }
 
 }  // namespace
@@ -98,6 +132,7 @@ int main(int argc, char** argv) {
         DWORD exStyle = 0;
         HWND owner = nullptr;
         char versionTitle[300];
+        const bool painted = TakePrefix(title, "painted:");
         if (TakePrefix(title, "tool:")) exStyle = WS_EX_TOOLWINDOW;
         if (TakePrefix(title, "noactivate:")) exStyle = WS_EX_NOACTIVATE;
         if (TakePrefix(title, "owned:")) owner = first;
@@ -112,6 +147,7 @@ int main(int argc, char** argv) {
         const int offset = 40 * (i % 12);
         const HWND window = CreateWindowExA(exStyle, CLASS_NAME, title, WS_OVERLAPPEDWINDOW, 100 + offset, 80 + offset,
                                             400, 300, owner, nullptr, instance, nullptr);
+        if (painted) SetWindowLongPtrA(window, GWLP_USERDATA, static_cast<LONG_PTR>(ColourOf(title)));
         if (!first) first = window;
         ShowWindow(window, SW_SHOWNOACTIVATE);
     }
