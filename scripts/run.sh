@@ -6,7 +6,9 @@
 # everything it started: moritelda with its floating switcher and three sample
 # windows on desktop 1, a switch to desktop 2 and back, the foreground window
 # sent to desktop 3 by a second moritelda.exe (--move 3), and desktop 3 with
-# that window. It keeps a screenshot of each step and prints their paths.
+# that window. It keeps a screenshot of each step and prints their paths, and
+# fails when the return to desktop 1 draws its windows in another order than
+# they were left.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -57,6 +59,17 @@ wait_until() {  # what is awaited, command...
     return 1
 }
 shows() { [ "$(pixel "$1" "$2")" = "$3" ]; }
+
+# Calendar's title bar at (400, 170) lies inside Notes' window: it is seen,
+# in the grey of an inactive title bar, only while Calendar is drawn above
+# Notes, as they were left. Fails the run when a picture shows otherwise.
+drawn_in_order() {  # picture
+    local colour
+    colour=$(convert "$1" -format "%[hex:p{400,170}]" info:)
+    [ "$colour" = 808080 ] && return 0
+    log "$1: (400, 170) shows $colour, not Calendar's title bar above Notes: the windows are not drawn in the order left"
+    return 1
+}
 shows_not() { [ "$(pixel "$1" "$2")" != "$3" ]; }
 
 # A second moritelda.exe passes a request to the running one and ends with
@@ -98,6 +111,7 @@ wait_until "moritelda" answers 1 --current
 xdotool mousemove 420 212 click 1
 wait_until "Mail in the foreground" shows_not 450 212 808080
 shot desktop-1 "desktop 1: moritelda's floating switcher (top left) and three windows, Mail in the foreground"
+drawn_in_order "$SHOTS/1-desktop-1.png"
 
 request 0 --goto 2
 wait_until "desktop 2" shows_not 600 480 $WHITE
@@ -106,6 +120,7 @@ shot desktop-2 "moritelda.exe --goto 2: desktop 2, still empty"
 request 0 --goto 1
 wait_until "desktop 1" shows 600 480 $WHITE
 shot back-on-desktop-1 "moritelda.exe --goto 1: back on desktop 1, with its three windows"
+drawn_in_order "$SHOTS/3-back-on-desktop-1.png"
 
 request 0 --move 3
 wait_until "Mail to leave" shows_not 600 480 $WHITE
