@@ -24,6 +24,13 @@ struct ShellLinks {
     // that it comes back through a restore; the user may choose to hide it
     // as it is.
     bool minimizeBeforeHide = true;
+    // Switch requests that came after the one being served and wait behind
+    // it, asked for once more right before a plain switch hides its first
+    // window, so that a burst of requests is served by one switch: given the
+    // desktop the switch goes to, it answers the desktop the waiting requests
+    // lead to from there, and takes them off their queue. None: no request
+    // is folded.
+    std::function<std::int32_t(std::int32_t)> foldQueuedSwitches;
 };
 
 // How long an operation waits for the windows of other programs to reach

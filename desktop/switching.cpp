@@ -60,6 +60,9 @@ void DesktopEngine::SwitchDesktop(int desktop, WindowHandle activate) {
     lastSwitch.walk = walked - start;
     PruneTasks();
     lastSwitch.prune = windows_.Microseconds() - walked;
+    // The walk took a while: requests queued meanwhile join this switch. A
+    // switch that brings a window with it goes where it was asked.
+    if (activate == NO_WINDOW && shell_.foldQueuedSwitches) desktop = shell_.foldQueuedSwitches(desktop);
     const std::int32_t previous = state_.previousDesktop;
     state_.currentDesktop = desktop;
     // The journal names every window that is hidden now or about to be,

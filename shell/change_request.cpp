@@ -1,4 +1,6 @@
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "desktop/task_moves.h"
 #include "platform/trace.h"
@@ -15,11 +17,68 @@ namespace {
 
 const char CHANGE_REQUEST_CLASS[] = "moritelda_keycom";
 
-// One request from a hotkey or the change message. The switcher shows the
-// outcome also when the switch was refused or dropped.
+// The switch request that a queued message asks for, when it folds into a
+// burst.
+std::optional<HotkeyAction> QueuedSwitchRequest(const App& app, const MSG& message) {
+    HotkeyAction request;
+    if (message.message == app.changeMessage && app.changeMessage != 0) {
+        request.kind = HotkeyKind::Switch;
+        request.direction = ChangeMessageDirection(message.lParam);
+    } else if (message.message == WM_HOTKEY) {
+        request = HotkeyActionOf(static_cast<int>(message.wParam));
+    }
+    if (!FoldsIntoBurst(request)) return std::nullopt;
+    return request;
+}
+
+// Takes the switch requests that come first in the queue off it, up to the
+// first message that is no switch request.
+std::vector<HotkeyAction> TakeQueuedSwitches(App& app) {
+    std::vector<HotkeyAction> taken;
+    MSG message;
+    while (PeekMessageA(&message, app.changeRequestWindow, 0, 0, PM_NOREMOVE)) {
+        const auto request = QueuedSwitchRequest(app, message);
+        if (!request) break;
+        PeekMessageA(&message, app.changeRequestWindow, message.message, message.message, PM_REMOVE);
+        taken.push_back(*request);
+    }
+    return taken;
+}
+
+// The requests that came while a switch walked the taskbar, taken into it
+// before it hides its first window. The peek lets in a message sent to the
+// program meanwhile, as the walk's own calls to the shell do: a request in
+// it meets the switch under way and is dropped as during the walk.
+std::int32_t FoldRequestsQueuedDuringSwitch(App& app, std::int32_t target) {
+    return BurstTarget(target, TakeQueuedSwitches(app));
+}
+
+// A switch request from a hotkey or the change message, with the switch
+// requests queued behind it: one switch for the burst, and one more for the
+// requests that came while it ran. The switcher shows the outcome also when
+// the switch was refused or dropped.
+void ServeSwitches(App& app, const HotkeyAction& first) {
+    if (!app.switches.Accepting()) {
+        // Dropped, as every request is while a switch or the end runs; the
+        // requests behind it are left to the queue.
+        app.TellSwitcherTheDesktop();
+        return;
+    }
+    std::vector<HotkeyAction> burst{first};
+    while (!burst.empty()) {
+        const std::vector<HotkeyAction> queued = TakeQueuedSwitches(app);
+        burst.insert(burst.end(), queued.begin(), queued.end());
+        app.switches.RequestDesktop(BurstTarget(app.desktop.currentDesktop, burst));
+        app.TellSwitcherTheDesktop();
+        burst = app.switches.Accepting() ? TakeQueuedSwitches(app) : std::vector<HotkeyAction>{};
+    }
+}
+
 void OnChangeRequest(App& app, Direction direction) {
-    app.switches.Request(direction);
-    app.TellSwitcherTheDesktop();
+    HotkeyAction request;
+    request.kind = HotkeyKind::Switch;
+    request.direction = direction;
+    ServeSwitches(app, request);
 }
 
 // A script's requests are answered, not shown: a refusal while the settings
@@ -69,11 +128,8 @@ void OnHotkey(App& app, int hotkeyId) {
     // A hotkey of another registration on this window asks for nothing.
     const HotkeyAction action = HotkeyActionOf(hotkeyId);
     switch (action.kind) {
-    case HotkeyKind::Switch: OnChangeRequest(app, action.direction); break;
-    case HotkeyKind::Go:
-        app.switches.RequestDesktop(action.desktop);
-        app.TellSwitcherTheDesktop();
-        break;
+    case HotkeyKind::Switch:
+    case HotkeyKind::Go: ServeSwitches(app, action); break;
     case HotkeyKind::Move: OnMoveHotkey(app, action); break;
     case HotkeyKind::WindowList: app.OpenWindowList(); break;
     case HotkeyKind::None: break;
@@ -141,6 +197,7 @@ void CreateChangeRequestWindow(App& app) {
     app.changeRequestWindow =
         CreateOwnedWindow(&app, app.instance, 0, CHANGE_REQUEST_CLASS, CHANGE_REQUEST_CLASS, 0, 5, 5, 0, 0, nullptr);
     app.changeMessage = RegisterWindowMessageA("WM_MORITELDA_CHANGE");
+    app.links.foldQueuedSwitches = [&app](std::int32_t target) { return FoldRequestsQueuedDuringSwitch(app, target); };
     app.RegisterHotkeys();
 }
 

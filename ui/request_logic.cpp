@@ -53,6 +53,19 @@ HotkeyAction HotkeyActionOf(int hotkeyId) {
     return action;
 }
 
+bool FoldsIntoBurst(const HotkeyAction& request) {
+    return request.kind == HotkeyKind::Switch || request.kind == HotkeyKind::Go;
+}
+
+std::int32_t BurstTarget(std::int32_t currentDesktop, const std::vector<HotkeyAction>& burst) {
+    std::int32_t target = currentDesktop;
+    for (const HotkeyAction& request : burst) {
+        if (request.kind == HotkeyKind::Switch) target = TargetDesktop(target, request.direction);
+        if (request.kind == HotkeyKind::Go) target = request.desktop;
+    }
+    return target;
+}
+
 HotkeySetting Settings::*HotkeySettingOf(int hotkeyId) {
     switch (hotkeyId) {
     case HOTKEY_ID_CHANGE: return &Settings::hkChange;

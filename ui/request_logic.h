@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "storage/settings.h"
 
@@ -54,6 +55,15 @@ struct HotkeyAction {
     bool follow = false;  // Move: the user goes along
 };
 HotkeyAction HotkeyActionOf(int hotkeyId);
+
+// Switch requests queued one behind the other (a key held down, quick
+// presses, a script that posts them) are served as one switch, a burst: each
+// request is taken from where the one before it led, so that three steps to
+// the next desktop from desktop 1 lead to desktop 4 and of several go-tos the
+// last one wins. No request is lost: each counts. A switch or a go-to folds
+// into a burst; any other request ends it.
+bool FoldsIntoBurst(const HotkeyAction& request);
+std::int32_t BurstTarget(std::int32_t currentDesktop, const std::vector<HotkeyAction>& burst);
 
 // The setting that holds the hotkey of an identifier; null for an
 // identifier that is none of the program's.

@@ -46,6 +46,30 @@ TEST(TargetDesktop, WrapsAroundTheFourDesktops) {
     for (const Case& c : cases) EXPECT_EQ(c.expected, TargetDesktop(c.current, c.direction));
 }
 
+TEST(Bursts, EachQueuedRequestCountsFromWhereTheOneBeforeLed) {
+    const HotkeyAction next = HotkeyActionOf(HOTKEY_ID_NEXT);
+    const HotkeyAction previous = HotkeyActionOf(HOTKEY_ID_PREV);
+    const HotkeyAction stay{HotkeyKind::Switch, Direction::Current, 0, false};
+    const HotkeyAction go2 = HotkeyActionOf(HOTKEY_ID_GO_1 + 1);
+    const HotkeyAction go4 = HotkeyActionOf(HOTKEY_ID_GO_1 + 3);
+    struct Case { const char* name; std::int32_t current; std::vector<HotkeyAction> burst; std::int32_t expected; };
+    const Case cases[] = {
+        {"three steps ahead, never 2 and 3 on the way", 1, {next, next, next}, 4},
+        {"steps wrap as single ones do", 3, {next, next, next}, 2},
+        {"back and forth", 2, {previous, previous, next}, 1},
+        {"the last go-to wins", 1, {go4, go2}, 2},
+        {"steps count from a go-to", 1, {go4, next, next}, 2},
+        {"the shown desktop again", 3, {stay}, 3},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.expected, BurstTarget(c.current, c.burst)) << c.name;
+    // A move or the window list is no switch: it ends the burst and is served
+    // on its own, after the burst's switch.
+    for (int id : {HOTKEY_ID_SEND_NEXT, HOTKEY_ID_TAKE_PREV, HOTKEY_ID_SEND_1 + 2, HOTKEY_ID_LIST, 0}) {
+        EXPECT_FALSE(FoldsIntoBurst(HotkeyActionOf(id))) << id;
+    }
+    for (const HotkeyAction& request : {next, previous, stay, go2}) EXPECT_TRUE(FoldsIntoBurst(request));
+}
+
 TEST(ChangeRequests, DirectionOfMessageAndHotkeys) {
     EXPECT_EQ(Direction::Next, ChangeMessageDirection(-1));
     EXPECT_EQ(Direction::Previous, ChangeMessageDirection(-2));

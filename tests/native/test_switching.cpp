@@ -131,6 +131,31 @@ TEST_F(SwitchTest, ReturningRestoresTheDesktopAsItWasLeft) {
     EXPECT_EQ(fake.ForegroundWindow(), editor);
 }
 
+// Requests that came while the switch walked the taskbar join it: the
+// switch goes where they lead, and the windows of the desktop it would have
+// gone to are never shown. A switch that brings a window asks nothing.
+TEST_F(SwitchTest, RequestsQueuedDuringTheWalkJoinTheSwitch) {
+    std::vector<std::int32_t> asked;
+    shell.foldQueuedSwitches = [&](std::int32_t target) {
+        asked.push_back(target);
+        return 3;
+    };
+    fake.calls.clear();
+
+    engine.SwitchDesktop(2);
+
+    EXPECT_EQ(asked, std::vector<std::int32_t>{2});
+    EXPECT_EQ(state.currentDesktop, 3);
+    for (const std::string& call : fake.calls) {
+        EXPECT_NE(call, ShowWindowCall(music, SHOW_MAXIMIZED)) << "desktop 2's window was shown on the way";
+    }
+    for (WindowHandle window : {editor, mail, music}) EXPECT_FALSE(fake.IsWindowVisible(window));
+
+    engine.SwitchDesktop(1, mail);
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(state.currentDesktop, 1);
+}
+
 TEST_F(SwitchTest, SwitchingToTheShownDesktopRefreshesItInPlace) {
     engine.SwitchDesktop(2);
     fake.ShowWindow(mail, SHOW_MAXIMIZED);

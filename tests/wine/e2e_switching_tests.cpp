@@ -467,6 +467,57 @@ TEST(StackingOfManyPrograms, EachReturnGivesBackTheOrderLeftAsReportedAndAsDrawn
     EXPECT_EQ(0u, app.Quit());
 }
 
+// Three "next" requests queued within a few milliseconds from desktop 1 lead
+// to desktop 4 in one switch: the windows of desktops 2 and 3 are never shown
+// on the way, and no request is lost. The requests are posted, as a hotkey's
+// are; a burst that comes while a switch runs is served by one more switch.
+TEST(Bursts, ThreeQuickNextRequestsShowDesktopFourInOneSwitch) {
+    Moritelda app(QUIET_SETTINGS);
+    ASSERT_TRUE(app.Ready());
+    const UINT showsMessage = RegisterWindowMessageA("MoriteldaTaskShows");
+    const auto shows = [&](HWND window) {
+        DWORD_PTR count = 0;
+        EXPECT_TRUE(SendMessageTimeoutA(window, showsMessage, 0, 0, SMTO_NORMAL, WAIT_MS, &count));
+        return count;
+    };
+    const auto current = [&] {
+        DWORD_PTR desktop = 0;
+        const HWND requests = FindWindowA("moritelda_keycom", nullptr);
+        SendMessageTimeoutA(requests, RegisterWindowMessageA("WM_MORITELDA_QUERY"), 0, 0, SMTO_NORMAL, WAIT_MS,
+                            &desktop);
+        return static_cast<int>(desktop);
+    };
+    TaskWindows one({"Burst One"});
+    ASSERT_TRUE(one.AllFound());
+    ASSERT_TRUE(app.Change(NEXT));
+    TaskWindows two({"Burst Two"});
+    ASSERT_TRUE(two.AllFound());
+    ASSERT_TRUE(app.Change(NEXT));
+    TaskWindows three({"Burst Three"});
+    ASSERT_TRUE(three.AllFound());
+    ASSERT_TRUE(app.Change(NEXT));
+    ASSERT_TRUE(app.Change(NEXT));  // 4 wraps to 1
+    ASSERT_EQ(current(), 1);
+    EXPECT_TRUE(StateOf(one[0]).visible);
+    const DWORD_PTR twoShown = shows(two[0]);
+    const DWORD_PTR threeShown = shows(three[0]);
+
+    // Posted back to back, within a millisecond or so.
+    const HWND requests = FindWindowA("moritelda_keycom", nullptr);
+    const UINT change = RegisterWindowMessageA("WM_MORITELDA_CHANGE");
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(PostMessageA(requests, change, 0, NEXT));
+    EXPECT_TRUE(WaitUntil([&] { return current() == 4; })) << "on desktop " << current();
+    // Anything still queued would be served by now.
+    Sleep(300);
+    EXPECT_EQ(current(), 4);
+    EXPECT_EQ(shows(two[0]), twoShown) << "desktop 2's window was shown on the way";
+    EXPECT_EQ(shows(three[0]), threeShown) << "desktop 3's window was shown on the way";
+    EXPECT_EQ(Visible({one[0], two[0], three[0]}), std::vector<HWND>{});
+
+    EXPECT_TRUE(NoMessageBoxFor(app.Id(), 100));
+    EXPECT_EQ(0u, app.Quit());
+}
+
 // The first-run hotkeys pressed on the virtual screen, as the user would.
 TEST(SwitchingByHotkey, WindowsRightAndWindowsLeftChangeTheDesktop) {
     Moritelda app("SetSkin 3,0\r\nHKNEXT=2087,1,8,0\r\nHKPREV=2085,1,8,0\r\n");

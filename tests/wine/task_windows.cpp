@@ -23,6 +23,10 @@
 // milliseconds inside that handler, as a program does that stops answering
 // in the middle of being hidden, shown, restacked or activated.
 //
+// The registered message "MoriteldaTaskShows" sent to a window is answered
+// with the number of times it was shown so far (WM_WINDOWPOSCHANGED with
+// SWP_SHOWWINDOW: a window shown by SetWindowPos gets no WM_SHOWWINDOW).
+//
 // A title prefixed with "painted:" makes a window that paints its client area
 // in a colour of its own, made from its title, and keeps that colour (a
 // COLORREF) in its GWLP_USERDATA, where a test reads it: what is drawn at a
@@ -54,6 +58,7 @@ struct ArmedHang {
     DWORD ms;
 };
 std::map<HWND, ArmedHang> armed;
+std::map<HWND, LRESULT> shows;
 
 LRESULT CALLBACK TaskWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     static const UINT hangMessage = RegisterWindowMessageA("MoriteldaTaskHang");
@@ -61,6 +66,12 @@ LRESULT CALLBACK TaskWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     if (message == hangMessage) {
         Sleep(static_cast<DWORD>(wParam));
         return 0;
+    }
+    static const UINT showsMessage = RegisterWindowMessageA("MoriteldaTaskShows");
+    if (message == showsMessage) return shows[window];
+    if (message == WM_WINDOWPOSCHANGED &&
+        (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_SHOWWINDOW) != 0) {
+        ++shows[window];
     }
     if (message == armMessage) {
         armed[window] = {static_cast<UINT>(wParam), static_cast<DWORD>(lParam)};
