@@ -140,6 +140,12 @@ public:
     // while the settings window is shown the switch's notice is given and
     // nothing changes.
     bool BringTask(WindowHandle window, int from);
+    // Every task joins the desktop shown and is shown there, for the day
+    // something went wrong: a task of other desktops leaves them and takes
+    // the state it had on the first of them, as the window list brings one;
+    // a task on the desktop shown stays as it is. The number of tasks
+    // brought; -1 while the settings window is shown (nothing changes).
+    std::int32_t GatherTasks();
     // The desktops the window's task is on (bit 0 for desktop 1 up to bit 3
     // for desktop 4); 0 for a window that is no task.
     std::int32_t TaskDesktopMask(WindowHandle window) const;
@@ -219,6 +225,9 @@ private:
     TaskRecord* FindTask(WindowHandle window) const;
     // A task of this run that the last apply left hidden.
     bool HiddenByThisRun(const TaskRecord& record) const;
+    // The second half of a switch, once the task table is up to date: the
+    // journal, the show commands of `desktop`, its arrangement.
+    void ShowDesktop(int desktop, WindowHandle activate);
     // True when the windows are in this order in the stacking order (other
     // windows may lie between them).
     bool InStackingOrder(const std::vector<WindowHandle>& order);

@@ -63,6 +63,11 @@ void DesktopEngine::SwitchDesktop(int desktop, WindowHandle activate) {
     // The walk took a while: requests queued meanwhile join this switch. A
     // switch that brings a window with it goes where it was asked.
     if (activate == NO_WINDOW && shell_.foldQueuedSwitches) desktop = shell_.foldQueuedSwitches(desktop);
+    ShowDesktop(desktop, activate);
+    lastSwitch.total = windows_.Microseconds() - start;
+}
+
+void DesktopEngine::ShowDesktop(int desktop, WindowHandle activate) {
     const std::int32_t previous = state_.previousDesktop;
     state_.currentDesktop = desktop;
     // The journal names every window that is hidden now or about to be,
@@ -75,7 +80,6 @@ void DesktopEngine::SwitchDesktop(int desktop, WindowHandle activate) {
     JournalWindows([&](const TaskRecord& record) { return record.show[desktop] == SHOW_HIDE; });
     if (activate != NO_WINDOW) state_.activeWindow[desktop] = activate;
     RestoreSnapshot();
-    lastSwitch.total = windows_.Microseconds() - start;
 }
 
 TaskRecord* DesktopEngine::FindTask(WindowHandle window) const {
@@ -145,6 +149,24 @@ bool DesktopEngine::BringTask(WindowHandle window, int from) {
     // state, every other window stays as it is.
     SwitchDesktop(current, window);
     return true;
+}
+
+std::int32_t DesktopEngine::GatherTasks() {
+    OperationScope operation(*this);
+    if (state_.settingsShown != 0) return -1;
+    MergeTaskbarTasks();
+    PruneTasks();
+    const std::int32_t current = state_.currentDesktop;
+    std::int32_t brought = 0;
+    for (std::int32_t i = 0; i < state_.taskCount; ++i) {
+        TaskRecord& record = *state_.tasks[i];
+        // Taken from no desktop in particular: it leaves every one it is on.
+        if (record.show[current] == SHOW_HIDE && MoveShowCommands(record.show, 0, current)) ++brought;
+    }
+    // The desktop shown again, without another prune: the brought tasks are
+    // hidden still, and a prune would take that for their state here.
+    ShowDesktop(current, NO_WINDOW);
+    return brought;
 }
 
 void DesktopEngine::ApplyShowCommands() {

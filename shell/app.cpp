@@ -77,6 +77,7 @@ int AskRunningMoritelda(const ScriptRequest& request) {
     case ScriptRequest::Goto: answered = ask(GOTO_MESSAGE_NAME, 0, request.lParam, answer); break;
     case ScriptRequest::Current: answered = ask(QUERY_MESSAGE_NAME, 0, 0, answer); break;
     case ScriptRequest::Move: answered = ask(MOVE_MESSAGE_NAME, 0, request.lParam, answer); break;
+    case ScriptRequest::Gather: answered = ask(GATHER_MESSAGE_NAME, 0, 0, answer); break;
     case ScriptRequest::Change: {
         DWORD_PTR current = 0;
         if (!ask(QUERY_MESSAGE_NAME, 0, 0, current)) break;

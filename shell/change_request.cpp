@@ -102,6 +102,14 @@ LRESULT OnMove(App& app, WPARAM window, LPARAM request) {
     return 1;
 }
 
+// Answered, not shown, as a goto is: -1 while the settings window is shown.
+LRESULT OnGather(App& app) {
+    const std::optional<std::int32_t> brought = app.switches.RequestGather();
+    if (!brought) return -1;
+    app.TellSwitcherTheDesktop();
+    return *brought;
+}
+
 LRESULT OnQuery(App& app, WPARAM window) {
     if (window == 0) return app.desktop.currentDesktop;
     // A window that appeared since the last look is found first.
@@ -147,9 +155,11 @@ LRESULT CALLBACK ChangeRequestProc(HWND window, UINT message, WPARAM wParam, LPA
     static const UINT gotoMessage = RegisterWindowMessageA(GOTO_MESSAGE_NAME);
     static const UINT moveMessage = RegisterWindowMessageA(MOVE_MESSAGE_NAME);
     static const UINT queryMessage = RegisterWindowMessageA(QUERY_MESSAGE_NAME);
+    static const UINT gatherMessage = RegisterWindowMessageA(GATHER_MESSAGE_NAME);
     if (message == gotoMessage && message != 0) return OnGoto(*app, lParam);
     if (message == moveMessage && message != 0) return OnMove(*app, wParam, lParam);
     if (message == queryMessage && message != 0) return OnQuery(*app, wParam);
+    if (message == gatherMessage && message != 0) return OnGather(*app);
     if (message == app->taskbarCreatedMsg && message != 0) {
         RecreateSwitcherInNewTaskbar(*app);
         return DefWindowProcA(window, message, wParam, lParam);

@@ -38,6 +38,8 @@ ParsedCommandLine ParseScriptArguments(const std::vector<std::string>& words) {
         }
     } else if ((verb == "--next" || verb == "--prev") && count == 1) {
         parsed.request = ScriptRequest{ScriptRequest::Change, 0, verb == "--next" ? -1 : -2};
+    } else if (verb == "--gather" && count == 1) {
+        parsed.request = ScriptRequest{ScriptRequest::Gather, 0, 0};
     } else if (verb == "--current" && count == 1) {
         parsed.request = ScriptRequest{ScriptRequest::Current, 0, 0};
     } else if (verb == "--move" && (count == 2 || (count == 3 && arguments[2] == "--follow"))) {
@@ -79,6 +81,8 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
 
 int ExitCodeForAnswer(ScriptRequest::Kind kind, std::intptr_t answer) {
     if (kind == ScriptRequest::Current) return answer >= 1 && answer <= 4 ? static_cast<int>(answer) : EXIT_REFUSED;
+    // A gather that found every window here already brought none.
+    if (kind == ScriptRequest::Gather) return answer >= 0 ? EXIT_DONE : EXIT_REFUSED;
     return answer != 0 ? EXIT_DONE : EXIT_REFUSED;
 }
 

@@ -15,6 +15,9 @@ namespace moritelda {
 constexpr const char* GOTO_MESSAGE_NAME = "WM_MORITELDA_GOTO";
 constexpr const char* MOVE_MESSAGE_NAME = "WM_MORITELDA_MOVE";
 constexpr const char* QUERY_MESSAGE_NAME = "WM_MORITELDA_QUERY";
+// Every window to the desktop shown; answered with the number of windows
+// brought, or -1 when refused or dropped.
+constexpr const char* GATHER_MESSAGE_NAME = "WM_MORITELDA_GATHER";
 
 // A move message's lParam: the target (1 to 4, -1 next, -2 previous), plus
 // 0x100 to follow the window there. Empty for any other value.
@@ -33,7 +36,7 @@ constexpr int EXIT_NO_ANSWER = 103;       // the running moritelda did not answe
 
 // A request of the command line, as the message that carries it.
 struct ScriptRequest {
-    enum Kind { Goto, Change, Move, Current } kind;
+    enum Kind { Goto, Change, Move, Current, Gather } kind;
     std::intptr_t wParam = 0;
     std::intptr_t lParam = 0;
 };
@@ -42,7 +45,7 @@ struct ScriptRequest {
 // "--"): no request, the program starts as usual; words before the first
 // option are taken for the rest of a program path given without quotes.
 // Options that are no request: bad is set. The requests: --goto N, --next,
-// --prev, --move N|next|prev [--follow], --current.
+// --prev, --move N|next|prev [--follow], --current, --gather.
 struct ParsedCommandLine {
     std::optional<ScriptRequest> request;
     bool bad = false;

@@ -37,6 +37,11 @@ bool SwitchEntry::RequestBring(WindowHandle window, std::int32_t from) {
     return engine_.BringTask(window, from);
 }
 
+std::optional<std::int32_t> SwitchEntry::RequestGather() {
+    if (!Accepting()) return std::nullopt;
+    return engine_.GatherTasks();
+}
+
 bool SwitchEntry::ApplyTaskRows(const std::vector<TaskRow>& rows) {
     if (!Accepting()) return false;
     ReflectTaskRows(state_, rows);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "desktop/desktop_state.h"
@@ -46,6 +47,9 @@ public:
     // False when it was dropped or the window is no task; true when the
     // request ran (refused with a notice while the settings window is shown).
     bool RequestBring(WindowHandle window, std::int32_t from);
+    // Every task to the desktop shown (GatherTasks): the number brought, -1
+    // while the settings window is shown; none when it was dropped.
+    std::optional<std::int32_t> RequestGather();
     // The task page's apply: writes its rows and marks into the task table
     // (ReflectTaskRows) and shows the current desktop again as they say, its
     // arrangement taken afresh from what the apply shows. False when it was

@@ -48,6 +48,8 @@ TEST(ScriptRequests, CommandLines) {
         {"--move 4 --follow", true, false, ScriptRequest::Move, 0x104},
         {"--move next --follow", true, false, ScriptRequest::Move, 0xFF},
         {"--move prev", true, false, ScriptRequest::Move, -2},
+        {"--gather", true, false, ScriptRequest::Gather, 0},
+        {"--gather 2", false, true, ScriptRequest::Goto, 0},
         {"Files\\moritelda.exe --goto 1", true, false, ScriptRequest::Goto, 1},
         {"--goto 5", false, true, ScriptRequest::Goto, 0},
         {"--goto", false, true, ScriptRequest::Goto, 0},
@@ -73,6 +75,10 @@ TEST(ScriptRequests, CommandLines) {
     EXPECT_EQ(ExitCodeForAnswer(ScriptRequest::Goto, 2), EXIT_DONE);
     EXPECT_EQ(ExitCodeForAnswer(ScriptRequest::Goto, 0), EXIT_REFUSED);
     EXPECT_EQ(ExitCodeForAnswer(ScriptRequest::Move, 1), EXIT_DONE);
+    // A gather answers the number of windows brought, none included.
+    EXPECT_EQ(ExitCodeForAnswer(ScriptRequest::Gather, 0), EXIT_DONE);
+    EXPECT_EQ(ExitCodeForAnswer(ScriptRequest::Gather, 3), EXIT_DONE);
+    EXPECT_EQ(ExitCodeForAnswer(ScriptRequest::Gather, -1), EXIT_REFUSED);
 }
 
 }  // namespace

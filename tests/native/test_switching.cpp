@@ -156,6 +156,36 @@ TEST_F(SwitchTest, RequestsQueuedDuringTheWalkJoinTheSwitch) {
     EXPECT_EQ(state.currentDesktop, 1);
 }
 
+// Editor on 1, Mail on 1 and 2, Music maximized on 2 only, and a minimized
+// Notes on 3 and 4: gathered on desktop 1, Music and Notes join it in their
+// states and leave their desktops; Mail keeps desktop 2 as it is here.
+TEST_F(SwitchTest, GatherBringsEveryTaskToTheDesktopShownInItsState) {
+    FakeWindowOptions options;
+    options.title = "Notes";
+    options.visible = false;
+    const WindowHandle notes = fake.AddWindow(options);
+    AddRecord(notes, {0, 0, SHOW_MINNOACTIVE, SHOW_MINNOACTIVE});
+    state.settingsShown = 1;
+    EXPECT_EQ(engine.GatherTasks(), -1);
+    EXPECT_FALSE(fake.IsWindowVisible(music));
+    state.settingsShown = 0;
+
+    EXPECT_EQ(engine.GatherTasks(), 2);
+
+    EXPECT_EQ(state.currentDesktop, 1);
+    std::vector<std::int32_t> here;
+    for (std::int32_t i = 0; i < state.taskCount; ++i) here.push_back(state.tasks[i]->show[1]);
+    EXPECT_EQ(here, (std::vector<std::int32_t>{SHOW_NOACTIVATE, SHOW_NOACTIVATE, SHOW_MAXIMIZED, SHOW_MINNOACTIVE}));
+    EXPECT_EQ(engine.TaskDesktopMask(music), 0b0001);
+    EXPECT_EQ(engine.TaskDesktopMask(notes), 0b0001);
+    EXPECT_EQ(engine.TaskDesktopMask(mail), 0b0011);
+    for (WindowHandle window : {editor, mail, music, notes}) EXPECT_TRUE(fake.IsWindowVisible(window));
+    EXPECT_TRUE(fake.IsZoomed(music));
+    EXPECT_TRUE(fake.IsIconic(notes));
+    // Everything is here now: a second gather brings none.
+    EXPECT_EQ(engine.GatherTasks(), 0);
+}
+
 TEST_F(SwitchTest, SwitchingToTheShownDesktopRefreshesItInPlace) {
     engine.SwitchDesktop(2);
     fake.ShowWindow(mail, SHOW_MAXIMIZED);

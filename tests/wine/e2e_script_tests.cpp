@@ -85,6 +85,49 @@ TEST_F(Scripting, MessagesGoToMoveAndQuery) {
     EXPECT_TRUE(IsWindowVisible(a) && IsWindowVisible(b));
 }
 
+// Every window here, for the day something went wrong: the windows of the
+// other desktops join the one shown in their states (a maximized one
+// maximized, a minimized one minimized) and leave their desktops; the message
+// answers how many were brought, the command line ends with 0.
+TEST_F(Scripting, GatherBringsEveryWindowToTheDesktopShownInItsState) {
+    TaskWindows tasks({"Gather Here", "Gather Wide", "Gather Small", "Gather Far"});
+    ASSERT_TRUE(tasks.AllFound());
+    const HWND here = tasks[0], wide = tasks[1], little = tasks[2], away = tasks[3];
+    ShowWindow(wide, SW_SHOWMAXIMIZED);
+    ShowWindow(little, SW_SHOWMINNOACTIVE);
+    EXPECT_EQ(Ask("WM_MORITELDA_QUERY", 0, 0), 1);
+    EXPECT_EQ(Ask("WM_MORITELDA_MOVE", reinterpret_cast<WPARAM>(wide), 2), 1);
+    EXPECT_EQ(Ask("WM_MORITELDA_MOVE", reinterpret_cast<WPARAM>(little), 2), 1);
+    EXPECT_EQ(Ask("WM_MORITELDA_MOVE", reinterpret_cast<WPARAM>(away), 4), 1);
+    EXPECT_EQ(Ask("WM_MORITELDA_GOTO", 0, 3), 3);
+    EXPECT_FALSE(IsWindowVisible(here) || IsWindowVisible(wide) || IsWindowVisible(little) || IsWindowVisible(away));
+    EXPECT_EQ(Ask("WM_MORITELDA_GOTO", 0, 2), 2);
+    EXPECT_TRUE(IsWindowVisible(wide) && IsWindowVisible(little));
+
+    // From desktop 2: Here from 1 and Far from 4 are brought.
+    EXPECT_EQ(Ask("WM_MORITELDA_GATHER", 0, 0), 2);
+    EXPECT_EQ(Ask("WM_MORITELDA_QUERY", 0, 0), 2);
+    for (HWND window : {here, wide, little, away}) {
+        EXPECT_TRUE(IsWindowVisible(window)) << WindowTextA(window);
+        EXPECT_EQ(Ask("WM_MORITELDA_QUERY", reinterpret_cast<WPARAM>(window), 0), 0b0010) << WindowTextA(window);
+    }
+    EXPECT_TRUE(IsZoomed(wide));
+    EXPECT_TRUE(IsIconic(little));
+    EXPECT_FALSE(IsIconic(here) || IsIconic(away));
+    // Nothing left elsewhere: the command line brings none and ends with 0.
+    EXPECT_EQ(RunCommand("--gather"), 0u);
+    EXPECT_EQ(Ask("WM_MORITELDA_GATHER", 0, 0), 0);
+    EXPECT_EQ(Ask("WM_MORITELDA_GOTO", 0, 1), 1);
+    EXPECT_FALSE(IsWindowVisible(here) || IsWindowVisible(away));
+    EXPECT_EQ(RunCommand("--gather"), 0u);
+    EXPECT_TRUE(IsWindowVisible(here) && IsWindowVisible(wide) && IsWindowVisible(little) && IsWindowVisible(away));
+    EXPECT_TRUE(IsZoomed(wide));
+    EXPECT_EQ(RunCommand("--gather now"), 102u);
+
+    EXPECT_TRUE(app_->PostQuit());
+    EXPECT_EQ(0u, app_->WaitForExit());
+}
+
 TEST_F(Scripting, TheCommandLineAsksTheRunningProgramAndEndsWithItsAnswer) {
     TaskWindows tasks({"Command A"});
     ASSERT_TRUE(tasks.AllFound());
