@@ -109,6 +109,66 @@ void OnLeftButtonDown(SkinSwitcher& switcher, HWND window, LPARAM lParam) {
     }
 }
 
+// The wheel's turns taken from the mouse input while the pointer is over
+// the switcher, posted to it with the delta in wParam.
+constexpr UINT WM_SWITCHER_WHEEL = WM_APP + 101;
+// The switcher whose hook runs; one switcher window lives at a time.
+HWND wheelTarget = nullptr;
+
+LRESULT CALLBACK WheelHookProc(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && wParam == WM_MOUSEWHEEL && wheelTarget != nullptr) {
+        const MSLLHOOKSTRUCT& input = *reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
+        const HWND under = WindowFromPoint(input.pt);
+        if (under == wheelTarget || IsChild(wheelTarget, under)) {
+            const auto delta = static_cast<short>(HIWORD(input.mouseData));
+            PostMessageA(wheelTarget, WM_SWITCHER_WHEEL, static_cast<WPARAM>(static_cast<LONG_PTR>(delta)), 0);
+            return 1;
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void StopWheelHook(SkinSwitcher& switcher) {
+    if (switcher.state.wheelHook == nullptr) return;
+    UnhookWindowsHookEx(switcher.state.wheelHook);
+    switcher.state.wheelHook = nullptr;
+    wheelTarget = nullptr;
+}
+
+// The pointer is over the switcher: its wheel turns come here until it
+// leaves.
+void OnMouseMove(SkinSwitcher& switcher, HWND window) {
+    if (switcher.state.wheelHook != nullptr) return;
+    TRACKMOUSEEVENT track = {};
+    track.cbSize = sizeof track;
+    track.dwFlags = TME_LEAVE;
+    track.hwndTrack = window;
+    if (!TrackMouseEvent(&track)) return;
+    wheelTarget = window;
+    switcher.state.wheelHook = SetWindowsHookExA(WH_MOUSE_LL, WheelHookProc, GetModuleHandleA(nullptr), 0);
+    if (switcher.state.wheelHook == nullptr) {
+        wheelTarget = nullptr;
+        TraceFailure("SetWindowsHookExA", "WH_MOUSE_LL");
+    }
+}
+
+// Down goes to the next desktop, up to the previous one, a notch at a time,
+// wrapping as the hotkeys do; the turns waiting behind this one count too,
+// so that a quick turn is one switch. Refused while the settings window is
+// shown, as a press on a cell is.
+void OnWheel(SkinSwitcher& switcher, HWND window, std::int32_t delta) {
+    std::int32_t notches = TakeWheelNotches(switcher.state.wheelRest, delta);
+    MSG queued;
+    while (PeekMessageA(&queued, window, WM_SWITCHER_WHEEL, WM_SWITCHER_WHEEL, PM_REMOVE)) {
+        notches += TakeWheelNotches(switcher.state.wheelRest,
+                                    static_cast<std::int32_t>(static_cast<LONG_PTR>(queued.wParam)));
+    }
+    if (notches == 0) return;
+    const std::int32_t current = switcher.context.desktop.currentDesktop;
+    switcher.context.switches.RequestDesktop(WheelTarget(current, notches));
+    InvalidateRect(window, nullptr, TRUE);
+}
+
 void OnDesktopSwitch(SkinSwitcher& switcher, HWND window, LPARAM lParam) {
     // Also for the current desktop, which puts its windows back as they were.
     switcher.context.switches.Request(ChangeMessageDirection(lParam));
@@ -118,6 +178,7 @@ void OnDesktopSwitch(SkinSwitcher& switcher, HWND window, LPARAM lParam) {
 void OnDestroy(SkinSwitcher& switcher, HWND window) {
     SkinSwitcherState& state = switcher.state;
     state.switcherAlive = 0;
+    StopWheelHook(switcher);
     // The type is still the one this window was made for: a change of type
     // is stored only after the old window has gone.
     const DisplayType displayType = switcher.context.settings.settings.displayType;
@@ -176,6 +237,12 @@ LRESULT CALLBACK SwitcherProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_MBUTTONDOWN:
     case WM_MBUTTONDBLCLK: switcher->context.actions.OpenWindowList(); return 0;
     case WM_DESKTOP_SWITCH: OnDesktopSwitch(*switcher, window, lParam); return 0;
+    case WM_MOUSEMOVE: OnMouseMove(*switcher, window); return 0;
+    case WM_MOUSELEAVE: StopWheelHook(*switcher); return 0;
+    case WM_MOUSEWHEEL: OnWheel(*switcher, window, GET_WHEEL_DELTA_WPARAM(wParam)); return 0;
+    case WM_SWITCHER_WHEEL:
+        OnWheel(*switcher, window, static_cast<std::int32_t>(static_cast<LONG_PTR>(wParam)));
+        return 0;
     case WM_DESTROY: OnDestroy(*switcher, window); return 0;
     case WM_NCDESTROY: OnNcDestroy(*switcher, window); return 0;
     default: return DefWindowProcA(window, message, wParam, lParam);

@@ -23,6 +23,13 @@ struct SkinSwitcherState {
     OwnedBitmap skinPictures[4];
     // The desktop whose picture was painted last, kept while none is current.
     std::int32_t shownDesktop = 1;
+    // The part of a wheel notch turned so far over the switcher.
+    std::int32_t wheelRest = 0;
+    // While the pointer is over the switcher, the wheel is taken from the
+    // system's mouse input before it goes to the window with the keyboard
+    // focus, which is not the switcher: a hook of this thread only, no code
+    // in other programs. Removed when the pointer leaves.
+    HHOOK wheelHook = nullptr;
 };
 
 class SkinSwitcher : public WindowObject {

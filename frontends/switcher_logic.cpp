@@ -124,4 +124,18 @@ PointRecord KeepOnScreen(PointRecord saved, std::int32_t width, std::int32_t hei
     return PointRecord{Clamp(saved.x, width, work.left, work.right), Clamp(saved.y, height, work.top, work.bottom)};
 }
 
+std::int32_t TakeWheelNotches(std::int32_t& rest, std::int32_t delta) {
+    if ((rest > 0 && delta < 0) || (rest < 0 && delta > 0)) rest = 0;
+    rest += delta;
+    const std::int32_t notches = rest / WHEEL_NOTCH;
+    rest -= notches * WHEEL_NOTCH;
+    return notches;
+}
+
+std::int32_t WheelTarget(std::int32_t current, std::int32_t notches) {
+    // Four notches come round to where they started.
+    const std::int32_t steps = ((-notches) % 4 + 4) % 4;
+    return (current - 1 + steps) % 4 + 1;
+}
+
 }  // namespace moritelda

@@ -64,6 +64,19 @@ std::int32_t TrayIconOf(std::int32_t desktop);
 // no desktop is current (as the program ends), the one it showed last.
 std::int32_t PictureDesktop(std::int32_t currentDesktop, std::int32_t lastShown);
 
+// The wheel's notches over a switcher. A notch is 120 units of the wheel's
+// delta; a high-resolution wheel sends parts of one, which add up here in
+// `rest` until they make whole notches. Returns the whole notches of this
+// delta with what came before, positive away from the user (up: the previous
+// desktop), negative toward the user (down: the next one). A turn the other
+// way drops the part of a notch gathered so far.
+constexpr std::int32_t WHEEL_NOTCH = 120;
+std::int32_t TakeWheelNotches(std::int32_t& rest, std::int32_t delta);
+
+// The desktop that whole notches lead to from `current`, wrapping as the
+// hotkeys do.
+std::int32_t WheelTarget(std::int32_t current, std::int32_t notches);
+
 // One monitor as the system reports it: its whole area and its work area
 // (without the taskbar).
 struct MonitorArea {

@@ -149,3 +149,30 @@ TEST(KeepOnScreen, KeepsPositionsOnAMonitorAndBringsBackTheOthers) {
 
 }  // namespace
 }  // namespace moritelda
+
+namespace moritelda {
+namespace {
+
+// A high-resolution wheel's parts of a notch add up to whole ones; a turn
+// the other way starts afresh.
+TEST(Wheel, PartsOfNotchesAddUpAndWholeNotchesWrapAsTheHotkeysDo) {
+    struct Case { const char* name; std::vector<std::int32_t> deltas; std::vector<std::int32_t> notches; };
+    const Case cases[] = {
+        {"whole notches", {-120, 120, -240}, {-1, 1, -2}},
+        {"four parts make one", {-30, -30, -30, -30}, {0, 0, 0, -1}},
+        {"a rest carries on", {50, 50, 50, 50, 40}, {0, 0, 1, 0, 1}},
+        {"turned back, the part is dropped", {-100, 40, 80}, {0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        std::int32_t rest = 0;
+        std::vector<std::int32_t> notches;
+        for (std::int32_t delta : c.deltas) notches.push_back(TakeWheelNotches(rest, delta));
+        EXPECT_EQ(notches, c.notches) << c.name;
+    }
+    struct Target { std::int32_t current; std::int32_t notches; std::int32_t expected; };
+    const Target targets[] = {{1, -1, 2}, {4, -1, 1}, {1, 1, 4}, {3, 1, 2}, {2, -3, 1}, {2, 4, 2}, {2, -9, 3}};
+    for (const Target& t : targets) EXPECT_EQ(WheelTarget(t.current, t.notches), t.expected) << t.current << " " << t.notches;
+}
+
+}  // namespace
+}  // namespace moritelda

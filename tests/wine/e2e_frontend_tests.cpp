@@ -710,6 +710,53 @@ TEST(SkinSwitcher, ADoubleClickSwitchesAndOpensTheSettingsWhereOnlyTheCurrentCel
     EXPECT_EQ(0u, app.Quit());
 }
 
+// Real wheel turns (X buttons 4 and 5) over the floating switcher, whose
+// window never has the keyboard focus: down goes to the next desktop, up to
+// the previous one, wrapping as the hotkeys do; the user's window keeps the
+// activation. Over another window the wheel switches nothing.
+TEST(SkinSwitcher, TheWheelOverTheFloatingSwitcherSwitchesAndWraps) {
+    Moritelda app("SetSkin 2,0\r\n");
+    app.Dir().Write("defskin2.set", PositionBytes(1000, 500));
+    app.Start();
+    ASSERT_TRUE(app.Ready());
+    const HWND switcher = WaitForWindow(app.Id(), "moritelda");
+    ASSERT_NE(nullptr, switcher);
+    TaskWindows tasks({"Wheel Focus"});
+    ASSERT_TRUE(tasks.AllFound());
+    SwitchToThisWindow(tasks[0], TRUE);
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == tasks[0]; }));
+    const auto current = [&] {
+        DWORD_PTR desktop = 0;
+        SendMessageTimeoutA(FindWindowA("moritelda_keycom", nullptr), RegisterWindowMessageA("WM_MORITELDA_QUERY"), 0,
+                            0, SMTO_NORMAL, WAIT_MS, &desktop);
+        return static_cast<int>(desktop);
+    };
+    const auto turn = [&](HWND over, int button, int notches) {
+        RECT rect = {};
+        GetWindowRect(over, &rect);
+        const int x = (rect.left + rect.right) / 2, y = (rect.top + rect.bottom) / 2;
+        return HostCommand("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
+                           " sleep 0.3 click --repeat " + std::to_string(notches) + " --delay 150 " +
+                           std::to_string(button));
+    };
+
+    ASSERT_TRUE(turn(switcher, 5, 1));
+    EXPECT_TRUE(WaitUntil([&] { return current() == 2; })) << "on desktop " << current();
+    ASSERT_TRUE(turn(switcher, 5, 3));
+    EXPECT_TRUE(WaitUntil([&] { return current() == 1; })) << "on desktop " << current();
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == tasks[0]; }, 2000));
+    ASSERT_TRUE(turn(switcher, 4, 1));
+    EXPECT_TRUE(WaitUntil([&] { return current() == 4; })) << "on desktop " << current();
+    ASSERT_TRUE(turn(switcher, 4, 1));
+    EXPECT_TRUE(WaitUntil([&] { return current() == 3; })) << "on desktop " << current();
+    // Over the desktop's own window, away from the switcher: nothing.
+    ASSERT_TRUE(HostCommand("xdotool mousemove 640 700 sleep 0.3 click 5"));
+    Sleep(500);
+    EXPECT_EQ(current(), 3);
+    EXPECT_TRUE(NoMessageBoxFor(app.Id(), 100));
+    EXPECT_EQ(0u, app.Quit());
+}
+
 // Records the presses and releases of the left Windows key that reach the
 // system, whoever makes them.
 class WindowsKeyWatch {
