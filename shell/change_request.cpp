@@ -53,6 +53,14 @@ std::int32_t FoldRequestsQueuedDuringSwitch(App& app, std::int32_t target) {
     return BurstTarget(target, TakeQueuedSwitches(app));
 }
 
+// The sender of a request waits for its answer, not for the switcher's new
+// picture and the tray icon's (a call into the shell's process): it is
+// answered first, and can send its next request at once.
+void AnswerThenTellSwitcher(App& app, LRESULT answer) {
+    if (InSendMessage()) ReplyMessage(answer);
+    app.TellSwitcherTheDesktop();
+}
+
 // A switch request from a hotkey or the change message, with the switch
 // requests queued behind it: one switch for the burst, and one more for the
 // requests that came while it ran. The switcher shows the outcome also when
@@ -69,7 +77,7 @@ void ServeSwitches(App& app, const HotkeyAction& first) {
         const std::vector<HotkeyAction> queued = TakeQueuedSwitches(app);
         burst.insert(burst.end(), queued.begin(), queued.end());
         app.switches.RequestDesktop(BurstTarget(app.desktop.currentDesktop, burst));
-        app.TellSwitcherTheDesktop();
+        AnswerThenTellSwitcher(app, 0);
         burst = app.switches.Accepting() ? TakeQueuedSwitches(app) : std::vector<HotkeyAction>{};
     }
 }
@@ -87,7 +95,7 @@ void OnChangeRequest(App& app, Direction direction) {
 LRESULT OnGoto(App& app, LPARAM desktop) {
     if (app.desktop.settingsShown != 0 || desktop < 1 || desktop > 4) return 0;
     if (!app.switches.RequestDesktop(static_cast<std::int32_t>(desktop))) return 0;
-    app.TellSwitcherTheDesktop();
+    AnswerThenTellSwitcher(app, app.desktop.currentDesktop);
     return app.desktop.currentDesktop;
 }
 
@@ -98,7 +106,7 @@ LRESULT OnMove(App& app, WPARAM window, LPARAM request) {
     const WindowHandle task =
         window != 0 ? static_cast<WindowHandle>(window) : reinterpret_cast<WindowHandle>(GetForegroundWindow());
     if (!app.switches.RequestMove(task, target, move->follow)) return 0;
-    app.TellSwitcherTheDesktop();
+    AnswerThenTellSwitcher(app, 1);
     return 1;
 }
 
@@ -106,7 +114,7 @@ LRESULT OnMove(App& app, WPARAM window, LPARAM request) {
 LRESULT OnGather(App& app) {
     const std::optional<std::int32_t> brought = app.switches.RequestGather();
     if (!brought) return -1;
-    app.TellSwitcherTheDesktop();
+    AnswerThenTellSwitcher(app, *brought);
     return *brought;
 }
 
