@@ -23,6 +23,10 @@ struct SkinSwitcherState {
     OwnedBitmap skinPictures[4];
     // The desktop whose picture was painted last, kept while none is current.
     std::int32_t shownDesktop = 1;
+    // The tip window over the cells: each cell is a tool of it (its
+    // identifier the desktop) whose text is the desktop's name; a cell
+    // without a name shows no tip.
+    HWND cellTips = nullptr;
 };
 
 class SkinSwitcher : public WindowObject {
