@@ -442,7 +442,7 @@ class DesktopNames : public ::testing::TestWithParam<Language> {};
 TEST_P(DesktopNames, GoFromTheSettingsWindowIntoTheFileTheSwitcherTheListAndBack) {
     const Language& language = GetParam();
     const std::string typed = " Mail, chat = news ";
-    const std::string pasted = "Notes\r\nand more";
+    const std::string pasted = "Notes &\r\n more";
     const std::string fourth = language.fourthName;
     NamedMoritelda app(language, "SetSkin 2,0\r\nStart=3\r\n");
     ASSERT_TRUE(app.Start());
@@ -459,18 +459,18 @@ TEST_P(DesktopNames, GoFromTheSettingsWindowIntoTheFileTheSwitcherTheListAndBack
     ASSERT_TRUE(ClickCentre(FindControl(settings, moritelda::ID_DISPLAY_APPLY)));
     EXPECT_EQ(Bytes(language, language.applied), ExpectBox(app.Id(), "Message"));
 
-    const std::string names = "DesktopName1=Notesand more\r\nDesktopName2=" + typed + "\r\nDesktopName4=" +
+    const std::string names = "DesktopName1=Notes & more\r\nDesktopName2=" + typed + "\r\nDesktopName4=" +
                               Bytes(language, fourth) + "\r\n";
     const std::string file = app.File();
     ASSERT_NE(std::string::npos, file.find("DesktopName")) << file;
     EXPECT_EQ(names, file.substr(file.find("DesktopName")));
     EXPECT_EQ(0u, file.find("SetSkin 2,0\r\nStart=3\r\n")) << file;
-    EXPECT_EQ("Notesand more", BoxText(NameBox(settings, 1)));
+    EXPECT_EQ("Notes & more", BoxText(NameBox(settings, 1)));
 
     // The cells' tips, for the names in force.
     const HWND switcher = app.Switcher();
     ASSERT_NE(nullptr, switcher);
-    const std::vector<std::string> tips = {"Notesand more", typed, "", fourth};
+    const std::vector<std::string> tips = {"Notes & more", typed, "", fourth};
     EXPECT_TRUE(WaitUntil([&] { return CellTips(app.Id(), switcher) == tips; }, 5000));
     ASSERT_TRUE(ClickCloseBox(settings));
     ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(settings); }));
@@ -493,7 +493,7 @@ TEST_P(DesktopNames, GoFromTheSettingsWindowIntoTheFileTheSwitcherTheListAndBack
     Sleep(300);
     const HWND list = ShownMenus()[0];
     const COLORREF text = GetSysColor(COLOR_BTNTEXT), band = GetSysColor(COLOR_BTNFACE);
-    EXPECT_TRUE(ShowsText(list, Filled(language.namedHeading, 1, "Notesand more"), text, band));
+    EXPECT_TRUE(ShowsText(list, Filled(language.namedHeading, 1, "Notes & more"), text, band));
     EXPECT_TRUE(ShowsText(list, Filled(language.namedHeading, 2, typed), text, band));
     EXPECT_TRUE(ShowsText(list, Filled(language.heading, 3), text, band));
     EXPECT_FALSE(ShowsText(list, Filled(language.namedHeading, 3), text, band));
@@ -505,7 +505,7 @@ TEST_P(DesktopNames, GoFromTheSettingsWindowIntoTheFileTheSwitcherTheListAndBack
     ASSERT_TRUE(app.Start());
     settings = OpenSettingsPage(app);
     ASSERT_NE(nullptr, settings);
-    EXPECT_EQ("Notesand more", BoxText(NameBox(settings, 1)));
+    EXPECT_EQ("Notes & more", BoxText(NameBox(settings, 1)));
     EXPECT_EQ(typed, BoxText(NameBox(settings, 2)));
     EXPECT_EQ("", BoxText(NameBox(settings, 3)));
     EXPECT_EQ(fourthHere, BoxText(NameBox(settings, 4)));
