@@ -47,9 +47,8 @@ std::int32_t MoveAutostart(std::int32_t oldMode, std::int32_t newMode, DisplayAp
 
 }  // namespace
 
-DisplayApplyResult ApplyDisplaySettings(SettingsState& state, int typePosition, int startPosition,
-                                        bool minimizeOnHide, const DesktopNames& names,
-                                        DisplayApplyEffects& effects) {
+DisplayApplyResult ApplyDisplaySettings(SettingsState& state, int typePosition, int startPosition, bool minimizeOnHide,
+                                        const DesktopNames& names, DisplayApplyEffects& effects) {
     DisplayApplyResult result;
     Settings& settings = state.settings;
     const DisplayType newType = typePosition + 1;

@@ -69,9 +69,8 @@ using DesktopNames = std::array<std::string, NAMED_DESKTOPS>;
 // written, or the old value not deleted); firstRun is cleared once the
 // chosen switcher is in place, also when the file could not be written (the
 // failure is reported, and the choice holds for this run).
-DisplayApplyResult ApplyDisplaySettings(SettingsState& state, int typePosition, int startPosition,
-                                        bool minimizeOnHide, const DesktopNames& names,
-                                        DisplayApplyEffects& effects);
+DisplayApplyResult ApplyDisplaySettings(SettingsState& state, int typePosition, int startPosition, bool minimizeOnHide,
+                                        const DesktopNames& names, DisplayApplyEffects& effects);
 
 // The texts (string table identifiers) that report an apply, in order: the
 // "changes applied" text when everything succeeded, else a heading and one

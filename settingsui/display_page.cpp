@@ -68,13 +68,12 @@ void MakeNameBoxes(SettingsWindow& ui, HWND container) {
         const int y = NAME_ROW_Y[desktop / 2];
         const std::string number = std::to_string(desktop + 1);
         MakeControl(ui.context, container,
-                    ControlRow{"STATIC", 0, number.c_str(), WS_VISIBLE, NAME_NUMBER_X[column], y + 3,
-                               NAME_NUMBER_WIDTH, NAME_BOX_HEIGHT - 3, 0});
-        const HWND box = MakeControl(
-            ui.context, container,
-            ControlRow{"EDIT", 0, "", WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL,
-                       NAME_NUMBER_X[column] + NAME_NUMBER_WIDTH, y, NAME_BOX_WIDTH[column], NAME_BOX_HEIGHT,
-                       ID_DESKTOP_NAME_1 + desktop});
+                    ControlRow{"STATIC", 0, number.c_str(), WS_VISIBLE, NAME_NUMBER_X[column], y + 3, NAME_NUMBER_WIDTH,
+                               NAME_BOX_HEIGHT - 3, 0});
+        const HWND box = MakeControl(ui.context, container,
+                                     ControlRow{"EDIT", 0, "", WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL,
+                                                NAME_NUMBER_X[column] + NAME_NUMBER_WIDTH, y, NAME_BOX_WIDTH[column],
+                                                NAME_BOX_HEIGHT, ID_DESKTOP_NAME_1 + desktop});
         // A guide for typing: the apply cuts a longer name all the same,
         // since a box may count characters where the file counts bytes.
         SendMessageA(box, EM_LIMITTEXT, MAX_DESKTOP_NAME_BYTES, 0);

@@ -19,8 +19,7 @@ const ExtraHotkeyLine EXTRA_HOTKEYS[EXTRA_HOTKEY_LINES] = {
 
 namespace {
 
-const char* const DESKTOP_NAME_KEYS[NAMED_DESKTOPS] = {"DesktopName1", "DesktopName2", "DesktopName3",
-                                                      "DesktopName4"};
+const char* const DESKTOP_NAME_KEYS[NAMED_DESKTOPS] = {"DesktopName1", "DesktopName2", "DesktopName3", "DesktopName4"};
 
 // What the settings reader needs besides the record.
 struct SettingsReading {

@@ -21,8 +21,8 @@ bool SameHotkey(const HotkeySetting& a, const HotkeySetting& b) {
 bool SameSettings(const Settings& a, const Settings& b) {
     return a.displayType == b.displayType && a.skinParam == b.skinParam && a.startMode == b.startMode &&
            SameHotkey(a.hkChange, b.hkChange) && SameHotkey(a.hkNext, b.hkNext) && SameHotkey(a.hkPrev, b.hkPrev) &&
-           a.minimizeOnHide == b.minimizeOnHide && std::equal(a.desktopNames, a.desktopNames + moritelda::NAMED_DESKTOPS,
-                                                              b.desktopNames);
+           a.minimizeOnHide == b.minimizeOnHide &&
+           std::equal(a.desktopNames, a.desktopNames + moritelda::NAMED_DESKTOPS, b.desktopNames);
 }
 
 // The lead bytes of code page 932, so that the cut of a long name meets

@@ -27,8 +27,8 @@ constexpr int TAB_SETTINGS = 2;
 
 std::wstring Wide(const std::string& utf8) {
     std::wstring wide(utf8.size() + 1, L'\0');
-    const int length =
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0], static_cast<int>(wide.size()));
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0],
+                                           static_cast<int>(wide.size()));
     wide.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
     return wide;
 }
@@ -452,15 +452,16 @@ TEST_P(DesktopNames, GoFromTheSettingsWindowIntoTheFileTheSwitcherTheListAndBack
 
     ASSERT_TRUE(ClickCentre(NameBox(settings, 2)));
     ASSERT_TRUE(RunHostCommand("sleep 0.3; xdotool type --delay 30 '" + typed + "'"));
-    EXPECT_TRUE(WaitUntil([&] { return BoxText(NameBox(settings, 2)) == typed; }, 5000)) << BoxText(NameBox(settings, 2));
+    EXPECT_TRUE(WaitUntil([&] { return BoxText(NameBox(settings, 2)) == typed; }, 5000))
+        << BoxText(NameBox(settings, 2));
     SendMessageA(NameBox(settings, 1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(pasted.c_str()));
     const std::string fourthHere = Bytes(language, fourth);
     SendMessageA(NameBox(settings, 4), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(fourthHere.c_str()));
     ASSERT_TRUE(ClickCentre(FindControl(settings, moritelda::ID_DISPLAY_APPLY)));
     EXPECT_EQ(Bytes(language, language.applied), ExpectBox(app.Id(), "Message"));
 
-    const std::string names = "DesktopName1=Notes & more\r\nDesktopName2=" + typed + "\r\nDesktopName4=" +
-                              Bytes(language, fourth) + "\r\n";
+    const std::string names =
+        "DesktopName1=Notes & more\r\nDesktopName2=" + typed + "\r\nDesktopName4=" + Bytes(language, fourth) + "\r\n";
     const std::string file = app.File();
     ASSERT_NE(std::string::npos, file.find("DesktopName")) << file;
     EXPECT_EQ(names, file.substr(file.find("DesktopName")));
