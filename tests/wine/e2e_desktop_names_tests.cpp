@@ -94,7 +94,9 @@ public:
         AwaitTheLastRunsEnd();
         id_ = StartUnderLocale(dir_, language_.locale);
         if (id_ != 0) process_ = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION, FALSE, id_);
-        change_ = WaitForWindow(id_, CHANGE_CLASS, nullptr, WAIT_MS, false);
+        // The first program of a session under another locale than the last
+        // one's may take Wine well beyond the usual wait to start.
+        change_ = WaitForWindow(id_, CHANGE_CLASS, nullptr, 4 * WAIT_MS, false);
         return change_ != nullptr;
     }
     // Ends the message loop as the program's quit commands do; its exit code.
