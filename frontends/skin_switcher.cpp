@@ -1,5 +1,7 @@
 #include "frontends/skin_switcher.h"
 
+#include <commctrl.h>
+
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "platform/notices.h"
 #include "platform/trace.h"
 #include "resources/resource_ids.h"
+#include "ui/desktop_label_logic.h"
 #include "ui/window_attach.h"
 
 namespace moritelda {
@@ -54,13 +57,66 @@ void ReportPositionNotSaved(const UiContext& context) {
     ShowNoticeText(nullptr, context.TextWith(TEXT_POSITION_NOT_SAVED, path), NOTICE_ERROR);
 }
 
+// --- the cells' tips ----------------------------------------------------------
+
+TOOLINFOA CellTool(HWND window, std::int32_t desktop, const std::string& text) {
+    TOOLINFOA tool = {};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = window;
+    tool.uId = static_cast<UINT_PTR>(desktop);
+    // The record is only read, the text copied.
+    tool.lpszText = const_cast<char*>(text.c_str());
+    return tool;
+}
+
+// Each cell's tip tells its desktop's name as the settings hold it now.
+void TellCellNames(SkinSwitcher& switcher, HWND window) {
+    const HWND tips = switcher.state.cellTips;
+    if (tips == nullptr) return;
+    for (std::int32_t desktop = 1; desktop <= NAMED_DESKTOPS; ++desktop) {
+        const std::string& name = NameOfDesktop(switcher.context.settings.settings, desktop);
+        TOOLINFOA tool = CellTool(window, desktop, name);
+        SendMessageA(tips, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
+// A tip window with a tool over each cell. Without one the switcher works
+// as it always did, only without tips.
+void MakeCellTips(SkinSwitcher& switcher, HWND window) {
+    INITCOMMONCONTROLSEX controls = {};
+    controls.dwSize = sizeof controls;
+    controls.dwICC = ICC_BAR_CLASSES;
+    InitCommonControlsEx(&controls);
+    // Shown also while another program is active, which is the rule for a
+    // switcher; a name's "&" is no mark of a key.
+    const HWND tips = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr,
+                                      switcher.context.instance, nullptr);
+    if (tips == nullptr) {
+        TraceFailure("CreateWindowExA", "the switcher's tips");
+        return;
+    }
+    switcher.state.cellTips = tips;
+    for (std::int32_t desktop = 1; desktop <= NAMED_DESKTOPS; ++desktop) {
+        const RectRecord cell = SkinCellRect(switcher.state.skinMarker, desktop);
+        // The tip window takes the cell's mouse messages from the switcher's
+        // own procedure.
+        TOOLINFOA tool = CellTool(window, desktop, "");
+        tool.uFlags = TTF_SUBCLASS;
+        tool.rect = RECT{cell.left, cell.top, cell.right, cell.bottom};
+        SendMessageA(tips, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+    TellCellNames(switcher, window);
+}
+
 // --- window procedure handlers ---------------------------------------------
 
 // The skin was chosen before the creation: the star button's, or skin 1.
-LRESULT OnCreate(SkinSwitcher& switcher) {
+LRESULT OnCreate(SkinSwitcher& switcher, HWND window) {
     SkinSwitcherState& state = switcher.state;
     const char* const* names = state.skinMarker == SKIN5_MARKER ? SKIN5_PICTURES : SKIN1_PICTURES;
     for (int i = 0; i < 4; ++i) state.skinPictures[i].Reset(LoadBitmapA(switcher.context.instance, names[i]));
+    MakeCellTips(switcher, window);
     // A switcher made anew while another operation shows a message (the
     // shell restarted meanwhile) leaves the refresh to that operation.
     switcher.context.switches.RefreshTasks();
@@ -190,6 +246,10 @@ void OnDestroy(SkinSwitcher& switcher, HWND window) {
         }
     }
     for (OwnedBitmap& picture : state.skinPictures) picture.Reset();
+    // A switcher in the taskbar gives its tips to the taskbar's window, which
+    // outlives it.
+    if (state.cellTips != nullptr) DestroyWindow(state.cellTips);
+    state.cellTips = nullptr;
     if (displayType == 4 || displayType == 5) {
         const HWND button = FindStartButton(switcher.context.links.osKind, FindTaskbar());
         if (button != nullptr) ShowWindow(button, SW_SHOW);
@@ -226,7 +286,7 @@ LRESULT CALLBACK SwitcherProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     SkinSwitcher* const switcher = OwnerOf<SkinSwitcher>(window, message, lParam);
     if (switcher == nullptr) return DefWindowProcA(window, message, wParam, lParam);
     switch (message) {
-    case WM_CREATE: return OnCreate(*switcher);
+    case WM_CREATE: return OnCreate(*switcher, window);
     case WM_PAINT: OnPaint(*switcher, window); return 0;
     case WM_ACTIVATE: OnActivate(*switcher, wParam, lParam); return 0;
     case WM_LBUTTONDOWN: OnLeftButtonDown(*switcher, window, lParam); return 0;
@@ -243,6 +303,7 @@ LRESULT CALLBACK SwitcherProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_SWITCHER_WHEEL:
         OnWheel(*switcher, window, static_cast<std::int32_t>(static_cast<LONG_PTR>(wParam)));
         return 0;
+    case WM_DESKTOP_CHANGED: TellCellNames(*switcher, window); return 0;
     case WM_DESTROY: OnDestroy(*switcher, window); return 0;
     case WM_NCDESTROY: OnNcDestroy(*switcher, window); return 0;
     default: return DefWindowProcA(window, message, wParam, lParam);

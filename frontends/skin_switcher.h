@@ -30,6 +30,10 @@ struct SkinSwitcherState {
     // focus, which is not the switcher: a hook of this thread only, no code
     // in other programs. Removed when the pointer leaves.
     HHOOK wheelHook = nullptr;
+    // The tip window over the cells: each cell is a tool of it (its
+    // identifier the desktop) whose text is the desktop's name; a cell
+    // without a name shows no tip.
+    HWND cellTips = nullptr;
 };
 
 class SkinSwitcher : public WindowObject {

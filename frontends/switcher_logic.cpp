@@ -68,6 +68,19 @@ SkinHit HitTestSkin(std::int32_t skinMarker, std::uint32_t x, std::uint32_t y) {
     return skinMarker == SKIN5_MARKER ? FirstHit(SKIN5_AREAS, x, y) : FirstHit(SKIN1_AREAS, x, y);
 }
 
+RectRecord SkinCellRect(std::int32_t skinMarker, std::int32_t desktop) {
+    const auto find = [desktop](const auto& areas) {
+        for (const HitArea& area : areas) {
+            if (area.hit.area != SkinArea::Desktop || area.hit.desktop != desktop) continue;
+            // The hit areas' bounds are strict on every side.
+            return RectRecord{static_cast<std::int32_t>(area.left) + 1, static_cast<std::int32_t>(area.top) + 1,
+                              static_cast<std::int32_t>(area.right), static_cast<std::int32_t>(area.bottom)};
+        }
+        return RectRecord{0, 0, 0, 0};
+    };
+    return skinMarker == SKIN5_MARKER ? find(SKIN5_AREAS) : find(SKIN1_AREAS);
+}
+
 UnderStartPlacement PlaceUnderStart(std::int32_t taskbarHeight, std::int32_t buttonHeight,
                                     std::int32_t buttonRight) {
     UnderStartPlacement placement;

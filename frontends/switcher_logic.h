@@ -32,6 +32,11 @@ struct SkinHit {
 // frame hits nothing.
 SkinHit HitTestSkin(std::int32_t skinMarker, std::uint32_t x, std::uint32_t y);
 
+// The area of desktop 1 to 4's cell in client coordinates, right and bottom
+// exclusive: exactly the points that HitTestSkin gives to that cell, where
+// the cell's tip shows. Empty for any other desktop.
+RectRecord SkinCellRect(std::int32_t skinMarker, std::int32_t desktop);
+
 // Where the switcher of display type 1 goes in the taskbar, from the heights
 // of the taskbar and of its Start button and the button's right edge on the
 // screen. fits is false when the taskbar leaves less than the picture's

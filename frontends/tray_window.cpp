@@ -1,9 +1,14 @@
 #include "frontends/tray_window.h"
 
+#include <string>
+
 #include "frontends/switcher_logic.h"
 #include "platform/notices.h"
 #include "platform/owners.h"
+#include "platform/resource_texts.h"
+#include "platform/text_cut.h"
 #include "resources/resource_ids.h"
+#include "ui/desktop_label_logic.h"
 #include "ui/window_attach.h"
 
 namespace moritelda {
@@ -15,9 +20,21 @@ const char TRAY_CLASS[] = "DumyWnd";
 // log-on), it is offered again this often, until it is taken.
 constexpr UINT_PTR ICON_RETRY_TIMER = 1;
 constexpr UINT ICON_RETRY_MS = 1000;
+// The tip's room in the first version of the record, the zero included.
+constexpr int V1_TIP_ROOM = 64;
 
 HICON DesktopIcon(const UiContext& context, std::int32_t desktop) {
     return LoadIconA(context.instance, MAKEINTRESOURCEA(TrayIconOf(desktop)));
+}
+
+// The icon's tip: the program's name, and the name of the desktop shown when
+// it has one; cut on a whole character to the room of the first version of
+// the record.
+void SetTip(TrayWindow& tray, std::int32_t desktop) {
+    const std::string& name = NameOfDesktop(tray.context.settings.settings, desktop);
+    const std::string tip =
+        name.empty() ? std::string(tray.context.windowName) : tray.context.TextWith(TEXT_TRAY_TIP_NAMED, name);
+    CopyTextCut(tip, tray.state.trayIconData.szTip, V1_TIP_ROOM, SystemLeadByte);
 }
 
 // The icon is added showing the desktop that is current now, also when the
@@ -34,7 +51,7 @@ void AddTrayIcon(TrayWindow& tray, HWND window) {
     data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     data.uCallbackMessage = WM_TRAY_NOTIFY;
     data.hIcon = DesktopIcon(tray.context, state.trayShownDesktop);
-    lstrcpynA(data.szTip, tray.context.windowName, 64);
+    SetTip(tray, state.trayShownDesktop);
     // Without the icon nothing of the program could be reached: no settings
     // window and no quit. A shell that did not take it may never say
     // "TaskbarCreated" again, so the offer is repeated until it is taken.
@@ -60,6 +77,7 @@ void OnTimer(TrayWindow& tray, HWND window, WPARAM timer) {
 void ShowTrayDesktop(TrayWindow& tray, std::int32_t desktop) {
     NOTIFYICONDATAA& data = tray.state.trayIconData;
     data.hIcon = DesktopIcon(tray.context, desktop);
+    SetTip(tray, desktop);
     Shell_NotifyIconA(NIM_MODIFY, &data);
 }
 
@@ -72,6 +90,18 @@ void ShowCurrentDesktop(TrayWindow& tray) {
     ShowTrayDesktop(tray, tray.context.desktop.currentDesktop);
 }
 
+// A named desktop's item tells its name after its number.
+void NameDesktopItems(const TrayWindow& tray, HMENU menu) {
+    const UINT commands[NAMED_DESKTOPS] = {CMD_TRAY_DESKTOP1, CMD_TRAY_DESKTOP2, CMD_TRAY_DESKTOP3, CMD_TRAY_DESKTOP4};
+    const std::string format = tray.context.Text(TEXT_TRAY_DESKTOP_NAMED);
+    for (int desktop = 1; desktop <= NAMED_DESKTOPS; ++desktop) {
+        const std::string& name = NameOfDesktop(tray.context.settings.settings, desktop);
+        if (name.empty()) continue;
+        const std::string item = MenuItemText(FillDesktopText(format, desktop, name));
+        ModifyMenuA(menu, commands[desktop - 1], MF_BYCOMMAND | MF_STRING, commands[desktop - 1], item.c_str());
+    }
+}
+
 void OpenMenu(TrayWindow& tray, HWND window) {
     POINT cursor = {};
     GetCursorPos(&cursor);
@@ -80,7 +110,9 @@ void OpenMenu(TrayWindow& tray, HWND window) {
     SetForegroundWindow(window);
     LoadedMenu menu(tray.context.instance, MENU_TRAY);
     if (menu.Get() != nullptr) {
-        TrackPopupMenu(GetSubMenu(menu.Get(), 0), TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, window, nullptr);
+        const HMENU items = GetSubMenu(menu.Get(), 0);
+        NameDesktopItems(tray, items);
+        TrackPopupMenu(items, TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, window, nullptr);
     }
     menu.Destroy();
     // Lets the menu close properly when it is opened again at once.
@@ -119,10 +151,10 @@ void OnCommand(TrayWindow& tray, WPARAM wParam) {
     }
 }
 
+// Also for the desktop the icon shows already: its name may have changed.
 void OnDesktopChanged(TrayWindow& tray) {
     TrayState& state = tray.state;
-    if (tray.context.desktop.currentDesktop == state.trayShownDesktop) return;
-    state.trayShownDesktop = tray.context.desktop.currentDesktop;
+    state.trayShownDesktop = PictureDesktop(tray.context.desktop.currentDesktop, state.trayShownDesktop);
     ShowTrayDesktop(tray, state.trayShownDesktop);
 }
 

@@ -1,6 +1,5 @@
 #include "frontends/window_list.h"
 
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -10,6 +9,7 @@
 #include "platform/owners.h"
 #include "platform/resource_texts.h"
 #include "resources/resource_ids.h"
+#include "ui/desktop_label_logic.h"
 #include "ui/window_attach.h"
 
 namespace moritelda {
@@ -82,10 +82,10 @@ TaskLook LookOf(TaskLookCache& looks, HWND window) {
                           TaskLook{title, reinterpret_cast<std::uintptr_t>(icon)}, fallback);
 }
 
+// A named desktop's heading tells its name after its number.
 std::string HeadingText(const UiContext& context, std::int32_t desktop) {
-    char text[64] = {};
-    std::snprintf(text, sizeof text, context.Text(TEXT_LIST_DESKTOP).c_str(), static_cast<int>(desktop));
-    return text;
+    return DesktopText(context.settings.settings, desktop, context.Text(TEXT_LIST_DESKTOP),
+                       context.Text(TEXT_LIST_DESKTOP_NAMED));
 }
 
 // --- drawing the lines --------------------------------------------------------

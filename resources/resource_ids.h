@@ -93,7 +93,11 @@
 #define TEXT_HOTKEY_COLUMN_TAKE     229  /* hotkey page column: the user goes along with the active window */
 #define TEXT_WIN_KEY_SHORT          230  /* check box of a hotkey page cell: with the Windows key */
 #define TEXT_HOTKEY_LIST_SHORT      231  /* hotkey page label of the window-list hotkey */
-#define TEXT_LIST_DESKTOP           240  /* window list: the heading of a desktop's group (%d: the desktop) */
+#define TEXT_LIST_DESKTOP           240  /* window list: the heading of a desktop's group (%d: the desktop); a desktop's label */
+#define TEXT_LIST_DESKTOP_NAMED     241  /* window list: the heading of a named desktop's group (%d: the desktop, %s: its name) */
+#define TEXT_TRAY_DESKTOP_NAMED     242  /* tray menu: the item of a named desktop (%d: the desktop, %s: its name) */
+#define TEXT_TRAY_TIP_NAMED         243  /* tray icon's tip while a named desktop is shown (%s: its name) */
+#define TEXT_DESKTOP_NAMES_LABEL    244  /* settings page: label of the desktops' names */
 
 /* The captions of the notices, and two notices of the program's own making;
    the same bytes in both languages. */

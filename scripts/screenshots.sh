@@ -18,28 +18,30 @@ export MORITELDA_SCREENSHOTS="$SHOTS"
 log "screenshots into $MORITELDA_SCREENSHOTS"
 status=0
 ctest --test-dir "$BUILD/win64" --output-on-failure --timeout 120 \
-    -R 'SkinSwitcher.Floating|TrayIcon|SettingsWindow|AssignmentPage|HotkeyPage.CtrlAlt|MoveHotkeys.TheNewRows|AboutPage|InLanguage.AFirstRun.*/English|WindowList.FromTheTrayMenu.*/ja' \
+    -R 'DesktopNames|SettingsWindow|AssignmentPage|HotkeyPage.CtrlAlt|MoveHotkeys.TheNewRows|AboutPage|InLanguage.AFirstRun.*/English|WindowList.FromTheTrayMenu.*/ja' \
     || status=$?
 
 # Each picture of the README, from the shot of the same name unless another
 # is given, and how it is cropped (scripts/crop_picture.py): the window
-# around a point with a margin of the desktop, or the corner of the screen
-# where the notification icons sit. The settings window and the floating
+# around a point with a margin of the desktop (the floating switcher's wide
+# enough for the tip of the cell under the pointer), or the corner of the
+# screen where the notification icons sit, with the icon's menu open above
+# them. The settings window and the floating
 # switcher open at the top left, the notice in the middle of the screen; the
 # window list opens over the notification icon that it was opened from, which
 # the picture keeps.
 PICTURES=(
-    "display-type-2       -                    window 10 10 40"
-    "display-type-3       -                    corner 160 40"
-    "first-run-notice-en  -                    window 640 400 16"
-    "settings-tasks       -                    window 10 10 0"
-    "settings-rules       -                    window 10 10 0"
-    "settings-display     -                    window 10 10 0"
-    "settings-display-en  -                    window 10 10 0"
-    "settings-hotkeys     -                    window 10 10 0"
-    "settings-hotkeys-en  -                    window 10 10 0"
-    "settings-about       -                    window 10 10 0"
-    "window-list          window-list-ja       window -40 -60 16"
+    "display-type-2       -                          window 10 10 50"
+    "display-type-3       -                          corner 200 180"
+    "first-run-notice-en  -                          window 640 400 16"
+    "settings-tasks       -                          window 10 10 0"
+    "settings-rules       -                          window 10 10 0"
+    "settings-display     settings-display-names     window 10 10 0"
+    "settings-display-en  settings-display-names-en  window 10 10 0"
+    "settings-hotkeys     -                          window 10 10 0"
+    "settings-hotkeys-en  -                          window 10 10 0"
+    "settings-about       -                          window 10 10 0"
+    "window-list          window-list-ja             window -40 -60 16"
 )
 for entry in "${PICTURES[@]}"; do
     read -r name shot how <<<"$entry"

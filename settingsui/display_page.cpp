@@ -1,11 +1,13 @@
 // The display and startup page: the switcher's display type, the autostart
-// mode, a description of the type selected, and the apply that makes the new
-// switcher at once, moves the autostart value and saves the settings.
+// mode, a description of the type selected, the desktops' names, and the
+// apply that makes the new switcher at once, moves the autostart value,
+// saves the settings and has the switcher tell the names.
 #include <string>
 #include <vector>
 
 #include "platform/notices.h"
 #include "platform/owners.h"
+#include "platform/resource_texts.h"
 #include "platform/trace.h"
 #include "resources/control_ids.h"
 #include "resources/resource_ids.h"
@@ -42,11 +44,63 @@ const ControlRow DISPLAY_PAGE_CONTROLS[] = {
     {"STATIC", TEXT_STARTUP_LABEL, nullptr, WS_VISIBLE, 20, 170, 170, 20, 0},
     {"LISTBOX", 0, nullptr, WS_VISIBLE | WS_BORDER | WS_TABSTOP | LBS_NOTIFY, 150, 30, 250, 110, ID_TYPE_LIST},
     {"STATIC", 0, "", WS_VISIBLE, 420, 30, 180, 130, ID_TYPE_DESCRIPTION},
-    {"BUTTON", TEXT_APPLY, nullptr, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 400, 280, 200, 30, ID_DISPLAY_APPLY},
-    {"LISTBOX", 0, nullptr, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 200, 170, 300, 100, ID_START_LIST},
-    {"BUTTON", TEXT_MINIMIZE_ON_HIDE, nullptr, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 20, 285, 370, 20,
-     ID_MINIMIZE_ON_HIDE},
+    {"BUTTON", TEXT_APPLY, nullptr, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 400, 294, 200, 30, ID_DISPLAY_APPLY},
+    // Three lines high in the taller Japanese font too.
+    {"LISTBOX", 0, nullptr, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 200, 168, 300, 62, ID_START_LIST},
+    {"STATIC", TEXT_DESKTOP_NAMES_LABEL, nullptr, WS_VISIBLE, 20, 241, 170, 20, 0},
 };
+// After the names, in the order of Tab.
+const ControlRow MINIMIZE_ON_HIDE_BOX = {"BUTTON", TEXT_MINIMIZE_ON_HIDE, nullptr,
+                                         WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 20, 299, 370, 20,
+                                         ID_MINIMIZE_ON_HIDE};
+
+// The name boxes stand two by two, each after its desktop's number, in
+// reading order.
+constexpr int NAME_NUMBER_X[2] = {200, 410};
+constexpr int NAME_NUMBER_WIDTH = 16;
+constexpr int NAME_BOX_WIDTH[2] = {184, 174};
+constexpr int NAME_ROW_Y[2] = {238, 264};
+constexpr int NAME_BOX_HEIGHT = 22;
+
+void MakeNameBoxes(SettingsWindow& ui, HWND container) {
+    for (int desktop = 0; desktop < NAMED_DESKTOPS; ++desktop) {
+        const int column = desktop % 2;
+        const int y = NAME_ROW_Y[desktop / 2];
+        const std::string number = std::to_string(desktop + 1);
+        MakeControl(ui.context, container,
+                    ControlRow{"STATIC", 0, number.c_str(), WS_VISIBLE, NAME_NUMBER_X[column], y + 3, NAME_NUMBER_WIDTH,
+                               NAME_BOX_HEIGHT - 3, 0});
+        const HWND box = MakeControl(ui.context, container,
+                                     ControlRow{"EDIT", 0, "", WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL,
+                                                NAME_NUMBER_X[column] + NAME_NUMBER_WIDTH, y, NAME_BOX_WIDTH[column],
+                                                NAME_BOX_HEIGHT, ID_DESKTOP_NAME_1 + desktop});
+        // A guide for typing: the apply cuts a longer name all the same,
+        // since a box may count characters where the file counts bytes.
+        SendMessageA(box, EM_LIMITTEXT, MAX_DESKTOP_NAME_BYTES, 0);
+        ui.state.desktopNames[desktop] = box;
+    }
+}
+
+void ShowNames(SettingsWindow& ui) {
+    const Settings& settings = ui.context.settings.settings;
+    for (int desktop = 0; desktop < NAMED_DESKTOPS; ++desktop) {
+        SetWindowTextA(ui.state.desktopNames[desktop], settings.desktopNames[desktop].c_str());
+    }
+}
+
+// The names as the boxes hold them, each as a desktop keeps it: a line
+// break that came in by a paste is taken out, and a name too long is cut
+// on a whole character.
+DesktopNames NamesOfTheBoxes(SettingsWindow& ui) {
+    DesktopNames names;
+    for (int desktop = 0; desktop < NAMED_DESKTOPS; ++desktop) {
+        const HWND box = ui.state.desktopNames[desktop];
+        std::string text(static_cast<std::size_t>(GetWindowTextLengthA(box)) + 1, '\0');
+        text.resize(static_cast<std::size_t>(GetWindowTextA(box, &text[0], static_cast<int>(text.size()))));
+        names[desktop] = DesktopNameOf(text, SystemLeadByte);
+    }
+    return names;
+}
 
 void SelectPosition(HWND list, std::int32_t value, int entries) {
     if (value >= 1 && value <= entries) SendMessageA(list, LB_SETCURSEL, value - 1, 0);
@@ -62,6 +116,7 @@ void ShowChoicesInForce(SettingsWindow& ui) {
     SelectPosition(ui.state.typeList, settings.displayType, 5);
     SelectPosition(ui.state.startList, settings.startMode, 3);
     SendMessageA(ui.state.minimizeOnHide, BM_SETCHECK, settings.minimizeOnHide ? BST_CHECKED : BST_UNCHECKED, 0);
+    ShowNames(ui);
 }
 
 HKEY RootOf(RunKey key) { return key == RunKey::Machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER; }
@@ -143,10 +198,14 @@ void OnApply(SettingsWindow& ui) {
     const int startPosition = static_cast<int>(SendMessageA(ui.state.startList, LB_GETCURSEL, 0, 0));
     const bool minimizeOnHide = SendMessageA(ui.state.minimizeOnHide, BM_GETCHECK, 0, 0) == BST_CHECKED;
     Win32DisplayEffects effects(ui.context);
-    const DisplayApplyResult result =
-        ApplyDisplaySettings(ui.context.settings, typePosition, startPosition, minimizeOnHide, effects);
+    const DisplayApplyResult result = ApplyDisplaySettings(ui.context.settings, typePosition, startPosition,
+                                                           minimizeOnHide, NamesOfTheBoxes(ui), effects);
     ui.context.links.minimizeBeforeHide = ui.context.settings.settings.minimizeOnHide;
-    if (!result.noDisplayType) ShowChoicesInForce(ui);
+    if (!result.noDisplayType) {
+        ShowChoicesInForce(ui);
+        // The switcher's tips and the tray icon's tell the names in force.
+        ui.context.actions.TellSwitcherTheDesktop();
+    }
     ReportApply(ui, result);
 }
 
@@ -160,6 +219,8 @@ void OnTypeListNotice(SettingsWindow& ui) {
 
 void BuildDisplayPage(SettingsWindow& ui, HWND container) {
     MakeControls(ui.context, container, DISPLAY_PAGE_CONTROLS);
+    MakeNameBoxes(ui, container);
+    MakeControl(ui.context, container, MINIMIZE_ON_HIDE_BOX);
     ui.state.typeList = GetDlgItem(container, ID_TYPE_LIST);
     ui.state.description = GetDlgItem(container, ID_TYPE_DESCRIPTION);
     ui.state.startList = GetDlgItem(container, ID_START_LIST);
@@ -179,6 +240,7 @@ void BuildDisplayPage(SettingsWindow& ui, HWND container) {
     SelectPosition(ui.state.typeList, settings.displayType, 5);
     SelectPosition(ui.state.startList, settings.startMode, 3);
     SendMessageA(ui.state.minimizeOnHide, BM_SETCHECK, settings.minimizeOnHide ? BST_CHECKED : BST_UNCHECKED, 0);
+    ShowNames(ui);
 }
 
 void DisplayPageCommand(SettingsWindow& ui, int id, int notifyCode) {

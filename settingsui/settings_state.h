@@ -13,6 +13,7 @@
 #include "platform/owners.h"
 #include "platform/window_system.h"
 #include "settingsui/rule_list_logic.h"
+#include "storage/settings.h"
 
 namespace moritelda {
 
@@ -70,6 +71,7 @@ struct SettingsWindowState {
     HWND description = nullptr;
     HWND startList = nullptr;
     HWND minimizeOnHide = nullptr;  // check box: minimize before hiding
+    HWND desktopNames[NAMED_DESKTOPS] = {};  // the name box of desktop 1 to 4
 
     // Hotkey page: its container, in which its controls are found by
     // identifier.

@@ -125,7 +125,9 @@ int RunMoritelda(HINSTANCE instance) {
 
     DetectOsKind(*app);
 
-    LoadSettings(app->settings.settings);
+    // A name longer than the program keeps is cut on a whole character of
+    // the code page the file was written in, the one of this system.
+    LoadSettings(app->settings.settings, "./moritelda.ini", SystemLeadByte);
     app->links.minimizeBeforeHide = app->settings.settings.minimizeOnHide;
     if (ApplyFirstRunDefaults(app->settings)) {
         ShowNotice(nullptr, TEXT_FIRST_RUN, NOTICE_MESSAGE);

@@ -19,6 +19,36 @@ const ExtraHotkeyLine EXTRA_HOTKEYS[EXTRA_HOTKEY_LINES] = {
 
 namespace {
 
+const char* const DESKTOP_NAME_KEYS[NAMED_DESKTOPS] = {"DesktopName1", "DesktopName2", "DesktopName3", "DesktopName4"};
+
+// What the settings reader needs besides the record.
+struct SettingsReading {
+    Settings& settings;
+    LeadByteTest isLead;
+};
+
+// The values of a line joined again by the commas that split them: the
+// whole text after the key's delimiter, to the end of the line.
+std::string WholeValue(const char* const* values) {
+    std::string text;
+    const int count = CountLineValues(values);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) text += ',';
+        text += values[i];
+    }
+    return text;
+}
+
+// The text without the bytes that end a line of the file (a zero byte ends
+// the data).
+std::string WithoutLineBreaks(const std::string& text) {
+    std::string kept;
+    for (char byte : text) {
+        if (byte != '\r' && byte != '\n' && byte != '\0') kept += byte;
+    }
+    return kept;
+}
+
 void ReadHotkey(HotkeySetting& hotkey, const char* const* values) {
     hotkey.hotkeyCode = static_cast<std::uint16_t>(ToNumber(values[0]));
     hotkey.winKey = static_cast<std::uint16_t>(ToNumber(values[1]));
@@ -27,7 +57,8 @@ void ReadHotkey(HotkeySetting& hotkey, const char* const* values) {
 }
 
 int SettingsLineHandler(const char* key, const char* const* values, void* context) {
-    Settings& settings = *static_cast<Settings*>(context);
+    const SettingsReading& reading = *static_cast<SettingsReading*>(context);
+    Settings& settings = reading.settings;
     if (MatchKeyword(key, "SetSkin")) {
         settings.displayType = ToNumber(values[0]);
         settings.skinParam = ToNumber(values[1]);
@@ -45,6 +76,13 @@ int SettingsLineHandler(const char* key, const char* const* values, void* contex
         for (const ExtraHotkeyLine& line : EXTRA_HOTKEYS) {
             if (!MatchKeyword(key, line.key)) continue;
             ReadHotkey(settings.*line.setting, values);
+            return 1;
+        }
+        for (int desktop = 0; desktop < NAMED_DESKTOPS; ++desktop) {
+            if (!MatchKeyword(key, DESKTOP_NAME_KEYS[desktop])) continue;
+            // A name written by hand may be longer than any the program
+            // keeps.
+            settings.desktopNames[desktop] = DesktopNameOf(WholeValue(values), reading.isLead);
             return 1;
         }
         return 0;
@@ -71,7 +109,7 @@ std::int32_t GetLittleEndian(const std::string& bytes, std::size_t offset) {
 
 }  // namespace
 
-int LoadSettings(Settings& settings, const char* path) {
+int LoadSettings(Settings& settings, const char* path, LeadByteTest isLead) {
     // startMode keeps its value: a file without a "Start" line leaves it alone.
     settings.displayType = -1;
     settings.skinParam = 0;
@@ -80,14 +118,21 @@ int LoadSettings(Settings& settings, const char* path) {
     settings.hkPrev = HotkeySetting{};
     for (const ExtraHotkeyLine& line : EXTRA_HOTKEYS) settings.*line.setting = HotkeySetting{};
     settings.minimizeOnHide = true;
+    for (std::string& name : settings.desktopNames) name.clear();
     std::string content;
     if (!ReadWholeFile(path, content)) return 0;
-    ParseSettings(content, settings);
+    ParseSettings(content, settings, isLead);
     return 1;
 }
 
-void ParseSettings(const std::string& content, Settings& settings) {
-    ParseLineRecords(content, SettingsLineHandler, &settings);
+void ParseSettings(const std::string& content, Settings& settings, LeadByteTest isLead) {
+    SettingsReading reading{settings, isLead};
+    ParseLineRecords(content, SettingsLineHandler, &reading);
+}
+
+std::string DesktopNameOf(const std::string& text, LeadByteTest isLead) {
+    const std::string name = WithoutLineBreaks(text);
+    return name.substr(0, FittingBytes(name, MAX_DESKTOP_NAME_BYTES, isLead));
 }
 
 bool ApplyFirstRunDefaults(SettingsState& state) {
@@ -123,6 +168,16 @@ std::string FormatSettings(const Settings& s) {
     // Only a choice other than the default takes a line: older readers pass
     // over it, and a file with the defaults stays as it always was.
     if (!s.minimizeOnHide) file += "MinimizeOnHide=0\r\n";
+    // The name stands as it is to the end of its line; a line break in it
+    // would end the line early and start a record of its own.
+    for (int desktop = 0; desktop < NAMED_DESKTOPS; ++desktop) {
+        const std::string name = WithoutLineBreaks(s.desktopNames[desktop]);
+        if (name.empty()) continue;
+        file += DESKTOP_NAME_KEYS[desktop];
+        file += '=';
+        file += name;
+        file += "\r\n";
+    }
     return file;
 }
 

@@ -2,9 +2,11 @@
 // and the position file defskin2.set of the floating switcher.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "platform/text_cut.h"
 #include "platform/window_system.h"  // PointRecord, RectRecord
 
 namespace moritelda {
@@ -18,6 +20,11 @@ struct HotkeySetting {
     std::uint16_t modifiers = 0;   // MOD_* bits for RegisterHotKey
     std::uint16_t spare = 0;       // kept in the file, used by nothing
 };
+
+// A desktop's name keeps at most this many bytes of the ANSI code page: a
+// longer one is cut on a whole character.
+constexpr std::size_t MAX_DESKTOP_NAME_BYTES = 40;
+constexpr int NAMED_DESKTOPS = 4;
 
 struct Settings {
     DisplayType displayType = 0;
@@ -47,6 +54,10 @@ struct Settings {
     // that they come back through a restore. Written to the file only when
     // it is off, so that a file with the defaults keeps its five lines.
     bool minimizeOnHide = true;
+    // The name of desktop 1 to 4, empty for a desktop without one. Each is
+    // a line of the file only when it is set, as the text stands to the end
+    // of the line, so commas, equals signs and blanks are part of it.
+    std::string desktopNames[NAMED_DESKTOPS];
 };
 
 // The hotkeys kept in lines of their own after the first five, in the order
@@ -65,12 +76,20 @@ struct SettingsState {
 };
 
 // Resets the record (startMode excepted) and reads the settings file over it.
-// 1 when the file was read, 0 when it cannot be opened.
-int LoadSettings(Settings& settings, const char* path = "./moritelda.ini");
+// 1 when the file was read, 0 when it cannot be opened. isLead is the
+// lead-byte test of the code page the names are in (none: a single-byte one),
+// by which a name too long is cut.
+int LoadSettings(Settings& settings, const char* path = "./moritelda.ini", LeadByteTest isLead = nullptr);
 // Reads the records of content, the bytes of a settings file, over the record
 // as LoadSettings does after its reset: a key the content lacks leaves its
 // fields as they are.
-void ParseSettings(const std::string& content, Settings& settings);
+void ParseSettings(const std::string& content, Settings& settings, LeadByteTest isLead = nullptr);
+
+// The name a desktop keeps for a text the user gave: without its line
+// breaks (a name is one line of the file), and cut on a whole character to
+// MAX_DESKTOP_NAME_BYTES. Everything else, blanks at either end included,
+// stays as it was given.
+std::string DesktopNameOf(const std::string& text, LeadByteTest isLead);
 
 // When no display type was chosen: sets firstRun and the default hotkeys
 // (Windows+Right next, Windows+Left previous, none for a change). True when it
@@ -78,8 +97,9 @@ void ParseSettings(const std::string& content, Settings& settings);
 bool ApplyFirstRunDefaults(SettingsState& state);
 
 // The exact bytes of the settings file for the record: the five lines, then
-// a line for each further hotkey that has a key, and "MinimizeOnHide=0" only
-// when windows are hidden without being minimized first.
+// a line for each further hotkey that has a key, "MinimizeOnHide=0" only
+// when windows are hidden without being minimized first, and a
+// "DesktopNameN=" line for each desktop that has a name.
 std::string FormatSettings(const Settings& settings);
 // False when the file could not be written; the old file then stays.
 bool SaveSettings(const Settings& settings, const char* path = "./moritelda.ini");

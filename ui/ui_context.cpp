@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "platform/resource_texts.h"
+#include "resources/resource_ids.h"
+#include "ui/desktop_label_logic.h"
 
 namespace moritelda {
 
@@ -18,6 +20,10 @@ std::string UiContext::TextWith(UINT id, const std::string& detail) const {
     const std::string::size_type place = text.find("%s");
     if (place != std::string::npos) text.replace(place, 2, detail);
     return text;
+}
+
+std::string UiContext::DesktopLabel(std::int32_t desktop) const {
+    return moritelda::DesktopLabel(settings.settings, desktop, Text(TEXT_LIST_DESKTOP));
 }
 
 std::string ModulePath(HINSTANCE instance) {

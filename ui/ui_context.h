@@ -23,7 +23,8 @@ namespace moritelda {
 
 // The program's private window messages to its switcher window.
 // WM_DESKTOP_SWITCH asks for a switch in the direction of lParam (as the
-// change message carries it); WM_DESKTOP_CHANGED tells the desktop shown now.
+// change message carries it); WM_DESKTOP_CHANGED tells the desktop shown now,
+// and that the desktops' names may have changed in the settings.
 constexpr UINT WM_DESKTOP_SWITCH = 2011;
 constexpr UINT WM_DESKTOP_CHANGED = 2012;
 
@@ -40,7 +41,8 @@ public:
     virtual void OpenSettingsWindow() = 0;
     // Opens the window list at the mouse pointer and carries out the choice.
     virtual void OpenWindowList() = 0;
-    // Tells the switcher window the desktop shown now.
+    // Tells the switcher window the desktop shown now and the desktops'
+    // names.
     virtual void TellSwitcherTheDesktop() = 0;
     // Registers every hotkey of the settings afresh. Bit (id - HOTKEY_ID_CHANGE)
     // of the result is set for each hotkey that the system refused.
@@ -70,6 +72,10 @@ struct UiContext {
     // A text of the string table with its first "%s" replaced by detail (a
     // file's full path).
     std::string TextWith(UINT id, const std::string& detail) const;
+    // The label of desktop 1 to 4 where it stands alone (a switch shows the
+    // desktop it went to): its name, or "Desktop N" in the run's language
+    // for a desktop without one.
+    std::string DesktopLabel(std::int32_t desktop) const;
 };
 
 // What every window object of the program is: made once by the top with the

@@ -1,6 +1,7 @@
 // The settings file over arbitrary bytes: whatever it holds, reading it gives
 // a record that the writer formats, and reading what was written gives back
 // the very same record, so that a save never changes a setting.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,8 +21,13 @@ bool SameHotkey(const HotkeySetting& a, const HotkeySetting& b) {
 bool SameSettings(const Settings& a, const Settings& b) {
     return a.displayType == b.displayType && a.skinParam == b.skinParam && a.startMode == b.startMode &&
            SameHotkey(a.hkChange, b.hkChange) && SameHotkey(a.hkNext, b.hkNext) && SameHotkey(a.hkPrev, b.hkPrev) &&
-           a.minimizeOnHide == b.minimizeOnHide;
+           a.minimizeOnHide == b.minimizeOnHide &&
+           std::equal(a.desktopNames, a.desktopNames + moritelda::NAMED_DESKTOPS, b.desktopNames);
 }
+
+// The lead bytes of code page 932, so that the cut of a long name meets
+// two-byte characters.
+bool ShiftJisLead(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
 
 // A record in which every field differs from the zeros of a fresh one, so
 // that a line the reader failed to apply shows.
@@ -33,8 +39,9 @@ Settings Marked() {
     settings.hkChange = HotkeySetting{1, 2, 3, 4};
     settings.hkNext = HotkeySetting{5, 6, 7, 8};
     settings.hkPrev = HotkeySetting{9, 10, 11, 12};
-    // minimizeOnHide keeps its default: the file names it only when it is
-    // off, so a written file without the line reads back as the default.
+    // minimizeOnHide and the desktop names keep their defaults: the file
+    // names them only when they differ, so a written file without their
+    // lines reads back as the defaults.
     return settings;
 }
 
@@ -43,12 +50,17 @@ Settings Marked() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string content(reinterpret_cast<const char*>(data), size);
     Settings settings;
-    moritelda::ParseSettings(content, settings);
+    moritelda::ParseSettings(content, settings, ShiftJisLead);
+    // A name is one line of the file, within its bound.
+    for (const std::string& name : settings.desktopNames) {
+        FUZZ_CHECK(name.size() <= moritelda::MAX_DESKTOP_NAME_BYTES);
+        FUZZ_CHECK(name.find_first_of(std::string("\r\n\0", 3)) == std::string::npos);
+    }
 
     const std::string written = moritelda::FormatSettings(settings);
-    // Five lines, one more for each further hotkey that has a key and one
-    // when windows are hidden without minimizing, each ended by CR LF, and
-    // nothing after the last.
+    // Five lines, one more for each further hotkey that has a key, one when
+    // windows are hidden without minimizing and one for each named desktop,
+    // each ended by CR LF, and nothing after the last.
     FUZZ_CHECK(written.size() >= 2 && written.compare(written.size() - 2, 2, "\r\n") == 0);
     std::size_t lines = 0;
     for (std::size_t at = written.find("\r\n"); at != std::string::npos; at = written.find("\r\n", at + 2)) ++lines;
@@ -56,12 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const moritelda::ExtraHotkeyLine& line : moritelda::EXTRA_HOTKEYS) {
         if ((settings.*line.setting).hotkeyCode != 0) ++expected;
     }
+    for (const std::string& name : settings.desktopNames) expected += name.empty() ? 0u : 1u;
     FUZZ_CHECK(lines == expected);
     FUZZ_CHECK(written.find('\0') == std::string::npos);
 
     // Every field of the written file is read back, whatever was there before.
     Settings reread = Marked();
-    moritelda::ParseSettings(written, reread);
+    moritelda::ParseSettings(written, reread, ShiftJisLead);
     if (!SameSettings(settings, reread)) {
         moritelda::fuzz::Fail(("the written settings read back otherwise: " + moritelda::fuzz::Escaped(written)).c_str(),
                               __FILE__, __LINE__);

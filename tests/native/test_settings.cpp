@@ -31,6 +31,7 @@ Settings Stale() {
     settings.startMode = 77;
     settings.hkChange = settings.hkNext = settings.hkPrev = HotkeySetting{77, 77, 77, 77};
     for (const ExtraHotkeyLine& line : EXTRA_HOTKEYS) settings.*line.setting = HotkeySetting{77, 77, 77, 77};
+    for (std::string& name : settings.desktopNames) name = "stale";
     return settings;
 }
 
@@ -249,6 +250,131 @@ TEST_F(SettingsFiles, FurtherHotkeyLinesAmongUnknownOnesAreRead) {
     expected.hkGo3 = {1604, 0, 3, 0};
     expected.hkList = {2087, 1, 8, 0};
     EXPECT_EQ(Fields(settings), Fields(expected));
+}
+
+// --- desktop names ---------------------------------------------------------------
+
+// The lead bytes of code page 932.
+bool ShiftJisLead(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+
+// "仕事" and "予定" in code page 932; the second byte of "予" (0x5C) is a
+// backslash.
+const std::string WORK = "\x8E\x64\x8E\x96";
+const std::string PLANS = "\x97\x5C\x92\xE8";
+
+TEST_F(SettingsFiles, DesktopNamesReadBackExactlyAsTheyStandToTheEndOfTheirLines) {
+    struct Case {
+        const char* what;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"double-byte characters", WORK + " " + PLANS},
+        {"commas", "mail, chat,,news,"},
+        {"equals signs", "=a=b="},
+        {"blanks at both ends and a tab inside", "  spaced\tout  "},
+        {"a whole line's look", "SetSkin 5,0"},
+        {"percent signs and quotes", "100% \"done\""},
+        {"exactly the bound", std::string(MAX_DESKTOP_NAME_BYTES, 'n')},
+    };
+    for (const Case& c : cases) {
+        Settings settings;
+        settings.displayType = 2;
+        settings.startMode = 3;
+        settings.hkNext = {2087, 1, 8, 0};
+        settings.hkPrev = {2085, 1, 8, 0};
+        // Desktop 3 has the name, its neighbours names of their own, and
+        // desktop 1 none.
+        settings.desktopNames[1] = "two";
+        settings.desktopNames[2] = c.name;
+        settings.desktopNames[3] = "four";
+        ASSERT_TRUE(SaveSettings(settings, Ini().c_str())) << c.what;
+        EXPECT_EQ(dir.Read("moritelda.ini"),
+                  EXAMPLE_FILE + "DesktopName2=two\r\nDesktopName3=" + c.name + "\r\nDesktopName4=four\r\n")
+            << c.what;
+
+        Settings reread = Stale();
+        ASSERT_EQ(LoadSettings(reread, Ini().c_str(), ShiftJisLead), 1) << c.what;
+        EXPECT_EQ(reread.desktopNames[0], "") << c.what;
+        EXPECT_EQ(reread.desktopNames[1], "two") << c.what;
+        EXPECT_EQ(reread.desktopNames[2], c.name) << c.what;
+        EXPECT_EQ(reread.desktopNames[3], "four") << c.what;
+        EXPECT_EQ(Fields(reread), Fields(settings)) << c.what;
+    }
+}
+
+TEST_F(SettingsFiles, AFileWithoutNamesIsSavedAgainByteForByte) {
+    const std::string file = EXAMPLE_FILE + "HKGO2=1586,1,11,0\r\nMinimizeOnHide=0\r\n";
+    dir.Write("moritelda.ini", file);
+    Settings settings = Stale();
+    ASSERT_EQ(LoadSettings(settings, Ini().c_str(), ShiftJisLead), 1);
+    for (const std::string& name : settings.desktopNames) EXPECT_EQ(name, "");
+    ASSERT_TRUE(SaveSettings(settings, Ini().c_str()));
+    EXPECT_EQ(dir.Read("moritelda.ini"), file);
+}
+
+TEST_F(SettingsFiles, NamesWrittenByHandAreReadAsTheProgramKeepsThem) {
+    // Forty bytes of code page 932 that end in the middle of a character:
+    // one ASCII byte, then two-byte characters.
+    std::string kanjiRun = "a";
+    while (kanjiRun.size() < MAX_DESKTOP_NAME_BYTES + 4) kanjiRun += "\x95\x5C";  // 表
+    struct Case {
+        const char* what;
+        std::string line;
+        std::string name;  // of desktop 1
+    };
+    const Case cases[] = {
+        {"any letter case, a blank for the equals sign", "desktopname1 Work\r\n", "Work"},
+        {"the key alone", "DesktopName1=\r\n", ""},
+        {"the key alone at the end of the file", "DesktopName1", ""},
+        {"the last line without its line break", "DesktopName1= last ", " last "},
+        {"a bare LF ends it", "DesktopName1=one\nStart=2\r\n", "one"},
+        {"cut on a whole double-byte character", "DesktopName1=" + kanjiRun + "\r\n",
+         kanjiRun.substr(0, MAX_DESKTOP_NAME_BYTES - 1)},
+        {"more commas than a line has values", "DesktopName1=" + std::string(150, ',') + "\r\n",
+         std::string(MAX_DESKTOP_NAME_BYTES, ',')},
+        {"a near miss of the key", "DesktopName5=x\r\nDesktopName=y\r\nDesktopName1x=z\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        dir.Write("moritelda.ini", EXAMPLE_FILE + c.line);
+        Settings settings = Stale();
+        ASSERT_EQ(LoadSettings(settings, Ini().c_str(), ShiftJisLead), 1) << c.what;
+        EXPECT_EQ(settings.desktopNames[0], c.name) << c.what;
+        EXPECT_EQ(settings.displayType, 2) << c.what;
+        for (int desktop = 1; desktop < NAMED_DESKTOPS; ++desktop) EXPECT_EQ(settings.desktopNames[desktop], "");
+    }
+}
+
+TEST(DesktopNames, ANameKeepsItsTextWithoutLineBreaksCutOnAWholeCharacter) {
+    std::string kanji;
+    for (std::size_t i = 0; i < MAX_DESKTOP_NAME_BYTES / 2 + 1; ++i) kanji += WORK.substr(0, 2);
+    const struct {
+        const char* what;
+        std::string text;
+        LeadByteTest isLead;
+        std::string name;
+    } cases[] = {
+        {"as given", " a, =b ", ShiftJisLead, " a, =b "},
+        {"line breaks taken out", "Work\r\nStuff\rmore\n", ShiftJisLead, "WorkStuffmore"},
+        {"two-byte characters within the bound", kanji, ShiftJisLead, kanji.substr(0, MAX_DESKTOP_NAME_BYTES)},
+        {"one byte off puts the last character out", "x" + kanji, ShiftJisLead,
+         "x" + kanji.substr(0, MAX_DESKTOP_NAME_BYTES - 2)},
+        {"a single-byte code page cuts at the bound", "x" + kanji, nullptr,
+         ("x" + kanji).substr(0, MAX_DESKTOP_NAME_BYTES)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DesktopNameOf(c.text, c.isLead), c.name) << c.what;
+
+    // A name set without that care still never breaks the file's lines.
+    Settings settings;
+    settings.displayType = 2;
+    settings.desktopNames[0] = "a\r\nSetSkin 5,0";
+    settings.desktopNames[1] = "\r\n";
+    const std::string written = FormatSettings(settings);
+    EXPECT_NE(std::string::npos, written.find("\r\nDesktopName1=aSetSkin 5,0\r\n"));
+    EXPECT_EQ(std::string::npos, written.find("DesktopName2"));
+    Settings reread;
+    ParseSettings(written, reread);
+    EXPECT_EQ(reread.displayType, 2);
+    EXPECT_EQ(reread.desktopNames[0], "aSetSkin 5,0");
 }
 
 TEST(SettingsBytes, ParsingReadsOverTheRecordWithoutAReset) {

@@ -153,7 +153,7 @@ public:
     bool SaveSettings(const Settings& settings) override {
         log.push_back("save " + std::to_string(settings.displayType) + "," + std::to_string(settings.skinParam) +
                       " start " + std::to_string(settings.startMode) +
-                      (settings.minimizeOnHide ? "" : " without minimizing"));
+                      (settings.minimizeOnHide ? "" : " without minimizing") + NamesOf(settings));
         return saveWorks;
     }
 
@@ -165,7 +165,19 @@ public:
 
 private:
     static const char* Name(RunKey key) { return key == RunKey::Machine ? "machine" : "user"; }
+    // The names saved, "|" between them; nothing when no desktop has one.
+    static std::string NamesOf(const Settings& settings) {
+        std::string names;
+        bool named = false;
+        for (int desktop = 0; desktop < NAMED_DESKTOPS; ++desktop) {
+            names += (desktop == 0 ? " names " : "|") + settings.desktopNames[desktop];
+            named = named || !settings.desktopNames[desktop].empty();
+        }
+        return named ? names : "";
+    }
 };
+
+const DesktopNames NO_NAMES = {};
 
 SettingsState StateWith(DisplayType type, std::int32_t skin, std::int32_t start, std::int32_t firstRun = 0) {
     SettingsState state;
@@ -180,7 +192,7 @@ TEST(DisplayApply, TheSwitcherIsMadeAnewOnlyWhenTheTypeChanged) {
     {
         SettingsState state = StateWith(4, 555, 3);
         RecordedEffects effects;
-        const DisplayApplyResult result = ApplyDisplaySettings(state, 3, 2, true, effects);
+        const DisplayApplyResult result = ApplyDisplaySettings(state, 3, 2, true, NO_NAMES, effects);
         // Unchanged lists touch no window and no key, and still save skin 0.
         EXPECT_EQ((std::vector<std::string>{"save 4,0 start 3"}), effects.log);
         EXPECT_EQ((std::vector<unsigned>{TEXT_CHANGES_APPLIED}), ApplyReportTexts(result));
@@ -188,7 +200,7 @@ TEST(DisplayApply, TheSwitcherIsMadeAnewOnlyWhenTheTypeChanged) {
     {
         SettingsState state = StateWith(4, 555, 3);
         RecordedEffects effects;
-        const DisplayApplyResult result = ApplyDisplaySettings(state, 1, 2, true, effects);
+        const DisplayApplyResult result = ApplyDisplaySettings(state, 1, 2, true, NO_NAMES, effects);
         EXPECT_EQ((std::vector<std::string>{"destroy", "create 2", "save 2,0 start 3"}), effects.log);
         EXPECT_EQ(2, state.settings.displayType);
         EXPECT_EQ(0, state.settings.skinParam);
@@ -200,7 +212,7 @@ TEST(DisplayApply, ASwitcherThatCannotBeMadeBringsBackThePreviousTypeAndNothingE
     SettingsState state = StateWith(4, 555, 3);
     RecordedEffects effects;
     effects.failingType = 1;
-    const DisplayApplyResult result = ApplyDisplaySettings(state, 0, 0, true, effects);
+    const DisplayApplyResult result = ApplyDisplaySettings(state, 0, 0, true, NO_NAMES, effects);
     EXPECT_EQ((std::vector<std::string>{"destroy", "create 1", "create 4"}), effects.log);
     EXPECT_TRUE(result.switcherFellBack);
     EXPECT_TRUE(ApplyReportTexts(result).empty());
@@ -213,7 +225,7 @@ TEST(DisplayApply, ASwitcherThatCannotBeMadeBringsBackThePreviousTypeAndNothingE
     SettingsState first = StateWith(0, 0, 0, 1);
     RecordedEffects again;
     again.failingType = 1;
-    ApplyDisplaySettings(first, 0, 1, true, again);
+    ApplyDisplaySettings(first, 0, 1, true, NO_NAMES, again);
     EXPECT_EQ((std::vector<std::string>{"destroy", "create 1"}), again.log);
     EXPECT_EQ(1, first.firstRun);
 }
@@ -221,14 +233,28 @@ TEST(DisplayApply, ASwitcherThatCannotBeMadeBringsBackThePreviousTypeAndNothingE
 TEST(DisplayApply, TheChoiceToHideWithoutMinimizingIsSavedWithTheRestButNotAfterAFallback) {
     SettingsState state = StateWith(2, 0, 3);
     RecordedEffects effects;
-    ApplyDisplaySettings(state, 1, 2, false, effects);
+    ApplyDisplaySettings(state, 1, 2, false, NO_NAMES, effects);
     EXPECT_FALSE(state.settings.minimizeOnHide);
     EXPECT_EQ((std::vector<std::string>{"save 2,0 start 3 without minimizing"}), effects.log);
 
     RecordedEffects failing;
     failing.failingType = 1;
-    ApplyDisplaySettings(state, 0, 2, true, failing);
+    ApplyDisplaySettings(state, 0, 2, true, NO_NAMES, failing);
     EXPECT_FALSE(state.settings.minimizeOnHide);
+}
+
+TEST(DisplayApply, TheNamesAreSavedWithTheRestButNotAfterAFallback) {
+    SettingsState state = StateWith(2, 0, 3);
+    state.settings.desktopNames[0] = "old";
+    RecordedEffects effects;
+    const DesktopNames names = {"", "Mail, chat", "", " spaced "};
+    ApplyDisplaySettings(state, 1, 2, true, names, effects);
+    EXPECT_EQ((std::vector<std::string>{"save 2,0 start 3 names |Mail, chat|| spaced "}), effects.log);
+
+    RecordedEffects failing;
+    failing.failingType = 1;
+    ApplyDisplaySettings(state, 0, 2, true, NO_NAMES, failing);
+    EXPECT_EQ("Mail, chat", state.settings.desktopNames[1]);
 }
 
 TEST(DisplayApply, EachStartupTransitionMovesTheValueBetweenTheRunKeys) {
@@ -251,7 +277,7 @@ TEST(DisplayApply, EachStartupTransitionMovesTheValueBetweenTheRunKeys) {
         SCOPED_TRACE(::testing::Message() << c.from << " -> " << c.to);
         SettingsState state = StateWith(2, 0, c.from);
         RecordedEffects effects;
-        const DisplayApplyResult result = ApplyDisplaySettings(state, 1, c.to - 1, true, effects);
+        const DisplayApplyResult result = ApplyDisplaySettings(state, 1, c.to - 1, true, NO_NAMES, effects);
         std::vector<std::string> expected = c.registry;
         expected.push_back("save 2,0 start " + std::to_string(c.to == 0 ? c.from : c.to));
         EXPECT_EQ(expected, effects.log);
@@ -284,7 +310,7 @@ TEST(DisplayApply, AFailedRegistryStepKeepsTheModeInForceAndIsReported) {
         RecordedEffects effects;
         effects.machineWritable = c.machineWritable;
         effects.userWritable = c.userWritable;
-        const DisplayApplyResult result = ApplyDisplaySettings(state, 1, c.to - 1, true, effects);
+        const DisplayApplyResult result = ApplyDisplaySettings(state, 1, c.to - 1, true, NO_NAMES, effects);
         std::vector<std::string> expected = c.registry;
         expected.push_back("save 2,0 start " + std::to_string(c.inForce));
         EXPECT_EQ(expected, effects.log);
@@ -299,7 +325,7 @@ TEST(DisplayApply, AFailedSaveIsNeverReportedAsSuccessYetTheChosenSwitcherEndsTh
     RecordedEffects effects;
     effects.saveWorks = false;
     effects.machineWritable = false;
-    const DisplayApplyResult result = ApplyDisplaySettings(state, 1, 0, true, effects);
+    const DisplayApplyResult result = ApplyDisplaySettings(state, 1, 0, true, NO_NAMES, effects);
     EXPECT_EQ((std::vector<unsigned>{TEXT_APPLY_INCOMPLETE, TEXT_SETTINGS_NOT_SAVED, TEXT_RUN_MACHINE_NOT_WRITTEN}),
               ApplyReportTexts(result));
     // The switcher exists: the settings window may close and switching goes
@@ -310,14 +336,14 @@ TEST(DisplayApply, AFailedSaveIsNeverReportedAsSuccessYetTheChosenSwitcherEndsTh
     SettingsState saved = StateWith(0, 0, 0, 1);
     RecordedEffects works;
     EXPECT_EQ((std::vector<unsigned>{TEXT_CHANGES_APPLIED}),
-              ApplyReportTexts(ApplyDisplaySettings(saved, 1, 1, true, works)));
+              ApplyReportTexts(ApplyDisplaySettings(saved, 1, 1, true, NO_NAMES, works)));
     EXPECT_EQ(0, saved.firstRun);
 }
 
 TEST(DisplayApply, WithoutADisplayTypeNothingHappens) {
     SettingsState state = StateWith(0, 0, 0, 1);
     RecordedEffects effects;
-    const DisplayApplyResult result = ApplyDisplaySettings(state, -1, 1, true, effects);
+    const DisplayApplyResult result = ApplyDisplaySettings(state, -1, 1, true, NO_NAMES, effects);
     EXPECT_TRUE(effects.log.empty());
     EXPECT_EQ((std::vector<unsigned>{TEXT_FIRST_RUN}), ApplyReportTexts(result));
     EXPECT_EQ(1, state.firstRun);

@@ -51,6 +51,25 @@ TEST(HitTestSkin, AreasOfBothSkins) {
     }
 }
 
+// A cell's tip covers exactly the points where a press switches to it.
+TEST(SkinCellRect, IsWhereThePressHitsTheCell) {
+    for (const std::int32_t skin : {0, SKIN5_MARKER}) {
+        for (std::int32_t desktop = 1; desktop <= 4; ++desktop) {
+            const RectRecord rect = SkinCellRect(skin, desktop);
+            for (std::int32_t y = -1; y <= SKIN_HEIGHT; ++y) {
+                for (std::int32_t x = -1; x <= SKIN_WIDTH; ++x) {
+                    const SkinHit hit = HitTestSkin(skin, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+                    const bool hitsCell = hit.area == SkinArea::Desktop && hit.desktop == desktop;
+                    const bool inRect = rect.left <= x && x < rect.right && rect.top <= y && y < rect.bottom;
+                    EXPECT_EQ(hitsCell, inRect) << "skin " << skin << " cell " << desktop << " at " << x << "," << y;
+                }
+            }
+        }
+        const RectRecord none = SkinCellRect(skin, 5);
+        EXPECT_EQ(none.left, none.right);
+    }
+}
+
 TEST(PlaceUnderStart, CentresInTheFreeHeightOrKeepsNearTheBottom) {
     struct Case { std::int32_t taskbar, button, right; UnderStartPlacement expected; };
     const Case cases[] = {

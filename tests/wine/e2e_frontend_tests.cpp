@@ -329,7 +329,6 @@ TEST(SkinSwitcher, FloatingComesBackWhereItWasDraggedAndOntoTheScreen) {
     EXPECT_EQ(200, alpha);
     EXPECT_EQ(static_cast<DWORD>(LWA_ALPHA), flags & LWA_ALPHA);
     EXPECT_TRUE(WaitUntil([&] { return MarkedCell(switcher, SKIN1, false) == 1; }, 3000));
-    Screenshot("display-type-2");
     // A keyed switch repaints it with the new desktop marked.
     ASSERT_TRUE(SendChange(app.Id(), -1));
     EXPECT_TRUE(WaitUntil([&] { return MarkedCell(switcher, SKIN1, false) == 2; }, 3000));
@@ -464,7 +463,6 @@ TEST(TrayIcon, ShowsTheDesktopAndSwitchesFromItsMenu) {
     ASSERT_NE(nullptr, trayWindow);
     EXPECT_TRUE(WaitUntil([&] { return IconPresent(trayWindow); }));
     EXPECT_TRUE(WaitUntil([] { return IconDesktop() == 1; }, 3000));
-    Screenshot("display-type-3");
 
     // From the bottom of the menu: "1", then "2".
     ASSERT_TRUE(ChooseFromMenu("Up Up Return"));

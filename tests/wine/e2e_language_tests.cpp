@@ -225,7 +225,6 @@ TEST_P(InLanguage, AFirstRunFromTheNoticeToTheAppliedSettings) {
     EXPECT_TRUE(WaitUntil([&] { return WindowTextA(description) == floating; })) << WindowTextA(description);
     ASSERT_TRUE(ClickListLine(startList, 2));
     EXPECT_TRUE(WaitUntil([&] { return SendMessageA(startList, LB_GETCURSEL, 0, 0) == 2; }));
-    if (!language.japanese) Screenshot(ScreenshotName(language, "settings-display").c_str());
     ASSERT_TRUE(ClickCentre(FindControl(settings, moritelda::ID_DISPLAY_APPLY)));
     EXPECT_EQ(Shown(language, language.applied), ExpectBox(app.Id(), "Message"));
     EXPECT_NE(nullptr, WaitForWindow(app.Id(), "moritelda"));

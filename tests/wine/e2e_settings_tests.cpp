@@ -128,7 +128,6 @@ TEST(SettingsWindow, AFirstRunEndsOnTheSettingsPageWithTheLayeredSwitcherAndTheU
     EXPECT_TRUE(WaitUntil([&] { return WindowTextA(page.description) == Cp932("新たに小さなウインドウをつくり、そこで切り替えます。"); }));
     ASSERT_TRUE(ClickListLine(page.startList, 1));
     EXPECT_TRUE(WaitUntil([&] { return SendMessageA(page.startList, LB_GETCURSEL, 0, 0) == 1; }));
-    Screenshot("settings-display");
     ASSERT_TRUE(ClickCentre(page.apply));
     EXPECT_EQ(Cp932("変更が反映されました。"), ExpectBox(app.Id(), "Message"));
 

@@ -136,7 +136,13 @@ std::vector<int> HeadingBottoms(HWND list) {
 struct ListLanguage {
     const char* name;
     const char* locale;
+    // Desktops 1 and 3 have names, which their headings tell.
+    const char* settings;
 };
+
+const std::string JAPANESE_NAMES =
+    "SetSkin 3,0\r\nDesktopName1=" + Cp932("ホーム") + "\r\nDesktopName3=" + Cp932("仕事, 予定") + "\r\n";
+const char ENGLISH_NAMES[] = "SetSkin 3,0\r\nDesktopName1=Home\r\nDesktopName3=Work, plans\r\n";
 
 class WindowList : public ::testing::TestWithParam<ListLanguage> {};
 
@@ -145,7 +151,7 @@ TEST_P(WindowList, FromTheTrayMenuAClickShowsTheTasksDesktopWithTheTaskActive) {
     TaskWindows tasks({"List One", "List Three"});
     ASSERT_TRUE(tasks.AllFound());
     const HWND one = tasks[0], three = tasks[1];
-    ListedMoritelda app(language.locale);
+    ListedMoritelda app(language.locale, language.settings);
     ASSERT_TRUE(app.Ready());
     ASSERT_EQ(app.Ask("WM_MORITELDA_MOVE", reinterpret_cast<WPARAM>(three), 3), 1);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(three); }, 5000));
@@ -239,7 +245,8 @@ TEST(WindowListOpens, ByItsHotkeyAndByAMiddleClickOnTheSwitcher) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, WindowList,
-                         ::testing::Values(ListLanguage{"ja", "ja_JP.UTF-8"}, ListLanguage{"en", "en_US.UTF-8"}),
+                         ::testing::Values(ListLanguage{"ja", "ja_JP.UTF-8", JAPANESE_NAMES.c_str()},
+                                           ListLanguage{"en", "en_US.UTF-8", ENGLISH_NAMES}),
                          [](const ::testing::TestParamInfo<ListLanguage>& info) { return info.param.name; });
 
 }  // namespace

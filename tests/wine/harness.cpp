@@ -512,13 +512,16 @@ DWORD StartUnderLocale(const CaseDir& dir, const char* locale) {
                                 " /usr/lib/wine/wine64 '" + dir.File("moritelda.exe") +
                                 "' </dev/null >/dev/null 2>&1 &)";
     if (!RunHostCommand(command)) return 0;
+    // Wine's first program under a locale that the session has not used yet
+    // may be slow to come up on a busy machine; the wait ends as soon as it
+    // is there.
     DWORD started = 0;
     WaitUntil([&] {
         for (DWORD id : ProcessesNamed("moritelda.exe")) {
             if (before.count(id) == 0) started = id;
         }
         return started != 0;
-    });
+    }, 4 * WAIT_MS);
     return started;
 }
 
