@@ -99,6 +99,7 @@ TrayCommand TrayCommandOf(std::int32_t commandId) {
     case CMD_TRAY_QUIT: return TrayCommand{TrayAction::Quit, 0};
     case CMD_TRAY_SETTINGS: return TrayCommand{TrayAction::OpenSettings, 0};
     case CMD_TRAY_WINDOW_LIST: return TrayCommand{TrayAction::WindowList, 0};
+    case CMD_TRAY_GATHER: return TrayCommand{TrayAction::Gather, 0};
     case CMD_TRAY_DESKTOP1: return TrayCommand{TrayAction::SwitchDesktop, 1};
     case CMD_TRAY_DESKTOP2: return TrayCommand{TrayAction::SwitchDesktop, 2};
     case CMD_TRAY_DESKTOP3: return TrayCommand{TrayAction::SwitchDesktop, 3};

@@ -49,7 +49,7 @@ struct UnderStartPlacement {
 UnderStartPlacement PlaceUnderStart(std::int32_t taskbarHeight, std::int32_t buttonHeight, std::int32_t buttonRight);
 
 // What a command of the tray menu does.
-enum class TrayAction { None, Quit, OpenSettings, SwitchDesktop, WindowList };
+enum class TrayAction { None, Quit, OpenSettings, SwitchDesktop, WindowList, Gather };
 struct TrayCommand {
     TrayAction action = TrayAction::None;
     std::int32_t desktop = 0;  // 1 to 4 for TrayAction::SwitchDesktop

@@ -1,5 +1,6 @@
 #include "frontends/tray_window.h"
 
+#include <optional>
 #include <string>
 
 #include "frontends/switcher_logic.h"
@@ -9,6 +10,7 @@
 #include "platform/text_cut.h"
 #include "resources/resource_ids.h"
 #include "ui/desktop_label_logic.h"
+#include "ui/request_logic.h"
 #include "ui/window_attach.h"
 
 namespace moritelda {
@@ -131,6 +133,16 @@ void OnActivate(TrayWindow& tray, WPARAM wParam, LPARAM lParam) {
     if (LOWORD(wParam) != 0) tray.context.desktop.lastDeactivated = static_cast<WindowHandle>(lParam);
 }
 
+// Every window here, once the user has said yes: it changes every desktop.
+// While the settings window is shown it is refused as a switch is.
+void OnGather(TrayWindow& tray) {
+    constexpr NoticeLook QUESTION{TEXT_CAPTION_MESSAGE, MB_YESNO | MB_ICONQUESTION};
+    if (ShowNotice(nullptr, TEXT_GATHER_QUESTION, QUESTION) != IDYES) return;
+    const std::optional<std::int32_t> brought = tray.context.switches.RequestGather();
+    if (brought && *brought < 0) tray.context.switches.Request(Direction::Current);
+    ShowCurrentDesktop(tray);
+}
+
 void OnCommand(TrayWindow& tray, WPARAM wParam) {
     const TrayCommand command = TrayCommandOf(LOWORD(wParam));
     switch (command.action) {
@@ -147,6 +159,7 @@ void OnCommand(TrayWindow& tray, WPARAM wParam) {
         tray.context.actions.OpenWindowList();
         ShowCurrentDesktop(tray);
         return;
+    case TrayAction::Gather: OnGather(tray); return;
     case TrayAction::None: return;
     }
 }

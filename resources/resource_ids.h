@@ -98,6 +98,7 @@
 #define TEXT_TRAY_DESKTOP_NAMED     242  /* tray menu: the item of a named desktop (%d: the desktop, %s: its name) */
 #define TEXT_TRAY_TIP_NAMED         243  /* tray icon's tip while a named desktop is shown (%s: its name) */
 #define TEXT_DESKTOP_NAMES_LABEL    244  /* settings page: label of the desktops' names */
+#define TEXT_GATHER_QUESTION        248  /* tray menu: the question before every window is brought here */
 
 /* The captions of the notices, and two notices of the program's own making;
    the same bytes in both languages. */
@@ -125,6 +126,7 @@
 #define CMD_TRAY_SETTINGS       40006
 #define CMD_TRAY_QUIT           40012
 #define CMD_TRAY_WINDOW_LIST    40240
+#define CMD_TRAY_GATHER         40241
 
 /* Application manifest (resource type 24, identifier 1). */
 #define MANIFEST_ID             1

@@ -111,6 +111,7 @@ TEST(TrayCommandOf, MapsTheMenuAndIgnoresOthers) {
         {CMD_TRAY_QUIT, TrayAction::Quit, 0},
         {CMD_TRAY_SETTINGS, TrayAction::OpenSettings, 0},
         {CMD_TRAY_WINDOW_LIST, TrayAction::WindowList, 0},
+        {CMD_TRAY_GATHER, TrayAction::Gather, 0},
         {40007, TrayAction::SwitchDesktop, 4},
         {40008, TrayAction::SwitchDesktop, 3},
         {40009, TrayAction::SwitchDesktop, 2},

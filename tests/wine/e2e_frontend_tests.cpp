@@ -528,6 +528,46 @@ private:
 
 bool LivesInTaskbar(int type) { return type == 1 || type == 4 || type == 5; }
 
+// The tray menu's gather asks first: "No" changes nothing, "Yes" brings the
+// windows of the other desktops here, in their states.
+TEST(TrayIcon, GathersEveryWindowHereOnceTheUserSaysYes) {
+    Moritelda app("SetSkin 3,0\r\n");
+    app.Start();
+    ASSERT_TRUE(app.Ready());
+    const HWND trayWindow = WaitForWindow(app.Id(), "DumyWnd", "Dummy!!", WAIT_MS, false);
+    ASSERT_NE(nullptr, trayWindow);
+    EXPECT_TRUE(WaitUntil([&] { return IconPresent(trayWindow); }));
+    TaskWindows tasks({"Tray Here", "Tray Away"});
+    ASSERT_TRUE(tasks.AllFound());
+    ShowWindow(tasks[1], SW_SHOWMAXIMIZED);
+    const HWND requests = FindWindowA("moritelda_keycom", nullptr);
+    DWORD_PTR moved = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(requests, RegisterWindowMessageA("WM_MORITELDA_MOVE"),
+                                    reinterpret_cast<WPARAM>(tasks[1]), 3, SMTO_NORMAL, WAIT_MS, &moved));
+    ASSERT_EQ(moved, 1u);
+    ASSERT_FALSE(IsWindowVisible(tasks[1]));
+    const std::string question = Cp932("ほかのデスクトップのウィンドウをすべて、このデスクトップに集めますか？");
+
+    // The fourth item, below the window list.
+    ASSERT_TRUE(ChooseFromMenu("Down Down Down Down Return"));
+    MessageBoxView box;
+    ASSERT_TRUE(WaitForMessageBox(app.Id(), box));
+    EXPECT_EQ(question, box.text);
+    AnswerMessageBox(box, IDNO);
+    Sleep(500);
+    EXPECT_FALSE(IsWindowVisible(tasks[1]));
+
+    ASSERT_TRUE(ChooseFromMenu("Down Down Down Down Return"));
+    ASSERT_TRUE(WaitForMessageBox(app.Id(), box));
+    EXPECT_EQ(question, box.text);
+    AnswerMessageBox(box, IDYES);
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(tasks[1]); }));
+    EXPECT_TRUE(IsZoomed(tasks[1]));
+    EXPECT_TRUE(IsWindowVisible(tasks[0]));
+    EXPECT_TRUE(NoMessageBoxFor(app.Id(), 100));
+    EXPECT_EQ(0u, app.Quit());
+}
+
 TEST(DisplayTypes, EachTypeOnEachTaskbarWorksOrIsRefusedAndTouchesNoWindowOutsideIt) {
     const struct {
         const char* form;
