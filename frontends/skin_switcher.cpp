@@ -330,13 +330,13 @@ BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM context) {
     return TRUE;
 }
 
+}  // namespace
+
 std::vector<MonitorArea> CurrentMonitors() {
     std::vector<MonitorArea> monitors;
     EnumDisplayMonitors(nullptr, nullptr, CollectMonitor, reinterpret_cast<LPARAM>(&monitors));
     return monitors;
 }
-
-}  // namespace
 
 HWND SkinSwitcher::CreateUnderStart() {
     RegisterSwitcherClass(*this);

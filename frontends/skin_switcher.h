@@ -6,7 +6,9 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <vector>
 
+#include "frontends/switcher_logic.h"  // MonitorArea
 #include "platform/owners.h"
 #include "ui/ui_context.h"
 
@@ -52,5 +54,9 @@ public:
 
 // The shell's taskbar, or null.
 HWND FindTaskbar();
+
+// The monitors as they are now, each with its work area, in the system's
+// order (its own monitor first).
+std::vector<MonitorArea> CurrentMonitors();
 
 }  // namespace moritelda

@@ -21,15 +21,16 @@ constexpr int TASK_PAGE_LAST_ID = ID_ROW_BOTTOM;
 // About page.
 constexpr int ID_QUIT = 208;
 
-// Display and startup page: 209 to 217.
+// Display and startup page: 209 to 218.
 constexpr int ID_TYPE_LIST = 209;
 constexpr int ID_DISPLAY_APPLY = 210;
 constexpr int ID_MINIMIZE_ON_HIDE = 211;
 constexpr int ID_START_LIST = 212;
 constexpr int ID_TYPE_DESCRIPTION = 213;
 constexpr int ID_DESKTOP_NAME_1 = 214;  // the name boxes, to 217 for desktop 4
+constexpr int ID_SWITCH_INDICATOR = 218;
 constexpr int DISPLAY_PAGE_FIRST_ID = ID_TYPE_LIST;
-constexpr int DISPLAY_PAGE_LAST_ID = ID_DESKTOP_NAME_1 + 3;
+constexpr int DISPLAY_PAGE_LAST_ID = ID_SWITCH_INDICATOR;
 
 // Hotkey page: 222 to 228 for the first three hotkeys and the apply, then
 // the further hotkeys' controls and their Windows-key boxes from 300 and

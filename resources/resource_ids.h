@@ -98,6 +98,7 @@
 #define TEXT_TRAY_DESKTOP_NAMED     242  /* tray menu: the item of a named desktop (%d: the desktop, %s: its name) */
 #define TEXT_TRAY_TIP_NAMED         243  /* tray icon's tip while a named desktop is shown (%s: its name) */
 #define TEXT_DESKTOP_NAMES_LABEL    244  /* settings page: label of the desktops' names */
+#define TEXT_SWITCH_INDICATOR       245  /* check box: after each switch, show the desktop for a moment */
 #define TEXT_GATHER_QUESTION        248  /* tray menu: the question before every window is brought here */
 
 /* The captions of the notices, and two notices of the program's own making;

@@ -47,8 +47,9 @@ std::int32_t MoveAutostart(std::int32_t oldMode, std::int32_t newMode, DisplayAp
 
 }  // namespace
 
-DisplayApplyResult ApplyDisplaySettings(SettingsState& state, int typePosition, int startPosition, bool minimizeOnHide,
-                                        const DesktopNames& names, DisplayApplyEffects& effects) {
+DisplayApplyResult ApplyDisplaySettings(SettingsState& state, int typePosition, int startPosition,
+                                        const DisplayChecks& checks, const DesktopNames& names,
+                                        DisplayApplyEffects& effects) {
     DisplayApplyResult result;
     Settings& settings = state.settings;
     const DisplayType newType = typePosition + 1;
@@ -71,7 +72,8 @@ DisplayApplyResult ApplyDisplaySettings(SettingsState& state, int typePosition, 
     }
     settings.displayType = newType;
     settings.skinParam = 0;
-    settings.minimizeOnHide = minimizeOnHide;
+    settings.minimizeOnHide = checks.minimizeOnHide;
+    settings.switchIndicator = checks.switchIndicator;
     for (int desktop = 0; desktop < NAMED_DESKTOPS; ++desktop) settings.desktopNames[desktop] = names[desktop];
     // The chosen switcher is in place, so the first run is over: a folder
     // that cannot be written must not keep the settings window open, and

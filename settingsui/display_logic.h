@@ -61,16 +61,24 @@ struct DisplayApplyResult {
 // desktop keeps it (DesktopNameOf); empty for none.
 using DesktopNames = std::array<std::string, NAMED_DESKTOPS>;
 
+// The page's check boxes, as the settings name them.
+struct DisplayChecks {
+    bool minimizeOnHide = true;
+    bool switchIndicator = false;
+};
+
 // The apply with the lists' selected positions (-1 for none), the check
-// box that keeps windows from being minimized before they are hidden, and
-// the desktops' names. Changes the settings and the first-run flag in state:
-// the display type, skinParam 0, minimizeOnHide and the names always; startMode to the mode that is
+// boxes (minimizing windows before they are hidden, the switch indicator),
+// and the desktops' names. Changes the settings and the first-run flag in
+// state: the display type, skinParam 0, the check boxes' settings and the
+// names always; startMode to the mode that is
 // really in force afterwards (the old one when the new value could not be
 // written, or the old value not deleted); firstRun is cleared once the
 // chosen switcher is in place, also when the file could not be written (the
 // failure is reported, and the choice holds for this run).
-DisplayApplyResult ApplyDisplaySettings(SettingsState& state, int typePosition, int startPosition, bool minimizeOnHide,
-                                        const DesktopNames& names, DisplayApplyEffects& effects);
+DisplayApplyResult ApplyDisplaySettings(SettingsState& state, int typePosition, int startPosition,
+                                        const DisplayChecks& checks, const DesktopNames& names,
+                                        DisplayApplyEffects& effects);
 
 // The texts (string table identifiers) that report an apply, in order: the
 // "changes applied" text when everything succeeded, else a heading and one

@@ -49,10 +49,17 @@ const ControlRow DISPLAY_PAGE_CONTROLS[] = {
     {"LISTBOX", 0, nullptr, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 200, 168, 300, 62, ID_START_LIST},
     {"STATIC", TEXT_DESKTOP_NAMES_LABEL, nullptr, WS_VISIBLE, 20, 241, 170, 20, 0},
 };
-// After the names, in the order of Tab.
-const ControlRow MINIMIZE_ON_HIDE_BOX = {"BUTTON", TEXT_MINIMIZE_ON_HIDE, nullptr,
-                                         WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 20, 299, 370, 20,
-                                         ID_MINIMIZE_ON_HIDE};
+// After the names, in the order of Tab: two check boxes one above the
+// other, beside the apply button.
+const ControlRow CHECK_BOXES[] = {
+    {"BUTTON", TEXT_MINIMIZE_ON_HIDE, nullptr, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 20, 291, 370, 18,
+     ID_MINIMIZE_ON_HIDE},
+    {"BUTTON", TEXT_SWITCH_INDICATOR, nullptr, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 20, 311, 370, 18,
+     ID_SWITCH_INDICATOR},
+};
+
+void ShowCheck(HWND box, bool checked) { SendMessageA(box, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0); }
+bool Checked(HWND box) { return SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 // The name boxes stand two by two, each after its desktop's number, in
 // reading order.
@@ -115,7 +122,8 @@ void ShowChoicesInForce(SettingsWindow& ui) {
     SendMessageA(ui.state.startList, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     SelectPosition(ui.state.typeList, settings.displayType, 5);
     SelectPosition(ui.state.startList, settings.startMode, 3);
-    SendMessageA(ui.state.minimizeOnHide, BM_SETCHECK, settings.minimizeOnHide ? BST_CHECKED : BST_UNCHECKED, 0);
+    ShowCheck(ui.state.minimizeOnHide, settings.minimizeOnHide);
+    ShowCheck(ui.state.switchIndicator, settings.switchIndicator);
     ShowNames(ui);
 }
 
@@ -196,10 +204,12 @@ void OnApply(SettingsWindow& ui) {
     if (!ui.context.switches.Accepting()) return;
     const int typePosition = static_cast<int>(SendMessageA(ui.state.typeList, LB_GETCURSEL, 0, 0));
     const int startPosition = static_cast<int>(SendMessageA(ui.state.startList, LB_GETCURSEL, 0, 0));
-    const bool minimizeOnHide = SendMessageA(ui.state.minimizeOnHide, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    DisplayChecks checks;
+    checks.minimizeOnHide = Checked(ui.state.minimizeOnHide);
+    checks.switchIndicator = Checked(ui.state.switchIndicator);
     Win32DisplayEffects effects(ui.context);
-    const DisplayApplyResult result = ApplyDisplaySettings(ui.context.settings, typePosition, startPosition,
-                                                           minimizeOnHide, NamesOfTheBoxes(ui), effects);
+    const DisplayApplyResult result = ApplyDisplaySettings(ui.context.settings, typePosition, startPosition, checks,
+                                                           NamesOfTheBoxes(ui), effects);
     ui.context.links.minimizeBeforeHide = ui.context.settings.settings.minimizeOnHide;
     if (!result.noDisplayType) {
         ShowChoicesInForce(ui);
@@ -220,11 +230,12 @@ void OnTypeListNotice(SettingsWindow& ui) {
 void BuildDisplayPage(SettingsWindow& ui, HWND container) {
     MakeControls(ui.context, container, DISPLAY_PAGE_CONTROLS);
     MakeNameBoxes(ui, container);
-    MakeControl(ui.context, container, MINIMIZE_ON_HIDE_BOX);
+    MakeControls(ui.context, container, CHECK_BOXES);
     ui.state.typeList = GetDlgItem(container, ID_TYPE_LIST);
     ui.state.description = GetDlgItem(container, ID_TYPE_DESCRIPTION);
     ui.state.startList = GetDlgItem(container, ID_START_LIST);
     ui.state.minimizeOnHide = GetDlgItem(container, ID_MINIMIZE_ON_HIDE);
+    ui.state.switchIndicator = GetDlgItem(container, ID_SWITCH_INDICATOR);
 
     int position = 0;
     for (const DisplayEntry& entry : DISPLAY_ENTRIES) {
@@ -239,7 +250,8 @@ void BuildDisplayPage(SettingsWindow& ui, HWND container) {
     const Settings& settings = ui.context.settings.settings;
     SelectPosition(ui.state.typeList, settings.displayType, 5);
     SelectPosition(ui.state.startList, settings.startMode, 3);
-    SendMessageA(ui.state.minimizeOnHide, BM_SETCHECK, settings.minimizeOnHide ? BST_CHECKED : BST_UNCHECKED, 0);
+    ShowCheck(ui.state.minimizeOnHide, settings.minimizeOnHide);
+    ShowCheck(ui.state.switchIndicator, settings.switchIndicator);
     ShowNames(ui);
 }
 

@@ -40,7 +40,8 @@ App::App(HINSTANCE moduleInstance)
       skinSwitcher(context),
       trayWindow(context),
       windowList(context),
-      settingsWindow(context) {}
+      settingsWindow(context),
+      switchIndicator(context) {}
 
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
@@ -141,6 +142,7 @@ int RunMoritelda(HINSTANCE instance) {
     app->links.switcherWindow = reinterpret_cast<WindowHandle>(switcher);
 
     CreateChangeRequestWindow(*app);
+    app->switchIndicator.Follow(app->desktop.currentDesktop);
 
     if (switcher != nullptr) {
         ShowWindow(switcher, SW_SHOW);

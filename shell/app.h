@@ -13,6 +13,7 @@
 #include "desktop/desktop_state.h"
 #include "desktop/engine.h"
 #include "frontends/skin_switcher.h"
+#include "frontends/switch_indicator.h"
 #include "frontends/tray_window.h"
 #include "frontends/window_list.h"
 #include "platform/win32_window_system.h"
@@ -73,6 +74,7 @@ public:
     TrayWindow trayWindow;
     WindowList windowList;
     SettingsWindow settingsWindow;
+    SwitchIndicator switchIndicator;
 };
 
 // The whole life of the program; returns its exit code.

@@ -200,6 +200,8 @@ unsigned RegisterOneHotkey(HWND window, int id, const HotkeySetting& setting) {
 }  // namespace
 
 void App::TellSwitcherTheDesktop() {
+    // Before the switcher's picture, which may wait for the shell's process.
+    switchIndicator.AfterSwitch(desktop.currentDesktop);
     const HWND switcher = reinterpret_cast<HWND>(links.switcherWindow);
     if (switcher == nullptr) return;
     InvalidateRect(switcher, nullptr, TRUE);

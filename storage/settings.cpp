@@ -72,6 +72,8 @@ int SettingsLineHandler(const char* key, const char* const* values, void* contex
         ReadHotkey(settings.hkPrev, values);
     } else if (MatchKeyword(key, "MinimizeOnHide")) {
         settings.minimizeOnHide = ToNumber(values[0]) != 0;
+    } else if (MatchKeyword(key, "SwitchIndicator")) {
+        settings.switchIndicator = ToNumber(values[0]) != 0;
     } else {
         for (const ExtraHotkeyLine& line : EXTRA_HOTKEYS) {
             if (!MatchKeyword(key, line.key)) continue;
@@ -118,6 +120,7 @@ int LoadSettings(Settings& settings, const char* path, LeadByteTest isLead) {
     settings.hkPrev = HotkeySetting{};
     for (const ExtraHotkeyLine& line : EXTRA_HOTKEYS) settings.*line.setting = HotkeySetting{};
     settings.minimizeOnHide = true;
+    settings.switchIndicator = false;
     for (std::string& name : settings.desktopNames) name.clear();
     std::string content;
     if (!ReadWholeFile(path, content)) return 0;
@@ -168,6 +171,7 @@ std::string FormatSettings(const Settings& s) {
     // Only a choice other than the default takes a line: older readers pass
     // over it, and a file with the defaults stays as it always was.
     if (!s.minimizeOnHide) file += "MinimizeOnHide=0\r\n";
+    if (s.switchIndicator) file += "SwitchIndicator=1\r\n";
     // The name stands as it is to the end of its line; a line break in it
     // would end the line early and start a record of its own.
     for (int desktop = 0; desktop < NAMED_DESKTOPS; ++desktop) {

@@ -54,6 +54,9 @@ struct Settings {
     // that they come back through a restore. Written to the file only when
     // it is off, so that a file with the defaults keeps its five lines.
     bool minimizeOnHide = true;
+    // After each switch a small window tells the desktop shown, for about a
+    // second. Off by default, so written to the file only when it is on.
+    bool switchIndicator = false;
     // The name of desktop 1 to 4, empty for a desktop without one. Each is
     // a line of the file only when it is set, as the text stands to the end
     // of the line, so commas, equals signs and blanks are part of it.
@@ -98,7 +101,8 @@ bool ApplyFirstRunDefaults(SettingsState& state);
 
 // The exact bytes of the settings file for the record: the five lines, then
 // a line for each further hotkey that has a key, "MinimizeOnHide=0" only
-// when windows are hidden without being minimized first, and a
+// when windows are hidden without being minimized first, "SwitchIndicator=1"
+// only when the switch indicator is on, and a
 // "DesktopNameN=" line for each desktop that has a name.
 std::string FormatSettings(const Settings& settings);
 // False when the file could not be written; the old file then stays.

@@ -42,7 +42,8 @@ public:
     // Opens the window list at the mouse pointer and carries out the choice.
     virtual void OpenWindowList() = 0;
     // Tells the switcher window the desktop shown now and the desktops'
-    // names.
+    // names; after a switch to another desktop, the switch indicator shows
+    // it when the settings turn it on.
     virtual void TellSwitcherTheDesktop() = 0;
     // Registers every hotkey of the settings afresh. Bit (id - HOTKEY_ID_CHANGE)
     // of the result is set for each hotkey that the system refused.

@@ -21,7 +21,7 @@ bool SameHotkey(const HotkeySetting& a, const HotkeySetting& b) {
 bool SameSettings(const Settings& a, const Settings& b) {
     return a.displayType == b.displayType && a.skinParam == b.skinParam && a.startMode == b.startMode &&
            SameHotkey(a.hkChange, b.hkChange) && SameHotkey(a.hkNext, b.hkNext) && SameHotkey(a.hkPrev, b.hkPrev) &&
-           a.minimizeOnHide == b.minimizeOnHide &&
+           a.minimizeOnHide == b.minimizeOnHide && a.switchIndicator == b.switchIndicator &&
            std::equal(a.desktopNames, a.desktopNames + moritelda::NAMED_DESKTOPS, b.desktopNames);
 }
 
@@ -39,7 +39,7 @@ Settings Marked() {
     settings.hkChange = HotkeySetting{1, 2, 3, 4};
     settings.hkNext = HotkeySetting{5, 6, 7, 8};
     settings.hkPrev = HotkeySetting{9, 10, 11, 12};
-    // minimizeOnHide and the desktop names keep their defaults: the file
+    // minimizeOnHide, switchIndicator and the desktop names keep their defaults: the file
     // names them only when they differ, so a written file without their
     // lines reads back as the defaults.
     return settings;
@@ -59,12 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string written = moritelda::FormatSettings(settings);
     // Five lines, one more for each further hotkey that has a key, one when
-    // windows are hidden without minimizing and one for each named desktop,
+    // windows are hidden without minimizing, one when the switch indicator is
+    // on and one for each named desktop,
     // each ended by CR LF, and nothing after the last.
     FUZZ_CHECK(written.size() >= 2 && written.compare(written.size() - 2, 2, "\r\n") == 0);
     std::size_t lines = 0;
     for (std::size_t at = written.find("\r\n"); at != std::string::npos; at = written.find("\r\n", at + 2)) ++lines;
     std::size_t expected = settings.minimizeOnHide ? 5u : 6u;
+    if (settings.switchIndicator) ++expected;
     for (const moritelda::ExtraHotkeyLine& line : moritelda::EXTRA_HOTKEYS) {
         if ((settings.*line.setting).hotkeyCode != 0) ++expected;
     }

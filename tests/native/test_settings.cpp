@@ -205,6 +205,33 @@ TEST_F(SettingsFiles, TheChoiceToHideWithoutMinimizingIsOneMoreLineOnlyWhenMade)
     EXPECT_TRUE(off.minimizeOnHide);
 }
 
+// The switch indicator is off unless a line turns it on, and only "on"
+// takes a line, after the choice about minimizing and before the names.
+TEST_F(SettingsFiles, TheSwitchIndicatorIsOneMoreLineOnlyWhenOn) {
+    const struct {
+        const char* name;
+        const char* lines;  // after the five example lines
+        bool switchIndicator;
+        const char* written;  // what follows the five lines when saved again
+    } cases[] = {
+        {"no line: off", "", false, ""},
+        {"on", "SwitchIndicator=1\r\n", true, "SwitchIndicator=1\r\n"},
+        {"off, written by hand", "SwitchIndicator=0\r\n", false, ""},
+        {"any letter case and a blank", "switchindicator 1\r\n", true, "SwitchIndicator=1\r\n"},
+        {"among the other lines, in their order", "DesktopName2=Mail\r\nSwitchIndicator=1\r\nMinimizeOnHide=0\r\n",
+         true, "MinimizeOnHide=0\r\nSwitchIndicator=1\r\nDesktopName2=Mail\r\n"},
+    };
+    for (const auto& c : cases) {
+        Settings settings = Stale();
+        settings.switchIndicator = !c.switchIndicator;
+        dir.Write("moritelda.ini", EXAMPLE_FILE + c.lines);
+        ASSERT_EQ(LoadSettings(settings, Ini().c_str()), 1) << c.name;
+        EXPECT_EQ(settings.switchIndicator, c.switchIndicator) << c.name;
+        ASSERT_TRUE(SaveSettings(settings, Ini().c_str())) << c.name;
+        EXPECT_EQ(dir.Read("moritelda.ini"), EXAMPLE_FILE + c.written) << c.name;
+    }
+}
+
 // The further hotkeys: each its own line after the five, in a fixed order,
 // and only once it has a key.
 TEST_F(SettingsFiles, FurtherHotkeysAreLinesOfTheirOwnOnlyWhenTheyHaveAKey) {

@@ -153,7 +153,8 @@ public:
     bool SaveSettings(const Settings& settings) override {
         log.push_back("save " + std::to_string(settings.displayType) + "," + std::to_string(settings.skinParam) +
                       " start " + std::to_string(settings.startMode) +
-                      (settings.minimizeOnHide ? "" : " without minimizing") + NamesOf(settings));
+                      (settings.minimizeOnHide ? "" : " without minimizing") +
+                      (settings.switchIndicator ? " with the indicator" : "") + NamesOf(settings));
         return saveWorks;
     }
 
@@ -192,7 +193,8 @@ TEST(DisplayApply, TheSwitcherIsMadeAnewOnlyWhenTheTypeChanged) {
     {
         SettingsState state = StateWith(4, 555, 3);
         RecordedEffects effects;
-        const DisplayApplyResult result = ApplyDisplaySettings(state, 3, 2, true, NO_NAMES, effects);
+        const DisplayApplyResult result =
+            ApplyDisplaySettings(state, 3, 2, DisplayChecks{true, false}, NO_NAMES, effects);
         // Unchanged lists touch no window and no key, and still save skin 0.
         EXPECT_EQ((std::vector<std::string>{"save 4,0 start 3"}), effects.log);
         EXPECT_EQ((std::vector<unsigned>{TEXT_CHANGES_APPLIED}), ApplyReportTexts(result));
@@ -200,7 +202,8 @@ TEST(DisplayApply, TheSwitcherIsMadeAnewOnlyWhenTheTypeChanged) {
     {
         SettingsState state = StateWith(4, 555, 3);
         RecordedEffects effects;
-        const DisplayApplyResult result = ApplyDisplaySettings(state, 1, 2, true, NO_NAMES, effects);
+        const DisplayApplyResult result =
+            ApplyDisplaySettings(state, 1, 2, DisplayChecks{true, false}, NO_NAMES, effects);
         EXPECT_EQ((std::vector<std::string>{"destroy", "create 2", "save 2,0 start 3"}), effects.log);
         EXPECT_EQ(2, state.settings.displayType);
         EXPECT_EQ(0, state.settings.skinParam);
@@ -212,7 +215,8 @@ TEST(DisplayApply, ASwitcherThatCannotBeMadeBringsBackThePreviousTypeAndNothingE
     SettingsState state = StateWith(4, 555, 3);
     RecordedEffects effects;
     effects.failingType = 1;
-    const DisplayApplyResult result = ApplyDisplaySettings(state, 0, 0, true, NO_NAMES, effects);
+    const DisplayApplyResult result =
+            ApplyDisplaySettings(state, 0, 0, DisplayChecks{true, false}, NO_NAMES, effects);
     EXPECT_EQ((std::vector<std::string>{"destroy", "create 1", "create 4"}), effects.log);
     EXPECT_TRUE(result.switcherFellBack);
     EXPECT_TRUE(ApplyReportTexts(result).empty());
@@ -225,22 +229,28 @@ TEST(DisplayApply, ASwitcherThatCannotBeMadeBringsBackThePreviousTypeAndNothingE
     SettingsState first = StateWith(0, 0, 0, 1);
     RecordedEffects again;
     again.failingType = 1;
-    ApplyDisplaySettings(first, 0, 1, true, NO_NAMES, again);
+    ApplyDisplaySettings(first, 0, 1, DisplayChecks{true, false}, NO_NAMES, again);
     EXPECT_EQ((std::vector<std::string>{"destroy", "create 1"}), again.log);
     EXPECT_EQ(1, first.firstRun);
 }
 
-TEST(DisplayApply, TheChoiceToHideWithoutMinimizingIsSavedWithTheRestButNotAfterAFallback) {
+TEST(DisplayApply, TheCheckBoxesAreSavedWithTheRestButNotAfterAFallback) {
     SettingsState state = StateWith(2, 0, 3);
     RecordedEffects effects;
-    ApplyDisplaySettings(state, 1, 2, false, NO_NAMES, effects);
+    ApplyDisplaySettings(state, 1, 2, DisplayChecks{false, false}, NO_NAMES, effects);
     EXPECT_FALSE(state.settings.minimizeOnHide);
     EXPECT_EQ((std::vector<std::string>{"save 2,0 start 3 without minimizing"}), effects.log);
 
+    RecordedEffects indicator;
+    ApplyDisplaySettings(state, 1, 2, DisplayChecks{true, true}, NO_NAMES, indicator);
+    EXPECT_TRUE(state.settings.switchIndicator);
+    EXPECT_EQ((std::vector<std::string>{"save 2,0 start 3 with the indicator"}), indicator.log);
+
     RecordedEffects failing;
     failing.failingType = 1;
-    ApplyDisplaySettings(state, 0, 2, true, NO_NAMES, failing);
-    EXPECT_FALSE(state.settings.minimizeOnHide);
+    ApplyDisplaySettings(state, 0, 2, DisplayChecks{false, false}, NO_NAMES, failing);
+    EXPECT_TRUE(state.settings.minimizeOnHide);
+    EXPECT_TRUE(state.settings.switchIndicator);
 }
 
 TEST(DisplayApply, TheNamesAreSavedWithTheRestButNotAfterAFallback) {
@@ -248,12 +258,12 @@ TEST(DisplayApply, TheNamesAreSavedWithTheRestButNotAfterAFallback) {
     state.settings.desktopNames[0] = "old";
     RecordedEffects effects;
     const DesktopNames names = {"", "Mail, chat", "", " spaced "};
-    ApplyDisplaySettings(state, 1, 2, true, names, effects);
+    ApplyDisplaySettings(state, 1, 2, DisplayChecks{true, false}, names, effects);
     EXPECT_EQ((std::vector<std::string>{"save 2,0 start 3 names |Mail, chat|| spaced "}), effects.log);
 
     RecordedEffects failing;
     failing.failingType = 1;
-    ApplyDisplaySettings(state, 0, 2, true, NO_NAMES, failing);
+    ApplyDisplaySettings(state, 0, 2, DisplayChecks{true, false}, NO_NAMES, failing);
     EXPECT_EQ("Mail, chat", state.settings.desktopNames[1]);
 }
 
@@ -277,7 +287,8 @@ TEST(DisplayApply, EachStartupTransitionMovesTheValueBetweenTheRunKeys) {
         SCOPED_TRACE(::testing::Message() << c.from << " -> " << c.to);
         SettingsState state = StateWith(2, 0, c.from);
         RecordedEffects effects;
-        const DisplayApplyResult result = ApplyDisplaySettings(state, 1, c.to - 1, true, NO_NAMES, effects);
+        const DisplayApplyResult result =
+            ApplyDisplaySettings(state, 1, c.to - 1, DisplayChecks{true, false}, NO_NAMES, effects);
         std::vector<std::string> expected = c.registry;
         expected.push_back("save 2,0 start " + std::to_string(c.to == 0 ? c.from : c.to));
         EXPECT_EQ(expected, effects.log);
@@ -310,7 +321,8 @@ TEST(DisplayApply, AFailedRegistryStepKeepsTheModeInForceAndIsReported) {
         RecordedEffects effects;
         effects.machineWritable = c.machineWritable;
         effects.userWritable = c.userWritable;
-        const DisplayApplyResult result = ApplyDisplaySettings(state, 1, c.to - 1, true, NO_NAMES, effects);
+        const DisplayApplyResult result =
+            ApplyDisplaySettings(state, 1, c.to - 1, DisplayChecks{true, false}, NO_NAMES, effects);
         std::vector<std::string> expected = c.registry;
         expected.push_back("save 2,0 start " + std::to_string(c.inForce));
         EXPECT_EQ(expected, effects.log);
@@ -325,7 +337,8 @@ TEST(DisplayApply, AFailedSaveIsNeverReportedAsSuccessYetTheChosenSwitcherEndsTh
     RecordedEffects effects;
     effects.saveWorks = false;
     effects.machineWritable = false;
-    const DisplayApplyResult result = ApplyDisplaySettings(state, 1, 0, true, NO_NAMES, effects);
+    const DisplayApplyResult result =
+            ApplyDisplaySettings(state, 1, 0, DisplayChecks{true, false}, NO_NAMES, effects);
     EXPECT_EQ((std::vector<unsigned>{TEXT_APPLY_INCOMPLETE, TEXT_SETTINGS_NOT_SAVED, TEXT_RUN_MACHINE_NOT_WRITTEN}),
               ApplyReportTexts(result));
     // The switcher exists: the settings window may close and switching goes
@@ -336,14 +349,15 @@ TEST(DisplayApply, AFailedSaveIsNeverReportedAsSuccessYetTheChosenSwitcherEndsTh
     SettingsState saved = StateWith(0, 0, 0, 1);
     RecordedEffects works;
     EXPECT_EQ((std::vector<unsigned>{TEXT_CHANGES_APPLIED}),
-              ApplyReportTexts(ApplyDisplaySettings(saved, 1, 1, true, NO_NAMES, works)));
+              ApplyReportTexts(ApplyDisplaySettings(saved, 1, 1, DisplayChecks{true, false}, NO_NAMES, works)));
     EXPECT_EQ(0, saved.firstRun);
 }
 
 TEST(DisplayApply, WithoutADisplayTypeNothingHappens) {
     SettingsState state = StateWith(0, 0, 0, 1);
     RecordedEffects effects;
-    const DisplayApplyResult result = ApplyDisplaySettings(state, -1, 1, true, NO_NAMES, effects);
+    const DisplayApplyResult result =
+            ApplyDisplaySettings(state, -1, 1, DisplayChecks{true, false}, NO_NAMES, effects);
     EXPECT_TRUE(effects.log.empty());
     EXPECT_EQ((std::vector<unsigned>{TEXT_FIRST_RUN}), ApplyReportTexts(result));
     EXPECT_EQ(1, state.firstRun);
