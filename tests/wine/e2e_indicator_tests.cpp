@@ -217,11 +217,19 @@ TEST(SwitchIndicator, TellsTheDesktopAndLeavesTheKeyboardAndTheMouseToTheActiveW
     const int y = (place.top + place.bottom) / 2;
     EXPECT_NEAR(640, x, 2);
 
+    // The pad has the keyboard in its own thread's eyes too.
+    GUITHREADINFO input = {};
+    input.cbSize = sizeof input;
+    ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(pad.Window(), nullptr), &input));
+    EXPECT_EQ(pad.Window(), input.hwndFocus);
+
     // A press at the indicator's middle and keys typed, in one go while it
-    // shows: both reach the pad. (Keys reach Wine once the X focus is on one
-    // of its windows, which the press makes sure of.)
-    ASSERT_TRUE(RunHostCommand("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
-                               " click 1 sleep 0.3 type --delay 20 abc"));
+    // shows: both reach the pad. Keys reach Wine only while the X focus is
+    // on one of its windows, and a hidden window may leave it on the
+    // taskbar's, whose keys never reach the pad: it is put on the virtual
+    // desktop's own, which hands them to the window with the focus.
+    ASSERT_TRUE(RunHostCommand("xdotool search --limit 1 --name ' - Wine desktop$' windowfocus --sync mousemove " +
+                               std::to_string(x) + " " + std::to_string(y) + " click 1 type --delay 20 abc"));
     const bool stillShown = IsWindowVisible(indicator) != FALSE;
     EXPECT_TRUE(stillShown) << "the input came after the indicator had gone, " << GetTickCount() - shownAt << " ms";
     // Gone within about a second and a half.
@@ -235,7 +243,8 @@ TEST(SwitchIndicator, TellsTheDesktopAndLeavesTheKeyboardAndTheMouseToTheActiveW
 }
 
 TEST(SwitchIndicator, OffByDefaultAndTurnedOnInTheSettingsWindowAndTheFile) {
-    Moritelda app(FIVE_LINES);
+    const std::string name = "DesktopName3=" + Cp932("仕事・予定") + "\r\n";
+    Moritelda app(FIVE_LINES + name);
     ASSERT_TRUE(app.Ready());
     ASSERT_EQ(2, app.Goto(2));
     EXPECT_EQ(nullptr, ShownIndicator(app.Id(), 1500));
@@ -249,10 +258,9 @@ TEST(SwitchIndicator, OffByDefaultAndTurnedOnInTheSettingsWindowAndTheFile) {
     EXPECT_EQ(BST_UNCHECKED, SendMessageA(box, BM_GETCHECK, 0, 0));
     ASSERT_TRUE(ClickCentre(box));
     ASSERT_TRUE(WaitUntil([&] { return SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }, 3000));
-    Screenshot("settings-display-indicator");
     ASSERT_TRUE(ClickCentre(FindControl(settings, moritelda::ID_DISPLAY_APPLY)));
     EXPECT_EQ(Cp932("変更が反映されました。"), ExpectBox(app.Id(), "Message"));
-    EXPECT_EQ(std::string(FIVE_LINES) + "SwitchIndicator=1\r\n", app.File());
+    EXPECT_EQ(FIVE_LINES + std::string("SwitchIndicator=1\r\n") + name, app.File());
     // The apply tells the switcher the names, not a switch.
     EXPECT_EQ(nullptr, ShownIndicator(app.Id(), 500));
     ASSERT_TRUE(ClickCloseBox(settings));
@@ -261,7 +269,7 @@ TEST(SwitchIndicator, OffByDefaultAndTurnedOnInTheSettingsWindowAndTheFile) {
     ASSERT_EQ(3, app.Goto(3));
     const HWND indicator = ShownIndicator(app.Id(), 5000);
     ASSERT_NE(nullptr, indicator);
-    EXPECT_EQ(Cp932("3|デスクトップ 3|"), ShownTexts(indicator));
+    EXPECT_EQ(Cp932("3|仕事・予定|"), ShownTexts(indicator));
     Screenshot("switch-indicator");
 
     // Shown again, the settings window has the box checked.
