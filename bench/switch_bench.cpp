@@ -6,7 +6,9 @@
 // and what one window that hangs in the middle of a switch costs.
 //
 //   switch_bench.exe [--rounds R] [--blocks B] [--hang N] [--layout one|many|both] [--poll-pause MS] [N...]
-//       (default: R = 15, B = 3, hang case at N = 30 (0: none), both layouts, N = 10 30 60 120)
+//       (default: R = 10, B = 3, hang case at N = 30 (0: none), both layouts, N = 10 30 60 120;
+//        --poll-pause: how long the state watcher sleeps before it looks at a window again that was not
+//        yet in its state; 0, the default, only yields)
 //   switch_bench.exe --windows [--threads T]  (the window maker, started by the bench)
 //
 // For each N and layout a window maker (a second copy of this program, so
@@ -1028,7 +1030,7 @@ int main(int argc, char** argv) {
         return bench::RunWindowMaker(std::max(1, threads));
     }
 
-    int rounds = 15;
+    int rounds = 10;
     int blocks = 3;
     int hangN = 30;
     std::vector<Layout> layouts = {ONE_THREAD, MANY_THREADS};
