@@ -11,6 +11,8 @@ namespace {
 
 // wParam: how many windows; lParam: the number of the first one (titles).
 constexpr UINT MAKE_WINDOWS = WM_APP + 1;
+// To a serving thread of the maker: make window number wParam.
+constexpr UINT MAKE_ONE = WM_APP + 3;
 // Sent to one task window: wParam is how long (ms) it sleeps inside its next
 // WM_SHOWWINDOW or WM_SIZE. Answers 1.
 constexpr UINT HANG_AT_NEXT_SHOW = WM_APP + 2;
@@ -55,9 +57,40 @@ bool CollectWindows(DWORD makerProcess, int first, int count, std::vector<HWND>&
     return false;
 }
 
+// Window number `number`, made by the calling thread, which serves it.
+void MakeTaskWindow(int number) {
+    char title[64];
+    std::snprintf(title, sizeof title, "bench task %d", number);
+    // Cascaded over the screen, so that the windows overlap as a busy
+    // desktop's do.
+    const int x = 20 + (number % 30) * 28;
+    const int y = 20 + (number % 20) * 22;
+    const HWND window = CreateWindowExA(0, TASK_CLASS, title, WS_OVERLAPPEDWINDOW, x, y, 320, 220, nullptr, nullptr,
+                                        GetModuleHandleA(nullptr), nullptr);
+    ShowWindow(window, SW_SHOWNOACTIVATE);
+}
+
+// A serving thread of the maker: the windows it is asked to make, and their
+// messages, as the one thread of a program of its own. The event is set once
+// its queue exists, so that the requests posted to it stick.
+DWORD WINAPI ServeWindows(void* ready) {
+    MSG message;
+    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+    SetEvent(static_cast<HANDLE>(ready));
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        if (message.hwnd == nullptr && message.message == MAKE_ONE) {
+            MakeTaskWindow(static_cast<int>(message.wParam));
+            continue;
+        }
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    return 0;
+}
+
 }  // namespace
 
-int RunWindowMaker() {
+int RunWindowMaker(int threads) {
     const HINSTANCE instance = GetModuleHandleA(nullptr);
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = TaskWindowProc;
@@ -66,6 +99,20 @@ int RunWindowMaker() {
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     windowClass.lpszClassName = TASK_CLASS;
     RegisterClassA(&windowClass);
+
+    // The serving threads, when the windows are not the main thread's; they
+    // end with the process.
+    std::vector<DWORD> servers;
+    for (int t = 0; threads > 1 && t < threads; ++t) {
+        const HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        DWORD id = 0;
+        const HANDLE thread = CreateThread(nullptr, 0, ServeWindows, ready, 0, &id);
+        if (thread == nullptr) return 1;
+        WaitForSingleObject(ready, INFINITE);
+        CloseHandle(ready);
+        CloseHandle(thread);
+        servers.push_back(id);
+    }
 
     // The thread's queue exists from here on, so the bench's requests stick.
     MSG message;
@@ -76,15 +123,12 @@ int RunWindowMaker() {
             const int count = static_cast<int>(message.wParam);
             const int first = static_cast<int>(message.lParam);
             for (int i = first; i < first + count; ++i) {
-                char title[64];
-                std::snprintf(title, sizeof title, "bench task %d", i);
-                // Cascaded over the screen, so that the windows overlap as a
-                // busy desktop's do.
-                const int x = 20 + (i % 30) * 28;
-                const int y = 20 + (i % 20) * 22;
-                const HWND window = CreateWindowExA(0, TASK_CLASS, title, WS_OVERLAPPEDWINDOW, x, y, 320, 220,
-                                                    nullptr, nullptr, instance, nullptr);
-                ShowWindow(window, SW_SHOWNOACTIVATE);
+                if (servers.empty()) {
+                    MakeTaskWindow(i);
+                } else {
+                    PostThreadMessageA(servers[static_cast<std::size_t>(i) % servers.size()], MAKE_ONE,
+                                       static_cast<WPARAM>(i), 0);
+                }
             }
             continue;
         }

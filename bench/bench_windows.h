@@ -16,8 +16,11 @@ namespace bench {
 extern const char TASK_CLASS[];
 
 // The window maker's message loop: the whole of a bench program started with
-// --windows. It makes plain top-level task windows on request.
-int RunWindowMaker();
+// --windows. It makes plain top-level task windows on request. With more than
+// one thread, window number i is made and served by thread i mod threads,
+// each with a message loop of its own, as that many programs would serve
+// their windows; with one, the maker's main thread serves them all.
+int RunWindowMaker(int threads = 1);
 
 // Asks the maker to make count windows numbered first..first+count-1 and
 // waits until all of them exist and are visible; out holds them in that order.

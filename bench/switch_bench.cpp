@@ -1,42 +1,67 @@
 // How long one desktop switch of the real moritelda.exe takes under Wine, with
 // and without the minimize before each hide, next to the least work any switch
-// must do on the same windows; where the program's time goes; and what one
-// window that hangs in the middle of a switch costs.
+// must do on the same windows; when the windows reach their states and when
+// the program answers; whether each desktop comes back in the stacking order
+// and with the active window it was left with; where the program's time goes;
+// and what one window that hangs in the middle of a switch costs.
 //
-//   switch_bench.exe [--rounds R] [--blocks B] [--hang N] [N...]
-//       (default: R = 15, B = 3, hang case at N = 30 (0: none), N = 10 30 60 120)
-//   switch_bench.exe --windows               (the window maker, started by the bench)
+//   switch_bench.exe [--rounds R] [--blocks B] [--hang N] [--layout one|many|both] [--poll-pause MS] [N...]
+//       (default: R = 10, B = 3, hang case at N = 30 (0: none), both layouts, N = 10 30 60 120;
+//        --poll-pause: how long the state watcher sleeps before it looks at a window again that was not
+//        yet in its state; 0, the default, only yields)
+//   switch_bench.exe --windows [--threads T]  (the window maker, started by the bench)
 //
-// For each N a window maker (a second copy of this program, so that the tasks
-// belong to neither moritelda nor the bench, as the user's applications would)
-// makes N windows, N/2 for desktop 1 and N/2 for desktop 2. Four series then
-// run on these same windows, in B interleaved blocks (the order turning from
-// block to block), so that a machine whose load changes during the run weighs
-// on all four alike:
+// For each N and layout a window maker (a second copy of this program, so
+// that the tasks belong to neither moritelda nor the bench, as the user's
+// applications would) makes N windows, N/2 for desktop 1 and N/2 for
+// desktop 2. In the layout "one" a single thread makes and serves them all, as
+// one program would; in "many" window i is made and served by thread i mod 10,
+// each with its own message loop, as ten programs would serve theirs. Four
+// series then run on these same windows, in B interleaved blocks (the order
+// turning from block to block), so that a machine whose load changes during
+// the run weighs on all four alike:
 //  - moritelda: a fresh moritelda.exe (tray display, default settings, so
 //    every leaving window is minimized before it is hidden);
 //  - moritelda without minimize: the same with "MinimizeOnHide=0";
-//  - the design floor: the bench itself does SW_FORCEMINIMIZE and SW_HIDE for
-//    each leaving window, then SW_SHOWNOACTIVATE (which restores it from
-//    minimized) and one SetWindowPos (restacking only) for each arriving one;
+//  - the design floor: the bench itself reads the stacking order and the
+//    active window of the desktop it leaves, does SW_FORCEMINIMIZE and SW_HIDE
+//    for each leaving window, then SW_SHOWNOACTIVATE (which restores it from
+//    minimized) for each arriving one, one SetWindowPos each to put them back
+//    in the order they were left in, and SetForegroundWindow for the window
+//    that was active there;
 //  - the bare floor: the same without the minimize.
 // Each moritelda block takes the windows on as a user's desktop grows: the
 // desktop-2 windows are hidden before its start, it switches to desktop 2,
 // they are shown again so that it takes them onto desktop 2, it switches back;
 // then each switch is one change message to the change-request window, which
-// answers when the switch is done. After every switch the bench checks that
-// exactly the arriving windows are visible, none of them minimized, and the
-// leaving ones hidden minimized or not as the series hides them. After
-// each timed moritelda switch it reads the program's account of that switch
-// (test builds answer MORITELDA_TEST_PHASE), for the breakdown by phase.
+// answers when the switch is done. Each block, of the program and of the
+// floors alike, begins with one untimed round each way, so that every
+// desktop has been left once as described below before it is compared.
 //
-// The hang case runs one more moritelda (with minimize) at one N, where one
-// window of desktop 2 is the only window of a second window maker, as a
-// program of its own. Before some switches that window is made to sleep 3 s
-// inside the first message of its next change of show state (WM_SHOWWINDOW,
-// or WM_SIZE as it is minimized or restored): as it leaves, as it arrives. The
-// switch must not wait for it beyond the program's bound; once the hang has
-// ended, the next two switches must leave every window in its right state.
+// Before each switch the user, as it were, activates one window of the
+// desktop shown (the bench asks for it, and it comes to the top), and the
+// bench reads that desktop's stacking order and active window. Two clocks run
+// from the request on: the reply, until the program answers (for a floor:
+// until its last call returns), and the state, until a second thread of the
+// bench, polling IsWindowVisible and IsIconic of every window, first sees all
+// arriving windows shown and not minimized and all leaving ones hidden. At
+// the answer the bench checks that exactly the arriving windows are visible,
+// none of them minimized, and the leaving ones hidden minimized or not as the
+// series hides them; a wrong state is a fault. After a short settle it
+// compares the arriving desktop's stacking order and the active window with
+// the ones it was left with, and counts them; a wrong order is measured, not a
+// fault. After each timed moritelda switch it reads the program's account of
+// that switch (test builds answer MORITELDA_TEST_PHASE), for the breakdown by
+// phase.
+//
+// The hang case runs one more moritelda (with minimize, the windows of one
+// thread) at one N, where one window of desktop 2 is the only window of a
+// second window maker, as a program of its own. Before some switches that
+// window is made to sleep 3 s inside the first message of its next change of
+// show state (WM_SHOWWINDOW, or WM_SIZE as it is minimized or restored): as
+// it leaves, as it arrives. The switch must not wait for it beyond the
+// program's bound; once the hang has ended, the next two switches must leave
+// every window in its right state.
 #include <windows.h>
 
 #include <algorithm>
@@ -55,6 +80,10 @@ namespace {
 
 constexpr DWORD SWITCH_LIMIT_MS = 30000;  // a switch that takes longer is reported as hung
 constexpr DWORD SETTLE_MS = 50;           // pause between switches, for the taskbar to catch up
+// After the answer, how long the windows may still take to reach their states
+// before the switch counts as wrong.
+constexpr DWORD STATE_AFTER_REPLY_MS = 5000;
+constexpr DWORD TOUCH_WAIT_MS = 2000;     // for the user's window to become active and come to the top
 constexpr DWORD HANG_MS = 3000;           // how long the hung window sleeps in its WM_SHOWWINDOW
 constexpr int HANG_ROUNDS = 3;            // switches with the hang, each way
 // The program waits at most 1 s per operation for late windows; a switch with
@@ -69,6 +98,20 @@ using bench::TicksToMs;
 enum Series { MINIMIZE, NO_MINIMIZE, DESIGN_FLOOR, BARE_FLOOR, SERIES_COUNT };
 const char* const SERIES_NAMES[SERIES_COUNT] = {"moritelda", "moritelda without minimize", "design floor",
                                                 "bare floor"};
+// The series' names in the BENCH lines.
+const char* const SERIES_KEYS[SERIES_COUNT] = {"moritelda", "nominimize", "design_floor", "bare_floor"};
+
+// Who makes and serves the task windows.
+enum Layout { ONE_THREAD, MANY_THREADS, LAYOUT_COUNT };
+constexpr int MANY_THREADS_COUNT = 10;
+const char* const LAYOUT_KEYS[LAYOUT_COUNT] = {"one", "many"};
+const char* const LAYOUT_TITLES[LAYOUT_COUNT] = {
+    "one program: one thread makes and serves all N windows",
+    "many programs: window i is made and served by thread i mod 10, each with its own message loop"};
+
+// How long the state watcher sleeps after a window that is not yet in its
+// state before it looks again (0: it only yields).
+DWORD pollPauseMs = 0;
 
 // The program's account of one switch, by the numbers MORITELDA_TEST_PHASE
 // takes: the phases and the total in microseconds, then three counts.
@@ -86,7 +129,25 @@ struct Account {
 // The task windows of one measurement, as the desktops hold them.
 struct Desktops {
     std::vector<HWND> desktop1, desktop2;
+
+    // Desktop d, counted from 0.
+    const std::vector<HWND>& Of(int d) const { return d == 0 ? desktop1 : desktop2; }
 };
+
+// The number in a task window's title, or -1 for another window.
+int NumberOf(HWND window) {
+    int number = -1;
+    if (window == nullptr || std::sscanf(harness::WindowTextA(window).c_str(), "bench task %d", &number) != 1)
+        return -1;
+    return number;
+}
+
+std::string NameOf(HWND window) {
+    if (window == nullptr) return "none";
+    const int number = NumberOf(window);
+    if (number >= 0) return "task " + std::to_string(number);
+    return "a window of class \"" + harness::ClassNameA(window) + "\"";
+}
 
 // What went wrong in the checks of one series.
 struct Faults {
@@ -99,29 +160,32 @@ struct Faults {
 
     // Exactly the arriving windows visible, none of them minimized, and the
     // leaving ones hidden as the series hides them; the excused window (late
-    // on purpose) is not looked at.
-    void Check(const std::string& what, int round, const std::vector<HWND>& arriving,
+    // on purpose) is not looked at. False when something was wrong.
+    bool Check(const std::string& what, int round, const std::vector<HWND>& arriving,
                const std::vector<HWND>& leaving, HWND excused = nullptr) {
         ++checks;
         int shownLeaving = 0, wrongKindLeaving = 0, hiddenArriving = 0, minimizedArriving = 0, goneWindows = 0;
+        std::string wrong;  // the numbers of the windows in a wrong state
+        const auto mark = [&wrong](HWND w, int& count) {
+            ++count;
+            wrong += " " + std::to_string(NumberOf(w));
+        };
         for (HWND w : leaving) {
             if (w == excused) continue;
             if (!IsWindow(w)) ++goneWindows;
-            else if (IsWindowVisible(w)) ++shownLeaving;
-            else if ((IsIconic(w) != FALSE) != leavingMinimized) ++wrongKindLeaving;
+            else if (IsWindowVisible(w)) mark(w, shownLeaving);
+            else if ((IsIconic(w) != FALSE) != leavingMinimized) mark(w, wrongKindLeaving);
         }
         for (HWND w : arriving) {
             if (w == excused) continue;
             if (!IsWindow(w)) ++goneWindows;
-            else if (!IsWindowVisible(w)) ++hiddenArriving;
-            else if (IsIconic(w)) ++minimizedArriving;
+            else if (!IsWindowVisible(w)) mark(w, hiddenArriving);
+            else if (IsIconic(w)) mark(w, minimizedArriving);
         }
         if (shownLeaving == 0 && wrongKindLeaving == 0 && hiddenArriving == 0 && minimizedArriving == 0 &&
             goneWindows == 0) {
-            return;
+            return true;
         }
-        ++badSwitches;
-        if (!firstReport.empty()) return;
         char text[384];
         std::snprintf(text, sizeof text,
                       "%s, round %d: %d of %zu leaving windows still visible and %d hidden %s, %d of %zu arriving "
@@ -129,14 +193,39 @@ struct Faults {
                       what.c_str(), round, shownLeaving, leaving.size(), wrongKindLeaving,
                       leavingMinimized ? "without being minimized" : "minimized", hiddenArriving, arriving.size(),
                       minimizedArriving, goneWindows);
-        firstReport = text;
+        Note(text + (wrong.empty() ? std::string() : "; tasks" + wrong.substr(0, 80)));
+        return false;
+    }
+
+    // A switch that went wrong in another way.
+    void Note(const std::string& report) {
+        ++badSwitches;
+        if (firstReport.empty()) firstReport = report;
     }
 };
 
+// How often a desktop came back as it was left, and the first time it did not.
+struct Tally {
+    int right = 0;
+    int checks = 0;
+    std::string firstWrong;
+
+    void Count(bool isRight, const std::string& what) {
+        ++checks;
+        if (isRight) ++right;
+        else if (firstWrong.empty()) firstWrong = what;
+    }
+    std::string Text() const { return std::to_string(right) + "/" + std::to_string(checks); }
+};
+
 struct SeriesResult {
-    std::vector<double> switches;
+    std::vector<double> switches;  // the replies
+    std::vector<double> states;
+    std::vector<double> fullPolls;  // how long the watcher's last, complete poll took
     std::vector<double> figures[FIGURE_COUNT];  // moritelda's series only
     Faults faults;
+    Tally stacking, active;
+    int missedTouches = 0;  // the user's window did not become the active one on top
 
     void Add(double ms, const Account* account) {
         switches.push_back(ms);
@@ -148,6 +237,7 @@ struct SeriesResult {
 
 struct Result {
     int n = 0;
+    Layout layout = ONE_THREAD;
     bool done = false;
     std::string failure;  // why the measurement stopped, when it did
     SeriesResult series[SERIES_COUNT];
@@ -189,6 +279,194 @@ void Arrange(const Desktops& desktops) {
     for (HWND w : desktops.desktop2) ShowWindow(w, SW_HIDE);
 }
 
+// Watches, from a thread of its own, for the moment a switch has put every
+// window in its state: the arriving ones shown and not minimized, the leaving
+// ones hidden. It looks at one window at a time, round and round, and stays on
+// a window until it holds; the state is reached at the first look that
+// completes a full round of windows that all held, so the time is late by at
+// most the length of one such round (FullPollMs).
+class StateWatch {
+public:
+    StateWatch(const std::vector<HWND>& arriving, const std::vector<HWND>& leaving) {
+        for (HWND w : arriving) wanted_.push_back({w, true});
+        for (HWND w : leaving) wanted_.push_back({w, false});
+        go_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+    }
+    ~StateWatch() {
+        InterlockedExchange(&stop_, 1);
+        SetEvent(go_);
+        if (thread_ != nullptr) {
+            WaitForSingleObject(thread_, INFINITE);
+            CloseHandle(thread_);
+        }
+        CloseHandle(go_);
+    }
+    StateWatch(const StateWatch&) = delete;
+    StateWatch& operator=(const StateWatch&) = delete;
+
+    // Starts the clock and the watch; the moment it started.
+    LONGLONG Go() {
+        start_ = Now();
+        SetEvent(go_);
+        return start_;
+    }
+    // The time from Go to the state, or a negative value when the windows did
+    // not all hold within waitMs from now.
+    double Wait(DWORD waitMs) {
+        if (thread_ == nullptr) return -1.0;
+        if (WaitForSingleObject(thread_, waitMs) != WAIT_OBJECT_0) {
+            InterlockedExchange(&stop_, 1);
+            WaitForSingleObject(thread_, INFINITE);
+        }
+        return heldAt_ != 0 ? TicksToMs(heldAt_ - start_) : -1.0;
+    }
+    double FullPollMs() const { return TicksToMs(fullPoll_); }
+
+private:
+    struct Wanted {
+        HWND window;
+        bool shown;
+    };
+
+    static DWORD WINAPI Run(void* self) {
+        static_cast<StateWatch*>(self)->Poll();
+        return 0;
+    }
+
+    void Poll() {
+        WaitForSingleObject(go_, INFINITE);
+        const std::size_t total = wanted_.size();
+        std::size_t i = 0, held = 0;
+        LONGLONG roundStart = 0;
+        while (total > 0 && InterlockedCompareExchange(&stop_, 0, 0) == 0) {
+            const Wanted& w = wanted_[i];
+            const bool visible = IsWindowVisible(w.window) != FALSE;
+            if (w.shown ? visible && !IsIconic(w.window) : !visible) {
+                if (held == 0) roundStart = Now();
+                if (++held == total) {
+                    heldAt_ = Now();
+                    fullPoll_ = heldAt_ - roundStart;
+                    return;
+                }
+                i = (i + 1) % total;
+            } else {
+                held = 0;
+                Sleep(pollPauseMs);
+            }
+        }
+    }
+
+    std::vector<Wanted> wanted_;
+    HANDLE go_ = nullptr;
+    HANDLE thread_ = nullptr;
+    volatile LONG stop_ = 0;
+    LONGLONG start_ = 0;
+    LONGLONG heldAt_ = 0;
+    LONGLONG fullPoll_ = 0;
+};
+
+// The user's side of a block's switches. Before leaving a desktop the user
+// activates one of its windows, which comes to the top, as a click on it
+// does; on coming back they expect the desktop as they left it: its windows in
+// the same stacking order, the same window active.
+class UserView {
+public:
+    explicit UserView(const Desktops& desktops) : desktops_(desktops) {}
+
+    // The click on a window of desktop d (another one each time); false when
+    // it did not become the active window on top of its desktop in time.
+    bool Touch(int d) {
+        const std::vector<HWND>& windows = desktops_.Of(d);
+        if (windows.empty()) return true;
+        const HWND window = windows[(turns_[d]++ * 7 + 3) % windows.size()];
+        SwitchToThisWindow(window, TRUE);
+        return harness::WaitUntil(
+            [&] {
+                if (GetForegroundWindow() != window) return false;
+                const std::vector<HWND> order = harness::StackingOrder(windows);
+                return !order.empty() && order.front() == window;
+            },
+            TOUCH_WAIT_MS);
+    }
+
+    // Desktop d as the user leaves it, read just before the switch away.
+    void Leave(int d) {
+        left_[d] = true;
+        order_[d] = harness::StackingOrder(desktops_.Of(d));
+        active_[d] = GetForegroundWindow();
+    }
+
+    // Compares desktop d, just come back, with how it was left, and counts
+    // into out when given.
+    void Arrive(int d, SeriesResult* out, const std::string& what) {
+        if (!left_[d] || out == nullptr) return;
+        const std::vector<HWND> now = harness::StackingOrder(desktops_.Of(d));
+        out->stacking.Count(now == order_[d], what + ": " + DescribeOrders(order_[d], now));
+        const HWND active = GetForegroundWindow();
+        out->active.Count(active == active_[d],
+                          what + ": left with " + NameOf(active_[d]) + " active, came back with " + NameOf(active));
+    }
+
+private:
+    // Where two stacking orders (top first) part, by the windows' numbers.
+    static std::string DescribeOrders(const std::vector<HWND>& left, const std::vector<HWND>& now) {
+        std::size_t from = 0;
+        while (from < left.size() && from < now.size() && left[from] == now[from]) ++from;
+        const auto numbers = [from](const std::vector<HWND>& order) {
+            std::string text;
+            for (std::size_t i = from; i < order.size() && i < from + 12; ++i)
+                text += " " + std::to_string(NumberOf(order[i]));
+            if (order.size() > from + 12) text += " ...";
+            return text;
+        };
+        return "from place " + std::to_string(from + 1) + " (top: 1) of " + std::to_string(left.size()) +
+               " left as" + numbers(left) + ", came back as" + numbers(now);
+    }
+
+    const Desktops& desktops_;
+    int turns_[2] = {0, 0};
+    bool left_[2] = {false, false};
+    std::vector<HWND> order_[2];
+    HWND active_[2] = {nullptr, nullptr};
+};
+
+// One switch of a block away from desktop `from`, as a user makes it: a
+// click on one of its windows, the switch itself (`act`, which sets the
+// moment of the reply and returns false, with the reason in failure, when
+// there was none), the check of the states at the reply, the wait for the
+// state, and after a settle the comparison with how the arriving desktop was
+// left. Timed and counted into out when `counted`; the states are checked
+// always.
+template <typename Act>
+bool UserSwitch(UserView& user, const Desktops& desktops, int from, const std::string& label, int round,
+                bool counted, SeriesResult& out, Act act) {
+    const int to = 1 - from;
+    if (!user.Touch(from) && counted) ++out.missedTouches;
+    Sleep(SETTLE_MS);
+    user.Leave(from);
+    StateWatch watch(desktops.Of(to), desktops.Of(from));
+    const LONGLONG start = watch.Go();
+    LONGLONG answeredAt = 0;
+    if (!act(answeredAt)) return false;
+    const bool rightAtReply = out.faults.Check(label, round, desktops.Of(to), desktops.Of(from));
+    const double state = watch.Wait(STATE_AFTER_REPLY_MS);
+    if (state < 0 && rightAtReply) {
+        out.faults.Note(label + ", round " + std::to_string(round) + ": the windows were right at the answer, " +
+                        "but the watcher never saw them all in their states");
+    }
+    if (counted) {
+        out.Add(TicksToMs(answeredAt - start), nullptr);
+        if (state >= 0) {
+            out.states.push_back(state);
+            out.fullPolls.push_back(watch.FullPollMs());
+        }
+    }
+    Sleep(SETTLE_MS);
+    user.Arrive(to, counted ? &out : nullptr, label + ", round " + std::to_string(round));
+    return true;
+}
+
 // One fresh moritelda.exe in the case directory, driven by change messages.
 class ProgramRun {
 public:
@@ -210,21 +488,29 @@ public:
         return true;
     }
 
-    // One switch; the time until the program answered, or a negative value
-    // (and the reason) when it did not answer within the limit.
-    double Switch(LPARAM direction, std::string& failure) {
-        Sleep(SETTLE_MS);
+    // Sends the change message and waits for the answer; the moment of the
+    // answer in answeredAt, or false (and the reason) when it did not come
+    // within the limit.
+    bool Ask(LPARAM direction, LONGLONG& answeredAt, std::string& failure) {
         DWORD_PTR result = 0;
-        const LONGLONG start = Now();
         const LRESULT answered =
             SendMessageTimeoutA(changeWindow_, changeMessage_, 0, direction, SMTO_NORMAL, SWITCH_LIMIT_MS, &result);
-        const LONGLONG end = Now();
-        if (answered) return TicksToMs(end - start);
+        answeredAt = Now();
+        if (answered) return true;
         failure = std::string("moritelda did not answer the change message ") +
                   (direction == NEXT ? "going to desktop 2" : "going to desktop 1") + " within " +
                   std::to_string(SWITCH_LIMIT_MS / 1000) + " s (" + DescribeMessageBox(app_->ProcessId()) +
                   (app_->Running() ? ", still running)" : ", no longer running)");
-        return -1.0;
+        return false;
+    }
+
+    // One switch after a settle; the time until the program answered, or a
+    // negative value (and the reason) when it did not answer within the limit.
+    double Switch(LPARAM direction, std::string& failure) {
+        Sleep(SETTLE_MS);
+        const LONGLONG start = Now();
+        LONGLONG answeredAt = 0;
+        return Ask(direction, answeredAt, failure) ? TicksToMs(answeredAt - start) : -1.0;
     }
 
     // The program's account of its last switch.
@@ -264,61 +550,83 @@ private:
 };
 
 // One block of a moritelda series: a fresh program, the windows taken on,
-// then `rounds` timed switches each way.
+// one untimed round (so that each desktop has been left once by the user
+// before it is compared, with windows the program knows already), then
+// `rounds` timed switches each way.
 bool ProgramBlock(const harness::CaseDir& dir, bool minimize, const Desktops& desktops, int rounds,
                   SeriesResult& out, std::string& failure) {
     Arrange(desktops);
     ProgramRun run;
     if (!run.Start(dir, minimize, failure) || !run.TakeOn(desktops, out.faults, failure)) return false;
-    const char* name = SERIES_NAMES[minimize ? MINIMIZE : NO_MINIMIZE];
-    for (int round = 1; round <= rounds; ++round) {
-        Account account;
-        const double forth = run.Switch(ProgramRun::NEXT, failure);
-        if (forth < 0) return false;
-        out.faults.Check(std::string(name) + " 1->2", round, desktops.desktop2, desktops.desktop1);
-        if (!run.ReadAccount(account, failure)) return false;
-        out.Add(forth, &account);
-        const double back = run.Switch(ProgramRun::PREVIOUS, failure);
-        if (back < 0) return false;
-        out.faults.Check(std::string(name) + " 2->1", round, desktops.desktop1, desktops.desktop2);
-        if (!run.ReadAccount(account, failure)) return false;
-        out.Add(back, &account);
+    UserView user(desktops);
+    const std::string name = SERIES_NAMES[minimize ? MINIMIZE : NO_MINIMIZE];
+    for (int round = 0; round <= rounds; ++round) {
+        for (int from : {0, 1}) {
+            const LPARAM direction = from == 0 ? ProgramRun::NEXT : ProgramRun::PREVIOUS;
+            const auto ask = [&run, &failure, direction](LONGLONG& answeredAt) {
+                return run.Ask(direction, answeredAt, failure);
+            };
+            if (!UserSwitch(user, desktops, from, name + (from == 0 ? " 1->2" : " 2->1"), round, round > 0, out,
+                            ask)) {
+                return false;
+            }
+            if (round == 0) continue;
+            Account account;
+            if (!run.ReadAccount(account, failure)) return false;
+            for (int i = 0; i < FIGURE_COUNT; ++i) out.figures[i].push_back(account.figures[i]);
+        }
     }
     return run.Quit(failure);
 }
 
-// The least work of a switch from `leaving` to `arriving`, restacking the
-// arriving windows top down as they were listed; with minimize, each leaving
-// window is minimized before it is hidden, as moritelda does by default.
-double FloorSwitch(const std::vector<HWND>& arriving, const std::vector<HWND>& leaving, bool minimize) {
-    Sleep(SETTLE_MS);
-    const LONGLONG start = Now();
-    for (HWND w : leaving) {
+// What the floor read of each desktop as it left it.
+struct FloorMemory {
+    bool read[2] = {false, false};
+    std::vector<HWND> order[2];
+    HWND active[2] = {nullptr, nullptr};
+};
+
+// The least work of a switch away from desktop `from`: read its stacking order
+// and active window, minimize (with minimize, as moritelda does by default)
+// and hide its windows, show the arriving ones, restack them top down in the
+// order they were left in (as listed, the first time) and activate the one
+// that was active there.
+void FloorSwitch(const Desktops& desktops, int from, bool minimize, FloorMemory& memory) {
+    const int to = 1 - from;
+    memory.read[from] = true;
+    memory.order[from] = harness::StackingOrder(desktops.Of(from));
+    memory.active[from] = GetForegroundWindow();
+    for (HWND w : desktops.Of(from)) {
         if (minimize) ShowWindow(w, SW_FORCEMINIMIZE);
         ShowWindow(w, SW_HIDE);
     }
+    const std::vector<HWND>& arriving = memory.read[to] ? memory.order[to] : desktops.Of(to);
     for (HWND w : arriving) ShowWindow(w, SW_SHOWNOACTIVATE);
     HWND above = HWND_TOP;
     for (HWND w : arriving) {
         SetWindowPos(w, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         above = w;
     }
-    return TicksToMs(Now() - start);
+    const HWND active = memory.active[to];
+    if (memory.read[to] && std::find(arriving.begin(), arriving.end(), active) != arriving.end())
+        SetForegroundWindow(active);
 }
 
 // One block of a floor series: one untimed round (the windows come from the
 // arrangement, not from a switch of this kind), then `rounds` timed ones.
 void FloorBlock(bool minimize, const Desktops& desktops, int rounds, SeriesResult& out) {
     Arrange(desktops);
+    UserView user(desktops);
+    FloorMemory memory;
     const std::string name = SERIES_NAMES[minimize ? DESIGN_FLOOR : BARE_FLOOR];
     for (int round = 0; round <= rounds; ++round) {
-        const double forth = FloorSwitch(desktops.desktop2, desktops.desktop1, minimize);
-        out.faults.Check(name + " 1->2", round, desktops.desktop2, desktops.desktop1);
-        const double back = FloorSwitch(desktops.desktop1, desktops.desktop2, minimize);
-        out.faults.Check(name + " 2->1", round, desktops.desktop1, desktops.desktop2);
-        if (round > 0) {
-            out.Add(forth, nullptr);
-            out.Add(back, nullptr);
+        for (int from : {0, 1}) {
+            UserSwitch(user, desktops, from, name + (from == 0 ? " 1->2" : " 2->1"), round, round > 0, out,
+                       [&](LONGLONG& answeredAt) {
+                           FloorSwitch(desktops, from, minimize, memory);
+                           answeredAt = Now();
+                           return true;
+                       });
         }
     }
 }
@@ -326,13 +634,16 @@ void FloorBlock(bool minimize, const Desktops& desktops, int rounds, SeriesResul
 // The rounds of block b when `rounds` are spread over `blocks`.
 int RoundsOfBlock(int rounds, int blocks, int b) { return rounds / blocks + (b < rounds % blocks ? 1 : 0); }
 
-void MeasureOne(int n, int rounds, int blocks, Result& result) {
+void MeasureOne(int n, Layout layout, int rounds, int blocks, Result& result) {
     result.n = n;
+    result.layout = layout;
     const int half = n / 2;
 
     harness::CaseDir dir("bench");
     dir.AddProgram("moritelda.exe");
-    harness::Program maker(harness::BuildDir() + "\\switch_bench.exe", "--windows");
+    const std::string makerArguments =
+        layout == MANY_THREADS ? "--windows --threads " + std::to_string(MANY_THREADS_COUNT) : "--windows";
+    harness::Program maker(harness::BuildDir() + "\\switch_bench.exe", makerArguments);
     if (!maker.Started()) {
         result.failure = "the window maker did not start";
         return;
@@ -458,25 +769,68 @@ void MeasureHang(int n, int rounds, HangResult& result) {
 
 double Ratio(double a, double b) { return b > 0 ? a / b : 0.0; }
 
-void PrintSwitchTable(const std::vector<Result>& results, int rounds, int blocks) {
-    std::printf("One desktop switch under Wine: moritelda.exe against the least work of a switch, same windows\n");
-    std::printf("(median of %d timed switches per series and N, %d each way, in %d interleaved blocks)\n\n",
+// The series a moritelda series is measured against.
+Series FloorOf(int s) { return s == MINIMIZE ? DESIGN_FLOOR : BARE_FLOOR; }
+
+void PrintSwitchTable(const std::vector<Result>& results, Layout layout, int rounds, int blocks) {
+    std::printf("One desktop switch under Wine, layout \"%s\": %s\n", LAYOUT_KEYS[layout], LAYOUT_TITLES[layout]);
+    std::printf("(median of %d timed switches per series and N, %d each way, in %d interleaved blocks; state: until\n"
+                "every window is in its state, reply: until the answer; stacking and active: the desktop came back\n"
+                "in the stacking order and with the active window it was left with, switches right / counted)\n\n",
                 2 * rounds, rounds, blocks);
-    std::printf("%5s  %12s  %15s  %15s  %13s  %16s  %15s\n", "N", "moritelda ms", "no-minimize ms",
-                "design floor ms", "bare floor ms", "moritelda/design", "no-minimize/bare");
+    std::printf("%5s  %-26s  %9s  %9s  %11s  %9s  %9s\n", "N", "series", "state ms", "reply ms", "reply/floor",
+                "stacking", "active");
     for (const Result& r : results) {
+        if (r.layout != layout) continue;
         if (!r.done) {
-            std::printf("%5d  %12s  %15s  %15s  %13s  %16s  %15s\n", r.n, "-", "-", "-", "-", "-", "-");
+            std::printf("%5d  %-26s  (stopped)\n", r.n, "");
             continue;
         }
-        double m[SERIES_COUNT];
-        for (int s = 0; s < SERIES_COUNT; ++s) m[s] = Median(r.series[s].switches);
-        std::printf("%5d  %12.1f  %15.1f  %15.1f  %13.1f  %16.2f  %15.2f\n", r.n, m[MINIMIZE], m[NO_MINIMIZE],
-                    m[DESIGN_FLOOR], m[BARE_FLOOR], Ratio(m[MINIMIZE], m[DESIGN_FLOOR]),
-                    Ratio(m[NO_MINIMIZE], m[BARE_FLOOR]));
+        for (int s = 0; s < SERIES_COUNT; ++s) {
+            const SeriesResult& series = r.series[s];
+            char ratio[32] = "";
+            if (s == MINIMIZE || s == NO_MINIMIZE) {
+                std::snprintf(ratio, sizeof ratio, "%.2f",
+                              Ratio(Median(series.switches), Median(r.series[FloorOf(s)].switches)));
+            }
+            std::printf("%5d  %-26s  %9.1f  %9.1f  %11s  %9s  %9s\n", r.n, SERIES_NAMES[s], Median(series.states),
+                        Median(series.switches), ratio, series.stacking.Text().c_str(), series.active.Text().c_str());
+        }
+        std::vector<double> polls;
+        for (const SeriesResult& series : r.series) polls.insert(polls.end(), series.fullPolls.begin(),
+                                                                 series.fullPolls.end());
+        std::printf("%5s  (one full poll of the %d windows by the state watcher: %.2f ms, median)\n", "", r.n,
+                    Median(polls));
     }
-    std::printf("\ndesign floor: SW_FORCEMINIMIZE + SW_HIDE per leaving window, SW_SHOWNOACTIVATE + one\n"
-                "SetWindowPos per arriving one; bare floor: the same without the minimize.\n\n");
+    std::printf("\nreply/floor: moritelda against the design floor, without minimize against the bare floor.\n"
+                "design floor: the order and active window read, SW_FORCEMINIMIZE + SW_HIDE per leaving window,\n"
+                "SW_SHOWNOACTIVATE + one SetWindowPos per arriving one, SetForegroundWindow; bare floor: the same\n"
+                "without the minimize.\n\n");
+}
+
+// Where the desktops did not come back as they were left: the first such
+// switch of each series.
+void PrintWrongReturns(const std::vector<Result>& results, Layout layout) {
+    bool any = false;
+    for (const Result& r : results) {
+        if (r.layout != layout || !r.done) continue;
+        for (int s = 0; s < SERIES_COUNT; ++s) {
+            const SeriesResult& series = r.series[s];
+            for (const Tally* tally : {&series.stacking, &series.active}) {
+                if (tally->firstWrong.empty()) continue;
+                if (!any) std::printf("The first return of each series that differed from how the desktop was left:\n");
+                any = true;
+                std::printf("  N = %d, %s, %s: %s\n", r.n, SERIES_NAMES[s],
+                            tally == &series.stacking ? "stacking" : "active", tally->firstWrong.c_str());
+            }
+            if (series.missedTouches) {
+                std::printf("  N = %d, %s: %d times the user's window did not become the active one on top\n", r.n,
+                            SERIES_NAMES[s], series.missedTouches);
+                any = true;
+            }
+        }
+    }
+    if (any) std::printf("\n");
 }
 
 // The head of a table of accounts, and one account as two lines: the medians
@@ -498,19 +852,20 @@ void PrintPhaseRows(const std::string& first, const char* label, const SeriesRes
     std::printf("\n");
 }
 
-void PrintPhaseTable(const std::vector<Result>& results) {
-    std::printf("Where moritelda's switch goes (the program's own account of the same switches, medians in ms;\n"
-                "second line: share of the median total; the parts' medians need not add up to it)\n\n");
+void PrintPhaseTable(const std::vector<Result>& results, Layout layout) {
+    std::printf("Where moritelda's switch goes, layout \"%s\" (the program's own account of the same switches,\n"
+                "medians in ms; second line: share of the median total; the parts' medians need not add up to it)\n\n",
+                LAYOUT_KEYS[layout]);
     PrintPhaseHead("N");
     for (const Result& r : results) {
-        if (!r.done) continue;
+        if (r.layout != layout || !r.done) continue;
         PrintPhaseRows(std::to_string(r.n), "minimize", r.series[MINIMIZE]);
         PrintPhaseRows(std::to_string(r.n), "no minimize", r.series[NO_MINIMIZE]);
     }
     std::printf("\nwalk: the taskbar walk and new records; prune: with the capture of the desktop left;\n"
                 "journal: both records; ask: posting the show commands; settle: waiting for the states;\n"
                 "restack: the stacking order with its wait; places: placements and topmost states;\n"
-                "activate: the desktop's active window; timed: the change message as the bench timed it;\n"
+                "activate: the desktop's active window; timed: the change message as the bench timed it (reply);\n"
                 "probes: hang probes sent; asked: show commands asked; late: windows not in their state in time.\n\n");
 }
 
@@ -552,17 +907,20 @@ int HangFaults(const HangResult& h) {
     return faults;
 }
 
-int RunBench(int rounds, int blocks, int hangN, const std::vector<int>& counts) {
+int RunBench(int rounds, int blocks, int hangN, const std::vector<Layout>& layouts, const std::vector<int>& counts) {
     const LONGLONG benchStart = Now();
     std::vector<Result> results;
     for (int n : counts) {
-        std::fprintf(stderr, "switch_bench: N = %d ...\n", n);
-        std::fflush(stderr);
-        const LONGLONG start = Now();
-        results.emplace_back();
-        MeasureOne(n, rounds, blocks, results.back());
-        std::fprintf(stderr, "switch_bench: N = %d took %.1f s\n", n, TicksToMs(Now() - start) / 1000.0);
-        std::fflush(stderr);
+        for (Layout layout : layouts) {
+            std::fprintf(stderr, "switch_bench: N = %d, layout %s ...\n", n, LAYOUT_KEYS[layout]);
+            std::fflush(stderr);
+            const LONGLONG start = Now();
+            results.emplace_back();
+            MeasureOne(n, layout, rounds, blocks, results.back());
+            std::fprintf(stderr, "switch_bench: N = %d, layout %s took %.1f s\n", n, LAYOUT_KEYS[layout],
+                         TicksToMs(Now() - start) / 1000.0);
+            std::fflush(stderr);
+        }
     }
     HangResult hang;
     if (hangN > 0) {
@@ -571,22 +929,26 @@ int RunBench(int rounds, int blocks, int hangN, const std::vector<int>& counts) 
         MeasureHang(hangN, rounds, hang);
     }
 
-    PrintSwitchTable(results, rounds, blocks);
-    PrintPhaseTable(results);
+    for (Layout layout : layouts) {
+        PrintSwitchTable(results, layout, rounds, blocks);
+        PrintWrongReturns(results, layout);
+    }
+    for (Layout layout : layouts) PrintPhaseTable(results, layout);
     if (hangN > 0) PrintHang(hang);
 
     bool allWell = true;
     for (const Result& r : results) {
         if (!r.done) {
             allWell = false;
-            std::printf("N = %d: measurement stopped: %s\n", r.n, r.failure.c_str());
+            std::printf("N = %d, layout %s: measurement stopped: %s\n", r.n, LAYOUT_KEYS[r.layout],
+                        r.failure.c_str());
         }
         for (int s = 0; s < SERIES_COUNT; ++s) {
             const Faults& f = r.series[s].faults;
             if (f.badSwitches == 0) continue;
             allWell = false;
-            std::printf("N = %d, %s: %d of %d switches left windows in the wrong state; first: %s\n", r.n,
-                        SERIES_NAMES[s], f.badSwitches, f.checks, f.firstReport.c_str());
+            std::printf("N = %d, layout %s, %s: %d of %d switches left windows in the wrong state; first: %s\n",
+                        r.n, LAYOUT_KEYS[r.layout], SERIES_NAMES[s], f.badSwitches, f.checks, f.firstReport.c_str());
         }
     }
     if (hangN > 0) {
@@ -610,24 +972,38 @@ int RunBench(int rounds, int blocks, int hangN, const std::vector<int>& counts) 
         if (!hang.done || HangFaults(hang) != 0) allWell = false;
     }
 
+    // One line per N and layout: the replies and their ratios first, in the
+    // fields and order of the lines before there were layouts, then the
+    // states, the returns counted right and the watcher's resolution.
     for (const Result& r : results) {
         if (!r.done) continue;
         double m[SERIES_COUNT];
         int faults = 0;
+        std::vector<double> polls;
         for (int s = 0; s < SERIES_COUNT; ++s) {
             m[s] = Median(r.series[s].switches);
             faults += r.series[s].faults.badSwitches;
+            polls.insert(polls.end(), r.series[s].fullPolls.begin(), r.series[s].fullPolls.end());
         }
-        std::printf("BENCH n=%d switches=%zu moritelda_ms=%.3f nominimize_ms=%.3f design_floor_ms=%.3f "
-                    "bare_floor_ms=%.3f moritelda_design_ratio=%.3f nominimize_bare_ratio=%.3f faults=%d\n",
-                    r.n, r.series[MINIMIZE].switches.size(), m[MINIMIZE], m[NO_MINIMIZE], m[DESIGN_FLOOR],
-                    m[BARE_FLOOR], Ratio(m[MINIMIZE], m[DESIGN_FLOOR]), Ratio(m[NO_MINIMIZE], m[BARE_FLOOR]), faults);
+        std::printf("BENCH n=%d layout=%s switches=%zu moritelda_ms=%.3f nominimize_ms=%.3f design_floor_ms=%.3f "
+                    "bare_floor_ms=%.3f moritelda_design_ratio=%.3f nominimize_bare_ratio=%.3f faults=%d",
+                    r.n, LAYOUT_KEYS[r.layout], r.series[MINIMIZE].switches.size(), m[MINIMIZE], m[NO_MINIMIZE],
+                    m[DESIGN_FLOOR], m[BARE_FLOOR], Ratio(m[MINIMIZE], m[DESIGN_FLOOR]),
+                    Ratio(m[NO_MINIMIZE], m[BARE_FLOOR]), faults);
+        for (int s = 0; s < SERIES_COUNT; ++s)
+            std::printf(" %s_state_ms=%.3f", SERIES_KEYS[s], Median(r.series[s].states));
+        for (int s = 0; s < SERIES_COUNT; ++s)
+            std::printf(" %s_stacking=%s", SERIES_KEYS[s], r.series[s].stacking.Text().c_str());
+        for (int s = 0; s < SERIES_COUNT; ++s)
+            std::printf(" %s_active=%s", SERIES_KEYS[s], r.series[s].active.Text().c_str());
+        std::printf(" full_poll_ms=%.3f\n", Median(polls));
     }
     for (const Result& r : results) {
         if (!r.done) continue;
         for (int s : {MINIMIZE, NO_MINIMIZE}) {
             const SeriesResult& series = r.series[s];
-            std::printf("BENCH_PHASES n=%d series=%s", r.n, s == MINIMIZE ? "minimize" : "nominimize");
+            std::printf("BENCH_PHASES n=%d layout=%s series=%s", r.n, LAYOUT_KEYS[r.layout],
+                        s == MINIMIZE ? "minimize" : "nominimize");
             for (int i = 0; i <= TOTAL; ++i) std::printf(" %s_ms=%.3f", FIGURE_NAMES[i], series.FigureMedian(i));
             std::printf(" probes=%.0f asked=%.0f late=%.0f\n", series.FigureMedian(PROBES),
                         series.FigureMedian(ASKED), series.FigureMedian(LATE));
@@ -649,13 +1025,18 @@ int RunBench(int rounds, int blocks, int hangN, const std::vector<int>& counts) 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::strcmp(argv[1], "--windows") == 0) return bench::RunWindowMaker();
+    if (argc >= 2 && std::strcmp(argv[1], "--windows") == 0) {
+        const int threads = argc >= 4 && std::strcmp(argv[2], "--threads") == 0 ? std::atoi(argv[3]) : 1;
+        return bench::RunWindowMaker(std::max(1, threads));
+    }
 
-    int rounds = 15;
+    int rounds = 10;
     int blocks = 3;
     int hangN = 30;
+    std::vector<Layout> layouts = {ONE_THREAD, MANY_THREADS};
     std::vector<int> counts;
-    for (int i = 1; i < argc; ++i) {
+    bool understood = true;
+    for (int i = 1; i < argc && understood; ++i) {
         if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
             rounds = std::max(1, std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--blocks") == 0 && i + 1 < argc) {
@@ -663,14 +1044,26 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--hang") == 0 && i + 1 < argc) {
             hangN = std::atoi(argv[++i]);
             if (hangN != 0 && hangN < 4) hangN = 4;
+        } else if (std::strcmp(argv[i], "--layout") == 0 && i + 1 < argc) {
+            const std::string layout = argv[++i];
+            if (layout == "one") layouts = {ONE_THREAD};
+            else if (layout == "many") layouts = {MANY_THREADS};
+            else if (layout == "both") layouts = {ONE_THREAD, MANY_THREADS};
+            else understood = false;
+        } else if (std::strcmp(argv[i], "--poll-pause") == 0 && i + 1 < argc) {
+            pollPauseMs = static_cast<DWORD>(std::max(0, std::atoi(argv[++i])));
         } else if (std::atoi(argv[i]) >= 2) {
             counts.push_back(std::atoi(argv[i]));
         } else {
-            std::fprintf(stderr, "usage: switch_bench.exe [--rounds R] [--blocks B] [--hang N] [N...]\n");
-            return 2;
+            understood = false;
         }
+    }
+    if (!understood) {
+        std::fprintf(stderr, "usage: switch_bench.exe [--rounds R] [--blocks B] [--hang N] [--layout one|many|both] "
+                             "[--poll-pause MS] [N...]\n");
+        return 2;
     }
     if (counts.empty()) counts = {10, 30, 60, 120};
     blocks = std::min(blocks, rounds);
-    return RunBench(rounds, blocks, hangN, counts);
+    return RunBench(rounds, blocks, hangN, layouts, counts);
 }

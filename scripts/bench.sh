@@ -2,9 +2,12 @@
 # Measures one desktop switch of moritelda.exe under Wine with 10, 30, 60 and
 # 120 task windows, with and without the minimize before each hide, against
 # the least work of a switch with and without it (the design and the bare
-# floor), with the program's account of each phase and a switch with one hung
+# floor), with the windows of one program and of many, timing both the moment
+# every window is in its state and moritelda's answer and counting the
+# desktops that come back in their stacking order and with their active
+# window; with the program's account of each phase and a switch with one hung
 # window, and prints the tables. Arguments go to switch_bench.exe:
-# [--rounds R] [--blocks B] [--hang N] [N...].
+# [--rounds R] [--blocks B] [--hang N] [--layout one|many|both] [--poll-pause MS] [N...].
 #
 # With --soak first, runs the soak instead: 1000 switches in a row with 100
 # task windows on the four desktops, checking every switch and moritelda's
@@ -25,25 +28,56 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 # Draws the median switch of moritelda, with and without the minimize, and of
-# both floors against N, from the BENCH lines.
+# both floors against N from the BENCH lines: one panel per layout of the task
+# windows, the reply (until moritelda answers) solid, the state (until every
+# window is in its state) dotted, the floors dashed. Lines without a layout
+# (from before there were layouts) count as the layout "one".
 plot_switch_times() {  # bench output, png
-    local data="$BUILD/bench-switch.dat"
-    sed -n 's/^BENCH n=\([0-9]*\) .*moritelda_ms=\([0-9.]*\) nominimize_ms=\([0-9.]*\) design_floor_ms=\([0-9.]*\) bare_floor_ms=\([0-9.]*\) .*/\1 \2 \3 \4 \5/p' \
-        "$1" >"$data"
-    [ -s "$data" ] || return 0
+    local layout data title panels=0 script=""
+    for layout in one many; do
+        data="$BUILD/bench-switch-$layout.dat"
+        # N, the replies of the four series, the states of the two program
+        # series; a field that the line does not have is drawn as missing.
+        awk -v layout="$layout" '
+            $1 == "BENCH" {
+                delete f
+                for (i = 2; i <= NF; i++) { split($i, kv, "="); f[kv[1]] = kv[2] }
+                if ((("layout" in f) ? f["layout"] : "one") != layout) next
+                line = f["n"]
+                split("moritelda_ms nominimize_ms design_floor_ms bare_floor_ms moritelda_state_ms nominimize_state_ms", keys, " ")
+                for (k = 1; k <= 6; k++) line = line " " ((keys[k] in f) ? f[keys[k]] : "?")
+                print line
+            }' "$1" >"$data"
+        [ -s "$data" ] || continue
+        panels=$((panels + 1))
+        title="one program, one thread"
+        [ "$layout" = many ] && title="many programs: window i served by thread i mod 10"
+        script+="set title \"$title\"
+plot \"$data\" using 1:2 with linespoints lw 2 pt 7 lc rgb \"#1f5fbf\" title \"moritelda, reply\", \\
+     \"$data\" using 1:6 with linespoints lw 1 pt 7 dt 3 lc rgb \"#1f5fbf\" title \"moritelda, state\", \\
+     \"$data\" using 1:4 with linespoints lw 2 pt 6 dt 2 lc rgb \"#1f5fbf\" title \"design floor: read, minimize, hide, restore, restack, activate\", \\
+     \"$data\" using 1:3 with linespoints lw 2 pt 5 lc rgb \"#d9771a\" title \"without minimize, reply\", \\
+     \"$data\" using 1:7 with linespoints lw 1 pt 5 dt 3 lc rgb \"#d9771a\" title \"without minimize, state\", \\
+     \"$data\" using 1:5 with linespoints lw 2 pt 4 dt 2 lc rgb \"#d9771a\" title \"bare floor: read, hide, show, restack, activate\"
+"
+    done
+    [ "$panels" -gt 0 ] || return 0
+    # Both panels on one scale, so that the layouts compare at a glance.
+    local top
+    top=$(cat "$BUILD"/bench-switch-one.dat "$BUILD"/bench-switch-many.dat 2>/dev/null |
+        awk '{ for (i = 2; i <= NF; i++) if ($i != "?" && $i + 0 > m) m = $i + 0 } END { print m * 1.1 }')
     gnuplot <<PLOT
-set terminal pngcairo size 800,500 font ",10"
+set terminal pngcairo size $((panels * 640)),520 font ",10"
 set output "$2"
-set title "One desktop switch under Wine (median)"
+set datafile missing "?"
 set xlabel "task windows (N)"
-set ylabel "ms"
+set ylabel "ms (median)"
 set key top left
 set grid
-# Each program series beside its floor: one colour, the floor dashed.
-plot "$data" using 1:2 with linespoints lw 2 pt 7 lc rgb "#1f5fbf" title "moritelda", \\
-     "$data" using 1:4 with linespoints lw 2 pt 6 dt 2 lc rgb "#1f5fbf" title "design floor: minimize, hide, restore, restack", \\
-     "$data" using 1:3 with linespoints lw 2 pt 5 lc rgb "#d9771a" title "moritelda without minimize", \\
-     "$data" using 1:5 with linespoints lw 2 pt 4 dt 2 lc rgb "#d9771a" title "bare floor: hide, show, restack"
+set yrange [0:$top]
+set multiplot layout 1,$panels title "One desktop switch under Wine"
+$script
+unset multiplot
 PLOT
 }
 
