@@ -225,6 +225,9 @@ private:
     TaskRecord* FindTask(WindowHandle window) const;
     // A task of this run that the last apply left hidden.
     bool HiddenByThisRun(const TaskRecord& record) const;
+    // Waits for the thread of a window that was asked `requests` requests in
+    // a row: false when it did not come back in time.
+    bool AwaitRun(WindowHandle window, std::size_t requests);
     // The second half of a switch, once the task table is up to date: the
     // journal, the show commands of `desktop`, its arrangement.
     void ShowDesktop(int desktop, WindowHandle activate);

@@ -121,13 +121,15 @@ void DesktopEngine::RestoreSnapshot() {
             mustAsk = false;
             WindowHandle runWindow = NO_WINDOW;
             std::uint32_t runThread = 0;
+            std::size_t runLength = 0;
             const auto finishRun = [&] {
                 if (runWindow == NO_WINDOW) return;
-                if (unsettled_.count(runWindow) == 0 && !windows_.AwaitThread(runWindow) &&
+                if (unsettled_.count(runWindow) == 0 && !AwaitRun(runWindow, runLength) &&
                     windows_.IsWindow(runWindow)) {
                     unsettled_.insert(runWindow);
                 }
                 runWindow = NO_WINDOW;
+                runLength = 0;
             };
             for (std::size_t j = order.size(); j-- > 0;) {
                 const WindowHandle window = order[j];
@@ -138,6 +140,7 @@ void DesktopEngine::RestoreSnapshot() {
                 windows_.SetWindowPos(window, loseTopmost ? INSERT_NOTOPMOST : INSERT_TOP, RESTORE_FLAGS);
                 runWindow = window;
                 runThread = thread;
+                ++runLength;
             }
             finishRun();
         }
@@ -210,6 +213,22 @@ void DesktopEngine::RestoreSnapshot() {
         if (unsettled_.count(window) != 0 && !HiddenOnCurrentDesktop(window)) finished = false;
     }
     unfinishedRestore_ = finished ? 0 : state_.currentDesktop;
+}
+
+bool DesktopEngine::AwaitRun(WindowHandle window, std::size_t requests) {
+    // A thread with a long run of requests before it (a program with many
+    // windows, each raised and drawn again) is busy, not hung: it gets a wait
+    // for every ten requests, within the bound of an operation. One that
+    // hangs costs no more than that bound.
+    constexpr std::size_t REQUESTS_PER_WAIT = 10;
+    const std::uint64_t start = windows_.Microseconds();
+    for (std::size_t waits = 1;; ++waits) {
+        if (windows_.AwaitThread(window)) return true;
+        if (!windows_.IsWindow(window) || waits * REQUESTS_PER_WAIT >= requests ||
+            windows_.Microseconds() - start >= SETTLE_BOUND_US) {
+            return false;
+        }
+    }
 }
 
 bool DesktopEngine::BringShownWindowsIntoReach() {
