@@ -83,6 +83,7 @@ constexpr DWORD SETTLE_MS = 50;           // pause between switches, for the tas
 // After the answer, how long the windows may still take to reach their states
 // before the switch counts as wrong.
 constexpr DWORD STATE_AFTER_REPLY_MS = 5000;
+constexpr int TAKE_ON_TRIES = 3;          // fresh programs a block tries until one takes the windows on right
 constexpr DWORD TOUCH_WAIT_MS = 2000;     // for the user's window to become active and come to the top
 constexpr DWORD HANG_MS = 3000;           // how long the hung window sleeps in its WM_SHOWWINDOW
 constexpr int HANG_ROUNDS = 3;            // switches with the hang, each way
@@ -157,6 +158,7 @@ struct Faults {
     int checks = 0;
     int badSwitches = 0;
     std::string firstReport;
+    std::vector<std::string> laterReports;  // the next few, for a pattern
 
     // Exactly the arriving windows visible, none of them minimized, and the
     // leaving ones hidden as the series hides them; the excused window (late
@@ -201,6 +203,7 @@ struct Faults {
     void Note(const std::string& report) {
         ++badSwitches;
         if (firstReport.empty()) firstReport = report;
+        else if (laterReports.size() < 4) laterReports.push_back(report);
     }
 };
 
@@ -226,6 +229,7 @@ struct SeriesResult {
     Faults faults;
     Tally stacking, active;
     int missedTouches = 0;  // the user's window did not become the active one on top
+    int takeOnsAgain = 0;   // blocks started again since their take-on went wrong
 
     void Add(double ms, const Account* account) {
         switches.push_back(ms);
@@ -529,13 +533,14 @@ public:
 
     // The first switches of a block: desktop 1 holds the windows shown at the
     // start; desktop 2 gets the others, shown while it is the current one.
-    // Ends on desktop 1.
-    bool TakeOn(const Desktops& desktops, Faults& faults, std::string& failure) {
+    // Ends on desktop 1; held tells whether every window was then where it
+    // belongs.
+    bool TakeOn(const Desktops& desktops, Faults& faults, bool& held, std::string& failure) {
         if (Switch(NEXT, failure) < 0) return false;
-        faults.Check("taking on, 1->2", 0, {}, desktops.desktop1);
+        held = faults.Check("taking on, 1->2", 0, {}, desktops.desktop1);
         for (HWND w : desktops.desktop2) ShowWindow(w, SW_SHOWNOACTIVATE);
         if (Switch(PREVIOUS, failure) < 0) return false;
-        faults.Check("taking on, 2->1", 0, desktops.desktop1, desktops.desktop2);
+        held = faults.Check("taking on, 2->1", 0, desktops.desktop1, desktops.desktop2) && held;
         return true;
     }
 
@@ -553,11 +558,25 @@ private:
 // one untimed round (so that each desktop has been left once by the user
 // before it is compared, with windows the program knows already), then
 // `rounds` timed switches each way.
+//
+// A take-on that left a window where it does not belong counts as a fault;
+// the block then starts again with a fresh program (TAKE_ON_TRIES in all), as
+// every later switch of the block would otherwise be measured on desktops
+// other than the bench's.
 bool ProgramBlock(const harness::CaseDir& dir, bool minimize, const Desktops& desktops, int rounds,
                   SeriesResult& out, std::string& failure) {
-    Arrange(desktops);
-    ProgramRun run;
-    if (!run.Start(dir, minimize, failure) || !run.TakeOn(desktops, out.faults, failure)) return false;
+    std::unique_ptr<ProgramRun> program;
+    for (int attempt = 1;; ++attempt) {
+        Arrange(desktops);
+        program = std::make_unique<ProgramRun>();
+        bool held = false;
+        if (!program->Start(dir, minimize, failure) || !program->TakeOn(desktops, out.faults, held, failure))
+            return false;
+        if (held || attempt == TAKE_ON_TRIES) break;
+        ++out.takeOnsAgain;
+        if (!program->Quit(failure)) return false;
+    }
+    ProgramRun& run = *program;
     UserView user(desktops);
     const std::string name = SERIES_NAMES[minimize ? MINIMIZE : NO_MINIMIZE];
     for (int round = 0; round <= rounds; ++round) {
@@ -712,7 +731,8 @@ void MeasureHang(int n, int rounds, HangResult& result) {
     Arrange(desktops);
     ProgramRun run;
     std::string& failure = result.failure;
-    if (!run.Start(dir, true, failure) || !run.TakeOn(desktops, result.normal, failure)) return;
+    bool held = false;
+    if (!run.Start(dir, true, failure) || !run.TakeOn(desktops, result.normal, held, failure)) return;
 
     for (int round = 1; round <= rounds; ++round) {
         Account account;
@@ -793,7 +813,9 @@ void PrintSwitchTable(const std::vector<Result>& results, Layout layout, int rou
                 std::snprintf(ratio, sizeof ratio, "%.2f",
                               Ratio(Median(series.switches), Median(r.series[FloorOf(s)].switches)));
             }
-            std::printf("%5d  %-26s  %9.1f  %9.1f  %11s  %9s  %9s\n", r.n, SERIES_NAMES[s], Median(series.states),
+            char state[32] = "-";
+            if (!series.states.empty()) std::snprintf(state, sizeof state, "%.1f", Median(series.states));
+            std::printf("%5d  %-26s  %9s  %9.1f  %11s  %9s  %9s\n", r.n, SERIES_NAMES[s], state,
                         Median(series.switches), ratio, series.stacking.Text().c_str(), series.active.Text().c_str());
         }
         std::vector<double> polls;
@@ -808,25 +830,34 @@ void PrintSwitchTable(const std::vector<Result>& results, Layout layout, int rou
                 "without the minimize.\n\n");
 }
 
-// Where the desktops did not come back as they were left: the first such
-// switch of each series.
+// Where the desktops did not come back as they were left (the first such
+// switch of each series), and what else kept a series from its plan.
 void PrintWrongReturns(const std::vector<Result>& results, Layout layout) {
     bool any = false;
+    const auto head = [&any] {
+        if (!any) std::printf("Returns that differed from how the desktop was left (the first of each series), and "
+                              "blocks started again:\n");
+        any = true;
+    };
     for (const Result& r : results) {
         if (r.layout != layout || !r.done) continue;
         for (int s = 0; s < SERIES_COUNT; ++s) {
             const SeriesResult& series = r.series[s];
             for (const Tally* tally : {&series.stacking, &series.active}) {
                 if (tally->firstWrong.empty()) continue;
-                if (!any) std::printf("The first return of each series that differed from how the desktop was left:\n");
-                any = true;
+                head();
                 std::printf("  N = %d, %s, %s: %s\n", r.n, SERIES_NAMES[s],
                             tally == &series.stacking ? "stacking" : "active", tally->firstWrong.c_str());
             }
+            if (series.takeOnsAgain) {
+                head();
+                std::printf("  N = %d, %s: %d times the take-on left windows where they do not belong, and the "
+                            "block started again with a fresh moritelda\n", r.n, SERIES_NAMES[s], series.takeOnsAgain);
+            }
             if (series.missedTouches) {
+                head();
                 std::printf("  N = %d, %s: %d times the user's window did not become the active one on top\n", r.n,
                             SERIES_NAMES[s], series.missedTouches);
-                any = true;
             }
         }
     }
@@ -949,6 +980,7 @@ int RunBench(int rounds, int blocks, int hangN, const std::vector<Layout>& layou
             allWell = false;
             std::printf("N = %d, layout %s, %s: %d of %d switches left windows in the wrong state; first: %s\n",
                         r.n, LAYOUT_KEYS[r.layout], SERIES_NAMES[s], f.badSwitches, f.checks, f.firstReport.c_str());
+            for (const std::string& report : f.laterReports) std::printf("  then: %s\n", report.c_str());
         }
     }
     if (hangN > 0) {
@@ -990,8 +1022,11 @@ int RunBench(int rounds, int blocks, int hangN, const std::vector<Layout>& layou
                     r.n, LAYOUT_KEYS[r.layout], r.series[MINIMIZE].switches.size(), m[MINIMIZE], m[NO_MINIMIZE],
                     m[DESIGN_FLOOR], m[BARE_FLOOR], Ratio(m[MINIMIZE], m[DESIGN_FLOOR]),
                     Ratio(m[NO_MINIMIZE], m[BARE_FLOOR]), faults);
-        for (int s = 0; s < SERIES_COUNT; ++s)
-            std::printf(" %s_state_ms=%.3f", SERIES_KEYS[s], Median(r.series[s].states));
+        // A series whose windows were never seen all in their states has none.
+        for (int s = 0; s < SERIES_COUNT; ++s) {
+            if (r.series[s].states.empty()) std::printf(" %s_state_ms=nan", SERIES_KEYS[s]);
+            else std::printf(" %s_state_ms=%.3f", SERIES_KEYS[s], Median(r.series[s].states));
+        }
         for (int s = 0; s < SERIES_COUNT; ++s)
             std::printf(" %s_stacking=%s", SERIES_KEYS[s], r.series[s].stacking.Text().c_str());
         for (int s = 0; s < SERIES_COUNT; ++s)
