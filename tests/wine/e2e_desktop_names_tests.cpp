@@ -142,41 +142,6 @@ private:
 
 // --- reading tips -------------------------------------------------------------
 
-// Memory inside another process, for the messages that write through a
-// pointer there.
-class RemoteMemory {
-public:
-    RemoteMemory(HWND window, SIZE_T size) : size_(size) {
-        DWORD processId = 0;
-        GetWindowThreadProcessId(window, &processId);
-        process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
-        if (process_ != nullptr) {
-            remote_ = static_cast<char*>(VirtualAllocEx(process_, nullptr, size, MEM_COMMIT, PAGE_READWRITE));
-        }
-    }
-    ~RemoteMemory() {
-        if (remote_ != nullptr) VirtualFreeEx(process_, remote_, 0, MEM_RELEASE);
-        if (process_ != nullptr) CloseHandle(process_);
-    }
-    RemoteMemory(const RemoteMemory&) = delete;
-    RemoteMemory& operator=(const RemoteMemory&) = delete;
-
-    char* At(SIZE_T offset) const { return remote_ + offset; }
-    bool Write(SIZE_T offset, const void* bytes, SIZE_T size) const {
-        return remote_ != nullptr && offset + size <= size_ &&
-               WriteProcessMemory(process_, remote_ + offset, bytes, size, nullptr) != FALSE;
-    }
-    bool Read(SIZE_T offset, void* bytes, SIZE_T size) const {
-        return remote_ != nullptr && offset + size <= size_ &&
-               ReadProcessMemory(process_, remote_ + offset, bytes, size, nullptr) != FALSE;
-    }
-
-private:
-    HANDLE process_ = nullptr;
-    char* remote_ = nullptr;
-    SIZE_T size_;
-};
-
 struct Tool {
     HWND window = nullptr;
     UINT_PTR id = 0;
@@ -363,16 +328,6 @@ bool ShowsText(HWND window, const std::string& utf8, COLORREF colour, COLORREF b
     return false;
 }
 
-// The popup menus shown now; closed ones may stay as hidden windows.
-std::vector<HWND> ShownMenus() {
-    std::vector<HWND> menus;
-    for (HWND menu = FindWindowExA(nullptr, nullptr, "#32768", nullptr); menu != nullptr;
-         menu = FindWindowExA(nullptr, menu, "#32768", nullptr)) {
-        if (IsWindowVisible(menu)) menus.push_back(menu);
-    }
-    return menus;
-}
-
 POINT IconPoint() { return POINT{GetSystemMetrics(SM_CXSCREEN) - 10, GetSystemMetrics(SM_CYSCREEN) - 10}; }
 
 // The tray icon's menu, opened by a real right click on the icon; drawn in
@@ -396,20 +351,6 @@ bool CloseMenus() {
 }
 
 // --- the settings window ---------------------------------------------------------
-
-bool TabItemRect(HWND tabs, int index, RECT& rect) {
-    RemoteMemory memory(tabs, sizeof rect);
-    return SendMessageA(tabs, TCM_GETITEMRECT, index, reinterpret_cast<LPARAM>(memory.At(0))) != FALSE &&
-           memory.Read(0, &rect, sizeof rect);
-}
-
-bool ClickTab(HWND settings, int index) {
-    const HWND tabs = FindControl(settings, 0, WC_TABCONTROLA);
-    RECT item = {};
-    if (tabs == nullptr || !TabItemRect(tabs, index, item)) return false;
-    if (!ClickInWindow(tabs, (item.left + item.right) / 2, (item.top + item.bottom) / 2)) return false;
-    return WaitUntil([&] { return SendMessageA(tabs, TCM_GETCURSEL, 0, 0) == index; }, 5000);
-}
 
 // The settings window opened by a right press on the floating switcher, on
 // its "Settings" page.

@@ -879,21 +879,6 @@ TEST(SkinSwitcher, APositionThatCannotBeSavedIsReported) {
 constexpr int TAB_SETTINGS = 2;
 const char* const APPLIED_TEXT = "変更が反映されました。";
 
-// The rectangle of a tab, which the tab control of the other process writes
-// into memory of that process.
-bool TabItemRect(HWND tabs, int index, RECT& rect) {
-    const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
-                                       ProcessOf(tabs));
-    if (process == nullptr) return false;
-    void* const remote = VirtualAllocEx(process, nullptr, sizeof rect, MEM_COMMIT, PAGE_READWRITE);
-    const bool ok = remote != nullptr &&
-                    SendMessageA(tabs, TCM_GETITEMRECT, index, reinterpret_cast<LPARAM>(remote)) != FALSE &&
-                    ReadProcessMemory(process, remote, &rect, sizeof rect, nullptr) != FALSE;
-    if (remote != nullptr) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-    CloseHandle(process);
-    return ok;
-}
-
 // The display page of the settings window, shown by a click on its tab.
 struct DisplayPage {
     explicit DisplayPage(HWND settings)

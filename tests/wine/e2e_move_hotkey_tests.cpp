@@ -97,26 +97,6 @@ private:
     HWND requests_ = nullptr;
 };
 
-// The rectangle of a tab, which the tab control of the other process writes
-// into memory of that process.
-bool ClickTab(HWND settings, int index) {
-    const HWND tabs = FindControl(settings, 0, WC_TABCONTROLA);
-    if (tabs == nullptr) return false;
-    DWORD processId = 0;
-    GetWindowThreadProcessId(tabs, &processId);
-    const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
-    if (process == nullptr) return false;
-    RECT item = {};
-    void* const remote = VirtualAllocEx(process, nullptr, sizeof item, MEM_COMMIT, PAGE_READWRITE);
-    const bool read = remote != nullptr &&
-                      SendMessageA(tabs, TCM_GETITEMRECT, index, reinterpret_cast<LPARAM>(remote)) != FALSE &&
-                      ReadProcessMemory(process, remote, &item, sizeof item, nullptr) != FALSE;
-    if (remote != nullptr) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-    CloseHandle(process);
-    if (!read || !ClickInWindow(tabs, (item.left + item.right) / 2, (item.top + item.bottom) / 2)) return false;
-    return WaitUntil([&] { return SendMessageA(tabs, TCM_GETCURSEL, 0, 0) == index; }, 5000);
-}
-
 // Clicks the hotkey control and presses the combination on it.
 bool TypeHotkey(HWND control, const char* keys, LRESULT expected) {
     if (control == nullptr || !ClickCentre(control)) return false;

@@ -41,30 +41,6 @@ HWND ControlAt(HWND page, const char* className, int x, int y) {
     return nullptr;
 }
 
-// The rectangle of a tab, which the tab control of the other process writes
-// into memory of that process.
-bool TabItemRect(HWND tabs, int index, RECT& rect) {
-    DWORD processId = 0;
-    GetWindowThreadProcessId(tabs, &processId);
-    const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
-    if (process == nullptr) return false;
-    void* const remote = VirtualAllocEx(process, nullptr, sizeof rect, MEM_COMMIT, PAGE_READWRITE);
-    bool ok = remote != nullptr &&
-              SendMessageA(tabs, TCM_GETITEMRECT, index, reinterpret_cast<LPARAM>(remote)) != FALSE &&
-              ReadProcessMemory(process, remote, &rect, sizeof rect, nullptr) != FALSE;
-    if (remote != nullptr) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-    CloseHandle(process);
-    return ok;
-}
-
-bool ClickTab(HWND settings, int index) {
-    const HWND tabs = FindControl(settings, 0, WC_TABCONTROLA);
-    RECT item = {};
-    if (tabs == nullptr || !TabItemRect(tabs, index, item)) return false;
-    if (!ClickInWindow(tabs, (item.left + item.right) / 2, (item.top + item.bottom) / 2)) return false;
-    return WaitUntil([&] { return SendMessageA(tabs, TCM_GETCURSEL, 0, 0) == index; }, 5000);
-}
-
 bool Checked(HWND box) { return SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 std::string ControlText(HWND control) {

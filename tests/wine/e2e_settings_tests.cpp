@@ -243,44 +243,9 @@ TEST(SettingsWindow, ASettingsFileThatCannotBeWrittenIsReportedAndNeverCalledApp
 
 // --- the task page ------------------------------------------------------------
 
-// Memory inside the process of a window, for the list view messages that
-// write through a pointer: the list view writes into its own process.
-class RemoteBuffer {
-public:
-    RemoteBuffer(HWND window, SIZE_T size) : size_(size) {
-        DWORD processId = 0;
-        GetWindowThreadProcessId(window, &processId);
-        process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
-        if (process_ != nullptr) {
-            remote_ = static_cast<char*>(VirtualAllocEx(process_, nullptr, size, MEM_COMMIT, PAGE_READWRITE));
-        }
-    }
-    ~RemoteBuffer() {
-        if (remote_ != nullptr) VirtualFreeEx(process_, remote_, 0, MEM_RELEASE);
-        if (process_ != nullptr) CloseHandle(process_);
-    }
-    RemoteBuffer(const RemoteBuffer&) = delete;
-    RemoteBuffer& operator=(const RemoteBuffer&) = delete;
-
-    char* At(SIZE_T offset) const { return remote_ + offset; }
-    bool Write(SIZE_T offset, const void* bytes, SIZE_T size) const {
-        return remote_ != nullptr && offset + size <= size_ &&
-               WriteProcessMemory(process_, remote_ + offset, bytes, size, nullptr) != FALSE;
-    }
-    bool Read(SIZE_T offset, void* bytes, SIZE_T size) const {
-        return remote_ != nullptr && offset + size <= size_ &&
-               ReadProcessMemory(process_, remote_ + offset, bytes, size, nullptr) != FALSE;
-    }
-
-private:
-    HANDLE process_ = nullptr;
-    char* remote_ = nullptr;
-    SIZE_T size_;
-};
-
 std::string TaskCell(HWND list, int row, int column) {
     constexpr SIZE_T TEXT_SIZE = 256;
-    RemoteBuffer buffer(list, sizeof(LVITEMA) + TEXT_SIZE);
+    RemoteMemory buffer(list, sizeof(LVITEMA) + TEXT_SIZE);
     LVITEMA item = {};
     item.iSubItem = column;
     item.pszText = buffer.At(sizeof item);
@@ -293,7 +258,7 @@ std::string TaskCell(HWND list, int row, int column) {
 }
 
 RECT RowRect(HWND list, int row) {
-    RemoteBuffer buffer(list, sizeof(RECT));
+    RemoteMemory buffer(list, sizeof(RECT));
     RECT rect = {};
     rect.left = LVIR_BOUNDS;
     if (buffer.Write(0, &rect, sizeof rect)) {

@@ -70,16 +70,6 @@ private:
 
 POINT IconPoint() { return POINT{GetSystemMetrics(SM_CXSCREEN) - 10, GetSystemMetrics(SM_CYSCREEN) - 10}; }
 
-// The popup menus shown now; closed ones may stay as hidden windows.
-std::vector<HWND> ShownMenus() {
-    std::vector<HWND> menus;
-    for (HWND menu = FindWindowExA(nullptr, nullptr, "#32768", nullptr); menu != nullptr;
-         menu = FindWindowExA(nullptr, menu, "#32768", nullptr)) {
-        if (IsWindowVisible(menu)) menus.push_back(menu);
-    }
-    return menus;
-}
-
 // The list from the tray icon's menu: the icon's menu opens at a real right
 // click, its third item ("ウィンドウ一覧", "Window list") is taken with the
 // keys, and the list opens where the pointer is. The list's menu window, or

@@ -5,6 +5,7 @@
 #include <map>
 
 #include <gtest/gtest.h>
+#include <commctrl.h>
 #include <tlhelp32.h>
 
 namespace harness {
@@ -634,6 +635,53 @@ HWND FindControl(HWND root, int id, const char* className, HWND except) {
     ControlSearch search = {id, className, except, nullptr};
     EnumChildWindows(root, MatchControl, reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+RemoteMemory::RemoteMemory(HWND window, SIZE_T size) : size_(size) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+    if (process_ != nullptr) {
+        remote_ = static_cast<char*>(VirtualAllocEx(process_, nullptr, size, MEM_COMMIT, PAGE_READWRITE));
+    }
+}
+
+RemoteMemory::~RemoteMemory() {
+    if (remote_ != nullptr) VirtualFreeEx(process_, remote_, 0, MEM_RELEASE);
+    if (process_ != nullptr) CloseHandle(process_);
+}
+
+bool RemoteMemory::Write(SIZE_T offset, const void* bytes, SIZE_T size) const {
+    return remote_ != nullptr && offset + size <= size_ &&
+           WriteProcessMemory(process_, remote_ + offset, bytes, size, nullptr) != FALSE;
+}
+
+bool RemoteMemory::Read(SIZE_T offset, void* bytes, SIZE_T size) const {
+    return remote_ != nullptr && offset + size <= size_ &&
+           ReadProcessMemory(process_, remote_ + offset, bytes, size, nullptr) != FALSE;
+}
+
+bool TabItemRect(HWND tabs, int index, RECT& rect) {
+    RemoteMemory memory(tabs, sizeof rect);
+    return SendMessageA(tabs, TCM_GETITEMRECT, index, reinterpret_cast<LPARAM>(memory.At(0))) != FALSE &&
+           memory.Read(0, &rect, sizeof rect);
+}
+
+bool ClickTab(HWND settings, int index) {
+    const HWND tabs = FindControl(settings, 0, WC_TABCONTROLA);
+    RECT item = {};
+    if (tabs == nullptr || !TabItemRect(tabs, index, item)) return false;
+    if (!ClickInWindow(tabs, (item.left + item.right) / 2, (item.top + item.bottom) / 2)) return false;
+    return WaitUntil([&] { return SendMessageA(tabs, TCM_GETCURSEL, 0, 0) == index; }, 5000);
+}
+
+std::vector<HWND> ShownMenus() {
+    std::vector<HWND> menus;
+    for (HWND menu = FindWindowExA(nullptr, nullptr, "#32768", nullptr); menu != nullptr;
+         menu = FindWindowExA(nullptr, menu, "#32768", nullptr)) {
+        if (IsWindowVisible(menu)) menus.push_back(menu);
+    }
+    return menus;
 }
 
 }  // namespace harness

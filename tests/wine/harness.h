@@ -250,6 +250,33 @@ bool ClickCentre(HWND window);
 bool ClickCloseBox(HWND window);
 bool ClickListLine(HWND list, int position);
 
+// Memory inside the process of a window, for the messages of another
+// process's controls that write through a pointer: the control writes into
+// its own process.
+class RemoteMemory {
+public:
+    RemoteMemory(HWND window, SIZE_T size);
+    ~RemoteMemory();
+    RemoteMemory(const RemoteMemory&) = delete;
+    RemoteMemory& operator=(const RemoteMemory&) = delete;
+
+    char* At(SIZE_T offset) const { return remote_ + offset; }
+    bool Write(SIZE_T offset, const void* bytes, SIZE_T size) const;
+    bool Read(SIZE_T offset, void* bytes, SIZE_T size) const;
+
+private:
+    HANDLE process_ = nullptr;
+    char* remote_ = nullptr;
+    SIZE_T size_;
+};
+
+// The rectangle of a tab of another process's tab control.
+bool TabItemRect(HWND tabs, int index, RECT& rect);
+// A click on a tab of the settings window; true once that tab is selected.
+bool ClickTab(HWND settings, int index);
+// The popup menus shown now; closed ones may stay as hidden windows.
+std::vector<HWND> ShownMenus();
+
 // A control anywhere under root, by identifier and, optionally, class; a
 // window given as except is passed over.
 HWND FindControl(HWND root, int id, const char* className = nullptr, HWND except = nullptr);
