@@ -1,6 +1,8 @@
 // Capturing and restoring a desktop's stacking order, placements, topmost
 // states and active window.
 #include <algorithm>
+#include <cstddef>
+#include <vector>
 
 #include "desktop/engine.h"
 #include "desktop/reach.h"
@@ -116,8 +118,43 @@ void DesktopEngine::RestoreSnapshot() {
     // time. A window that has just been asked for its show command may have
     // its state but not yet its place: the order is asked for all the same,
     // after the show commands in each thread's queue.
+    // A window left out that still lies among this desktop's windows (its
+    // program does not answer) keeps its place: the windows captured below it
+    // are placed after it, one after the other, and only those above it are
+    // put on top; otherwise they would all end up above it and the user's
+    // arrangement would be lost around it. The highest such window is the
+    // anchor; a topmost one is not, as an ordinary window placed after it
+    // would change bands.
+    WindowHandle anchor = NO_WINDOW;
+    std::int32_t anchorEntry = -1;
+    for (std::int32_t i = 0; i < n && anchor == NO_WINDOW; ++i) {
+        const WindowHandle window = snapshot.windows[i];
+        if (skip[i] && snapshot.topmost[i] == 0 && windows_.IsWindow(window) && !HiddenOnCurrentDesktop(window) &&
+            (windows_.ExtendedStyle(window) & EXSTYLE_TOPMOST) == 0) {
+            anchor = window;
+            anchorEntry = i;
+        }
+    }
+    // The windows from `split` on lie below the anchor. The active window,
+    // raised to the front by its activation, stays above it.
+    const auto belowAnchorFrom = [&]() -> std::size_t {
+        std::size_t split = order.size();
+        if (anchor == NO_WINDOW) return split;
+        while (split > 0 && entryOf[split - 1] > anchorEntry &&
+               snapshot.topmost[entryOf[split - 1]] == 0) {
+            --split;
+        }
+        return split;
+    };
+    const auto inOrder = [&](std::size_t split) {
+        if (anchor == NO_WINDOW) return InStackingOrder(order);
+        std::vector<WindowHandle> withAnchor(order.begin(), order.end());
+        withAnchor.insert(withAnchor.begin() + static_cast<std::ptrdiff_t>(split), anchor);
+        return InStackingOrder(withAnchor);
+    };
     const auto restack = [&](bool mustAsk) {
-        for (int round = 0; round < RESTACK_ROUNDS && (mustAsk || !InStackingOrder(order)); ++round) {
+        const std::size_t split = belowAnchorFrom();
+        for (int round = 0; round < RESTACK_ROUNDS && (mustAsk || !inOrder(split)); ++round) {
             mustAsk = false;
             WindowHandle runWindow = NO_WINDOW;
             std::uint32_t runThread = 0;
@@ -131,16 +168,26 @@ void DesktopEngine::RestoreSnapshot() {
                 runWindow = NO_WINDOW;
                 runLength = 0;
             };
-            for (std::size_t j = order.size(); j-- > 0;) {
-                const WindowHandle window = order[j];
+            const auto ask = [&](WindowHandle window, WindowHandle insertAfter) {
                 const std::uint32_t thread = windows_.WindowThreadId(window);
                 if (runWindow != NO_WINDOW && thread != runThread) finishRun();
-                const bool topmostNow = (windows_.ExtendedStyle(window) & EXSTYLE_TOPMOST) != 0;
-                const bool loseTopmost = topmostNow && snapshot.topmost[entryOf[j]] == 0;
-                windows_.SetWindowPos(window, loseTopmost ? INSERT_NOTOPMOST : INSERT_TOP, RESTORE_FLAGS);
+                windows_.SetWindowPos(window, insertAfter, RESTORE_FLAGS);
                 runWindow = window;
                 runThread = thread;
                 ++runLength;
+            };
+            // Below the anchor, from the top down: each window goes after one
+            // whose place is final already.
+            WindowHandle previous = anchor;
+            for (std::size_t j = split; j < order.size(); ++j) {
+                ask(order[j], previous);
+                previous = order[j];
+            }
+            for (std::size_t j = split; j-- > 0;) {
+                const WindowHandle window = order[j];
+                const bool topmostNow = (windows_.ExtendedStyle(window) & EXSTYLE_TOPMOST) != 0;
+                const bool loseTopmost = topmostNow && snapshot.topmost[entryOf[j]] == 0;
+                ask(window, loseTopmost ? INSERT_NOTOPMOST : INSERT_TOP);
             }
             finishRun();
         }

@@ -4,6 +4,7 @@
 // desktop where the table has them hidden.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -67,6 +68,40 @@ TEST_F(LateWindowTest, TheUsersArrangementIsKeptOnceTheLateWindowIsGoneOrPutRigh
         engine.MergeTaskbarTasks();
         engine.PruneTasks();
     }
+}
+
+// The late window lies between the two others on desktop 1. While it does not
+// answer, the others come back above and below it as they were, not both
+// above it; once it answers, the next operation leaves all three as left.
+TEST_F(LateWindowTest, AWindowThatDoesNotAnswerKeepsItsPlaceBetweenTheOthers) {
+    std::vector<WindowHandle> left = {editor, late, mail};
+    for (auto at = left.rbegin(); at != left.rend(); ++at) {
+        fake.SetWindowPos(*at, INSERT_TOP, POS_NOMOVE | POS_NOSIZE);
+    }
+    fake.SetForeground(editor);
+    const auto order = [&] {
+        std::vector<WindowHandle> stacked;
+        for (WindowHandle window : fake.TopLevelWindows()) {
+            if (std::find(left.begin(), left.end(), window) != left.end()) stacked.push_back(window);
+        }
+        return stacked;
+    };
+    ASSERT_EQ(order(), left);
+    engine.SwitchDesktop(2);
+    fake.Window(late).hung = true;
+    engine.SwitchDesktop(1);
+    ASSERT_EQ(engine.Unsettled().count(late), 1u);
+    EXPECT_EQ(order(), left);
+    engine.SwitchDesktop(1);  // still late at the next operation
+    EXPECT_EQ(order(), left);
+
+    fake.Window(late).hung = false;
+    fake.RunQueuedRequests();
+    engine.SwitchDesktop(1);
+    EXPECT_EQ(order(), left);
+    EXPECT_TRUE(fake.IsWindowVisible(late));
+    EXPECT_EQ(fake.ForegroundWindow(), editor);
+    EXPECT_TRUE(engine.Unsettled().empty());
 }
 
 // A placement asked on the return to desktop 2 outlives its wait and lands

@@ -128,6 +128,9 @@ TEST_F(LateWindow, ASwitchNeitherWaitsForItNorLeavesAnyOtherWindowOutOfPlace) {
             EXPECT_LT(back.ms, usual.ms + LATE_ALLOWANCE_MS) << "usual switch " << usual.ms << " ms";
             EXPECT_TRUE(AllVisible(others.All())) << Titles(others.All());
             EXPECT_EQ(StackingOrder(others.All()), Without(order, lateWindow)) << Titles(StackingOrder(others.All()));
+            // Nor are they all raised above the late window: it keeps its
+            // place between them.
+            EXPECT_EQ(StackingOrder(all), order) << Titles(StackingOrder(all)) << " instead of " << Titles(order);
             if (active != lateWindow) {
                 EXPECT_EQ(GetForegroundWindow(), active);
             }
