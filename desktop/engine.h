@@ -225,9 +225,17 @@ private:
     TaskRecord* FindTask(WindowHandle window) const;
     // A task of this run that the last apply left hidden.
     bool HiddenByThisRun(const TaskRecord& record) const;
-    // Waits for the thread of a window that was asked `requests` requests in
-    // a row: false when it did not come back in time.
-    bool AwaitRun(WindowHandle window, std::size_t requests);
+    // What one restack has spent waiting for one thread.
+    struct ThreadWait {
+        std::size_t requests = 0;  // asked of the thread in this round
+        std::size_t missed = 0;    // waits that ran out
+        std::uint64_t start = 0;
+        bool started = false;
+        bool late = false;
+    };
+    // Waits for the thread of a window until it has taken the request just
+    // asked of it: false when it did not come back in time.
+    bool AwaitRequest(WindowHandle window, ThreadWait& wait);
     // The second half of a switch, once the task table is up to date: the
     // journal, the show commands of `desktop`, its arrangement.
     void ShowDesktop(int desktop, WindowHandle activate);

@@ -2,6 +2,7 @@
 // states and active window.
 #include <algorithm>
 #include <cstddef>
+#include <map>
 #include <vector>
 
 #include "desktop/engine.h"
@@ -107,11 +108,13 @@ void DesktopEngine::RestoreSnapshot() {
     // A topmost window goes to the top of the topmost band, an ordinary one
     // to the top of the ordinary windows. One that gained the topmost state
     // on another desktop loses it here, at its place; one that lost it keeps
-    // it lost. The requests are queued for the windows' threads; the windows
-    // of one thread in a row are asked together, since their thread takes
-    // them in order, and the next thread's windows only once that thread has
-    // come back, so that the result does not depend on the order in which the
-    // programs run. A late window's thread is not waited for: its request
+    // it lost. The requests are queued for the windows' threads, one at a
+    // time: the next one is asked only once the thread of the last one has
+    // come back, so that the result depends neither on the order in which the
+    // programs run nor on the order in which one program takes its requests
+    // (a thread with several queued may take a later one while still inside
+    // an earlier one, as one program's many windows do under Wine). A late
+    // window's thread is not waited for: its request
     // lands when it answers again, and the next operation puts its desktop
     // right. Two rounds at most: an order that the system will not take (an
     // owned window stays above its owner) must not cost the whole bound each
@@ -156,25 +159,14 @@ void DesktopEngine::RestoreSnapshot() {
         const std::size_t split = belowAnchorFrom();
         for (int round = 0; round < RESTACK_ROUNDS && (mustAsk || !inOrder(split)); ++round) {
             mustAsk = false;
-            WindowHandle runWindow = NO_WINDOW;
-            std::uint32_t runThread = 0;
-            std::size_t runLength = 0;
-            const auto finishRun = [&] {
-                if (runWindow == NO_WINDOW) return;
-                if (unsettled_.count(runWindow) == 0 && !AwaitRun(runWindow, runLength) &&
-                    windows_.IsWindow(runWindow)) {
-                    unsettled_.insert(runWindow);
-                }
-                runWindow = NO_WINDOW;
-                runLength = 0;
-            };
+            std::map<std::uint32_t, ThreadWait> waits;
+            for (WindowHandle window : order) ++waits[windows_.WindowThreadId(window)].requests;
             const auto ask = [&](WindowHandle window, WindowHandle insertAfter) {
-                const std::uint32_t thread = windows_.WindowThreadId(window);
-                if (runWindow != NO_WINDOW && thread != runThread) finishRun();
                 windows_.SetWindowPos(window, insertAfter, RESTORE_FLAGS);
-                runWindow = window;
-                runThread = thread;
-                ++runLength;
+                if (unsettled_.count(window) != 0) return;
+                if (!AwaitRequest(window, waits[windows_.WindowThreadId(window)]) && windows_.IsWindow(window)) {
+                    unsettled_.insert(window);
+                }
             };
             // Below the anchor, from the top down: each window goes after one
             // whose place is final already.
@@ -189,7 +181,6 @@ void DesktopEngine::RestoreSnapshot() {
                 const bool loseTopmost = topmostNow && snapshot.topmost[entryOf[j]] == 0;
                 ask(window, loseTopmost ? INSERT_NOTOPMOST : INSERT_TOP);
             }
-            finishRun();
         }
     };
     restack(askedShows_ && order.size() > 1);
@@ -262,17 +253,25 @@ void DesktopEngine::RestoreSnapshot() {
     unfinishedRestore_ = finished ? 0 : state_.currentDesktop;
 }
 
-bool DesktopEngine::AwaitRun(WindowHandle window, std::size_t requests) {
-    // A thread with a long run of requests before it (a program with many
-    // windows, each raised and drawn again) is busy, not hung: it gets a wait
-    // for every ten requests, within the bound of an operation. One that
-    // hangs costs no more than that bound.
-    constexpr std::size_t REQUESTS_PER_WAIT = 10;
-    const std::uint64_t start = windows_.Microseconds();
-    for (std::size_t waits = 1;; ++waits) {
+bool DesktopEngine::AwaitRequest(WindowHandle window, ThreadWait& wait) {
+    // A thread with a long run of requests (a program with many windows, each
+    // raised and drawn again) is busy, not hung: it may miss one wait for
+    // every ten requests, within the bound of an operation. One that hangs
+    // costs no more than that bound, and is not waited for again.
+    constexpr std::size_t REQUESTS_PER_MISS = 10;
+    if (wait.late) return false;
+    if (!wait.started) {
+        wait.started = true;
+        wait.start = windows_.Microseconds();
+    }
+    for (;;) {
         if (windows_.AwaitThread(window)) return true;
-        if (!windows_.IsWindow(window) || waits * REQUESTS_PER_WAIT >= requests ||
-            windows_.Microseconds() - start >= SETTLE_BOUND_US) {
+        // A window destroyed meanwhile says nothing of its thread.
+        if (!windows_.IsWindow(window)) return false;
+        ++wait.missed;
+        if (wait.missed * REQUESTS_PER_MISS >= wait.requests ||
+            windows_.Microseconds() - wait.start >= SETTLE_BOUND_US) {
+            wait.late = true;
             return false;
         }
     }

@@ -127,51 +127,61 @@ TEST_F(EngineTest, RestoreAsksAgainForAnOrderThatCameOutWrong) {
     EXPECT_TRUE(fake.callsOnHungWindows.empty());
 }
 
-// Windows of six programs, three each, their threads taking the queued
-// requests in an order drawn from the seed: one restack gives back the
-// captured order whatever that order, without asking twice.
+// Windows of several programs, their threads taking the queued requests in an
+// order drawn from the seed: one restack gives back the captured order
+// whatever that order, without asking twice. With nesting, one thread may
+// also carry its requests out of the order asked (one program of many
+// windows, as under Wine).
 TEST(RestackOfManyPrograms, OneRoundGivesTheCapturedOrderWhateverOrderTheThreadsRunIn) {
-    constexpr int PROGRAMS = 6;
-    constexpr int WINDOWS = 18;
-    for (unsigned seed = 1; seed <= 200; ++seed) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        std::mt19937 random(seed);
-        FakeWindowSystem fake;
-        DesktopState state;
-        RuleTable rules;
-        ShellLinks shell;
-        DesktopEngine engine{fake, state, rules, shell};
-        std::vector<WindowHandle> windows;
-        for (int i = 0; i < WINDOWS; ++i) {
-            FakeWindowOptions options = Titled("W" + std::to_string(i));
-            options.threadId = 1 + static_cast<std::uint32_t>(i % PROGRAMS);
-            windows.push_back(fake.AddWindow(options));
-        }
-        std::shuffle(windows.begin(), windows.end(), random);
-        for (WindowHandle window : windows) fake.SetWindowPos(window, INSERT_TOP, POS_NOMOVE | POS_NOSIZE);
-        engine.CaptureSnapshot();
-        const std::vector<WindowHandle> captured(state.snapshots[1].windows,
-                                                 state.snapshots[1].windows + state.snapshots[1].count);
-        // Meanwhile the user stacked them otherwise.
-        std::shuffle(windows.begin(), windows.end(), random);
-        for (WindowHandle window : windows) fake.SetWindowPos(window, INSERT_TOP, POS_NOMOVE | POS_NOSIZE);
-        // Every request is queued for its thread, carried out when that
-        // thread is waited for, or when moritelda pauses, thread after thread
-        // in an order drawn from the seed.
-        for (WindowHandle window : windows) fake.Window(window).lagging = true;
-        fake.shuffle = [&](std::size_t below) { return static_cast<std::size_t>(random() % below); };
-        fake.calls.clear();
+    struct Layout {
+        int programs;
+        int windows;
+        bool nesting;
+    };
+    for (const Layout layout : {Layout{6, 18, false}, Layout{6, 18, true}, Layout{1, 15, true}, Layout{3, 30, true}}) {
+        for (unsigned seed = 1; seed <= 200; ++seed) {
+            SCOPED_TRACE("programs " + std::to_string(layout.programs) + ", windows " +
+                         std::to_string(layout.windows) + (layout.nesting ? ", nesting" : "") + ", seed " +
+                         std::to_string(seed));
+            std::mt19937 random(seed);
+            FakeWindowSystem fake;
+            DesktopState state;
+            RuleTable rules;
+            ShellLinks shell;
+            DesktopEngine engine{fake, state, rules, shell};
+            std::vector<WindowHandle> windows;
+            for (int i = 0; i < layout.windows; ++i) {
+                FakeWindowOptions options = Titled("W" + std::to_string(i));
+                options.threadId = 1 + static_cast<std::uint32_t>(i % layout.programs);
+                windows.push_back(fake.AddWindow(options));
+            }
+            std::shuffle(windows.begin(), windows.end(), random);
+            for (WindowHandle window : windows) fake.SetWindowPos(window, INSERT_TOP, POS_NOMOVE | POS_NOSIZE);
+            engine.CaptureSnapshot();
+            const std::vector<WindowHandle> captured(state.snapshots[1].windows,
+                                                     state.snapshots[1].windows + state.snapshots[1].count);
+            // Meanwhile the user stacked them otherwise.
+            std::shuffle(windows.begin(), windows.end(), random);
+            for (WindowHandle window : windows) fake.SetWindowPos(window, INSERT_TOP, POS_NOMOVE | POS_NOSIZE);
+            // Every request is queued for its thread, carried out when that
+            // thread is waited for, or when moritelda pauses, thread after
+            // thread in an order drawn from the seed.
+            for (WindowHandle window : windows) fake.Window(window).lagging = true;
+            fake.shuffle = [&](std::size_t below) { return static_cast<std::size_t>(random() % below); };
+            fake.nesting = layout.nesting;
+            fake.calls.clear();
 
-        engine.RestoreSnapshot();
+            engine.RestoreSnapshot();
 
-        std::vector<WindowHandle> order;
-        for (WindowHandle window : fake.TopLevelWindows()) {
-            if (std::find(captured.begin(), captured.end(), window) != captured.end()) order.push_back(window);
+            std::vector<WindowHandle> order;
+            for (WindowHandle window : fake.TopLevelWindows()) {
+                if (std::find(captured.begin(), captured.end(), window) != captured.end()) order.push_back(window);
+            }
+            ASSERT_EQ(order, captured);
+            std::size_t restacks = 0;
+            for (const std::string& call : fake.calls) restacks += call.rfind("SetWindowPos", 0) == 0 ? 1 : 0;
+            EXPECT_EQ(restacks, captured.size());
         }
-        ASSERT_EQ(order, captured);
-        std::size_t restacks = 0;
-        for (const std::string& call : fake.calls) restacks += call.rfind("SetWindowPos", 0) == 0 ? 1 : 0;
-        EXPECT_EQ(restacks, captured.size());
     }
 }
 

@@ -379,10 +379,7 @@ void FakeWindowSystem::RunQueuedRequests() {
             }
             return;
         }
-        std::deque<QueuedRequest>& queue = queued_[ready[shuffle(ready.size())]];
-        const QueuedRequest request = queue.front();
-        queue.pop_front();
-        Carry(request);
+        Carry(TakeNext(queued_[ready[shuffle(ready.size())]]));
     }
 }
 
@@ -561,12 +558,24 @@ bool FakeWindowSystem::AwaitThread(WindowHandle window) {
     now_ += 50;
     auto queue = queued_.find(thread);
     if (queue == queued_.end()) return true;
-    while (!queue->second.empty()) {
-        const QueuedRequest request = queue->second.front();
-        queue->second.pop_front();
-        Carry(request);
-    }
+    while (!queue->second.empty()) Carry(TakeNext(queue->second));
     return true;
+}
+
+FakeWindowSystem::QueuedRequest FakeWindowSystem::TakeNext(std::deque<QueuedRequest>& queue) {
+    std::size_t at = 0;
+    if (nesting && shuffle && queue.size() > 1) {
+        std::vector<std::size_t> free;
+        for (std::size_t i = 0; i < queue.size(); ++i) {
+            const bool heldBack = std::any_of(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(i),
+                                              [&](const QueuedRequest& one) { return one.window == queue[i].window; });
+            if (!heldBack) free.push_back(i);
+        }
+        at = free[shuffle(free.size())];
+    }
+    const QueuedRequest request = queue[at];
+    queue.erase(queue.begin() + static_cast<std::ptrdiff_t>(at));
+    return request;
 }
 
 bool FakeWindowSystem::IsResponding(WindowHandle window) {

@@ -169,6 +169,11 @@ public:
     // time in an order it draws, as threads of many programs run.
     void RunQueuedRequests();
     std::function<std::size_t(std::size_t)> shuffle;  // a number below its argument
+    // With a shuffle and nesting, a thread with several requests queued may
+    // carry a later one before an earlier one for another of its windows, as
+    // a thread does that takes its next request while still inside the one
+    // before (under Wine, one program's many windows restacked at once).
+    bool nesting = false;
     // Requests queued for the window and not yet carried out.
     std::size_t QueuedRequests(WindowHandle window) const;
     // True when the window is hidden once its thread has taken every request
@@ -266,6 +271,10 @@ private:
     };
     // Per thread, in the order asked.
     std::map<std::uint32_t, std::deque<QueuedRequest>> queued_;
+    // Takes the thread's next request to carry out: the first, or with
+    // nesting one drawn among those that no earlier one of their window holds
+    // back.
+    QueuedRequest TakeNext(std::deque<QueuedRequest>& queue);
     // True while some window of the thread hangs (or, with lagging too, lags).
     bool ThreadBlocked(std::uint32_t thread, bool countLagging) const;
     void Carry(const QueuedRequest& request);
