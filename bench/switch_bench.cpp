@@ -5,10 +5,12 @@
 // and with the active window it was left with; where the program's time goes;
 // and what one window that hangs in the middle of a switch costs.
 //
-//   switch_bench.exe [--rounds R] [--blocks B] [--hang N] [--layout one|many|both] [--poll-pause MS] [N...]
+//   switch_bench.exe [--rounds R] [--blocks B] [--hang N] [--layout one|many|both] [--poll-pause MS]
+//                    [--indicator] [N...]
 //       (default: R = 10, B = 3, hang case at N = 30 (0: none), both layouts, N = 10 30 60 120;
 //        --poll-pause: how long the state watcher sleeps before it looks at a window again that was not
-//        yet in its state; 0, the default, only yields)
+//        yet in its state; 0, the default, only yields; --indicator: both moritelda series show the
+//        switch indicator after each switch, "SwitchIndicator=1")
 //   switch_bench.exe --windows [--threads T]  (the window maker, started by the bench)
 //
 // For each N and layout a window maker (a second copy of this program, so
@@ -113,6 +115,8 @@ const char* const LAYOUT_TITLES[LAYOUT_COUNT] = {
 // How long the state watcher sleeps after a window that is not yet in its
 // state before it looks again (0: it only yields).
 DWORD pollPauseMs = 0;
+// With --indicator the program shows its switch indicator after each switch.
+bool indicatorOn = false;
 
 // The program's account of one switch, by the numbers MORITELDA_TEST_PHASE
 // takes: the phases and the total in microseconds, then three counts.
@@ -480,7 +484,9 @@ public:
     // starts the program; false with the reason when its change-request
     // window does not come.
     bool Start(const harness::CaseDir& dir, bool minimize, std::string& failure) {
-        dir.Write("moritelda.ini", minimize ? "SetSkin 3,0\r\n" : "SetSkin 3,0\r\nMinimizeOnHide=0\r\n");
+        std::string settings = minimize ? "SetSkin 3,0\r\n" : "SetSkin 3,0\r\nMinimizeOnHide=0\r\n";
+        if (indicatorOn) settings += "SwitchIndicator=1\r\n";
+        dir.Write("moritelda.ini", settings);
         app_ = std::make_unique<harness::Program>(dir.File("moritelda.exe"));
         changeWindow_ = harness::WaitForWindow(app_->ProcessId(), "moritelda_keycom", nullptr, harness::WAIT_MS, false);
         if (changeWindow_ == nullptr) {
@@ -793,7 +799,8 @@ double Ratio(double a, double b) { return b > 0 ? a / b : 0.0; }
 Series FloorOf(int s) { return s == MINIMIZE ? DESIGN_FLOOR : BARE_FLOOR; }
 
 void PrintSwitchTable(const std::vector<Result>& results, Layout layout, int rounds, int blocks) {
-    std::printf("One desktop switch under Wine, layout \"%s\": %s\n", LAYOUT_KEYS[layout], LAYOUT_TITLES[layout]);
+    std::printf("One desktop switch under Wine, layout \"%s\": %s%s\n", LAYOUT_KEYS[layout], LAYOUT_TITLES[layout],
+                indicatorOn ? "; moritelda shows its switch indicator" : "");
     std::printf("(median of %d timed switches per series and N, %d each way, in %d interleaved blocks; state: until\n"
                 "every window is in its state, reply: until the answer; stacking and active: the desktop came back\n"
                 "in the stacking order and with the active window it was left with, switches right / counted)\n\n",
@@ -1031,7 +1038,7 @@ int RunBench(int rounds, int blocks, int hangN, const std::vector<Layout>& layou
             std::printf(" %s_stacking=%s", SERIES_KEYS[s], r.series[s].stacking.Text().c_str());
         for (int s = 0; s < SERIES_COUNT; ++s)
             std::printf(" %s_active=%s", SERIES_KEYS[s], r.series[s].active.Text().c_str());
-        std::printf(" full_poll_ms=%.3f\n", Median(polls));
+        std::printf(" full_poll_ms=%.3f indicator=%d\n", Median(polls), indicatorOn ? 1 : 0);
     }
     for (const Result& r : results) {
         if (!r.done) continue;
@@ -1087,6 +1094,8 @@ int main(int argc, char** argv) {
             else understood = false;
         } else if (std::strcmp(argv[i], "--poll-pause") == 0 && i + 1 < argc) {
             pollPauseMs = static_cast<DWORD>(std::max(0, std::atoi(argv[++i])));
+        } else if (std::strcmp(argv[i], "--indicator") == 0) {
+            indicatorOn = true;
         } else if (std::atoi(argv[i]) >= 2) {
             counts.push_back(std::atoi(argv[i]));
         } else {
@@ -1095,7 +1104,7 @@ int main(int argc, char** argv) {
     }
     if (!understood) {
         std::fprintf(stderr, "usage: switch_bench.exe [--rounds R] [--blocks B] [--hang N] [--layout one|many|both] "
-                             "[--poll-pause MS] [N...]\n");
+                             "[--poll-pause MS] [--indicator] [N...]\n");
         return 2;
     }
     if (counts.empty()) counts = {10, 30, 60, 120};
