@@ -19,6 +19,11 @@ std::int64_t OverlapArea(const RectRecord& a, const RectRecord& b) {
     return Empty(common) ? 0 : Width(common) * Height(common);
 }
 
+// A length of a monitor at 100 % on one of that DPI.
+std::int64_t AtDpi(std::int32_t length, std::uint32_t dpi) {
+    return std::int64_t{length} * (dpi == 0 ? STANDARD_DPI : dpi) / STANDARD_DPI;
+}
+
 // The square of the shortest distance between two rectangles that do not
 // overlap.
 std::int64_t SquaredGap(const RectRecord& a, const RectRecord& b) {
@@ -59,11 +64,12 @@ RectRecord UsableArea(const MonitorRecord& monitor) {
 }
 
 bool WithinReach(const RectRecord& window, const std::vector<MonitorRecord>& monitors) {
-    const std::int64_t bandHeight = std::min<std::int64_t>(CAPTION_BAND, Height(window));
-    const RectRecord band{window.left, window.top, window.right, static_cast<std::int32_t>(window.top + bandHeight)};
-    const std::int64_t needWidth = std::min<std::int64_t>(GRIP_WIDTH, Width(window));
-    const std::int64_t needHeight = std::min<std::int64_t>(GRIP_HEIGHT, bandHeight);
     for (const MonitorRecord& monitor : monitors) {
+        const std::int64_t bandHeight = std::min(AtDpi(CAPTION_BAND, monitor.dpi), Height(window));
+        const RectRecord band{window.left, window.top, window.right,
+                              static_cast<std::int32_t>(window.top + bandHeight)};
+        const std::int64_t needWidth = std::min(AtDpi(GRIP_WIDTH, monitor.dpi), Width(window));
+        const std::int64_t needHeight = std::min(AtDpi(GRIP_HEIGHT, monitor.dpi), bandHeight);
         const RectRecord grip = Intersection(band, UsableArea(monitor));
         if (Width(grip) >= needWidth && Height(grip) >= needHeight) return true;
     }

@@ -17,12 +17,14 @@
 namespace moritelda {
 
 // The top of a window where its caption lies, with the frame above it, at
-// the usual sizes.
+// the usual sizes of a monitor at 100 %.
 constexpr std::int32_t CAPTION_BAND = 24;
 // The least of that band that must lie inside one monitor's work area for the
 // user to drag the window by it: a piece this wide and half the band tall.
 constexpr std::int32_t GRIP_WIDTH = 40;
 constexpr std::int32_t GRIP_HEIGHT = CAPTION_BAND / 2;
+// On a monitor at another scale the window there is laid out for its DPI:
+// its caption, and so each of these, grows with it (48 px tall at 200 %).
 
 // The part of the monitor that windows use: its work area, cut to the
 // monitor itself (Wine reports the work area of the screen before a change of
@@ -31,7 +33,7 @@ RectRecord UsableArea(const MonitorRecord& monitor);
 
 // True when a piece of the window's caption band at least GRIP_WIDTH wide
 // and GRIP_HEIGHT tall (or the whole window, where it is smaller) lies inside
-// the usable area of one monitor.
+// the usable area of one monitor, each measured at that monitor's DPI.
 bool WithinReach(const RectRecord& window, const std::vector<MonitorRecord>& monitors);
 
 // The rectangle that brings an out-of-reach window back: on the monitor that

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "platform/dpi_awareness.h"
 #include "platform/notices.h"
 #include "platform/owners.h"
 
@@ -234,7 +235,8 @@ BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM monitors) {
     info.cbSize = sizeof info;
     if (GetMonitorInfoA(monitor, &info)) {
         reinterpret_cast<std::vector<MonitorRecord>*>(monitors)->push_back(
-            {Record(info.rcMonitor), Record(info.rcWork), (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
+            {Record(info.rcMonitor), Record(info.rcWork), (info.dwFlags & MONITORINFOF_PRIMARY) != 0,
+             MonitorDpi(monitor)});
     }
     return TRUE;
 }
@@ -252,7 +254,7 @@ std::vector<MonitorRecord> Win32WindowSystem::Monitors() {
     if (screen.right <= 0 || screen.bottom <= 0) return monitors;
     RECT work = screen;
     if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) work = screen;
-    monitors.push_back({Record(screen), Record(work), true});
+    monitors.push_back({Record(screen), Record(work), true, MonitorDpi(nullptr)});
     return monitors;
 }
 

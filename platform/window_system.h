@@ -87,7 +87,11 @@ struct PlacementRecord {
 static_assert(sizeof(PlacementRecord) == 44, "placement record must match WINDOWPLACEMENT");
 constexpr std::uint32_t PLACEMENT_LENGTH = 44;
 
-// One monitor of the screen, in screen coordinates.
+// The DPI of a monitor at 100 %.
+constexpr std::uint32_t STANDARD_DPI = 96;
+
+// One monitor of the screen, in screen coordinates: the pixels of the
+// screen, whatever its scale.
 struct MonitorRecord {
     RectRecord area;
     // The part of it that windows may use: the area without the taskbar and
@@ -97,6 +101,9 @@ struct MonitorRecord {
     // the top left corner of its work area is (0,0) of the placements of all
     // but tool windows.
     bool primary;
+    // The DPI the windows on it are laid out for: 144 at a scale of 150 %.
+    // Captions and frames are that much taller there.
+    std::uint32_t dpi = STANDARD_DPI;
 };
 
 class WindowSystem {

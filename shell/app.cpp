@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/dpi_awareness.h"
 #include "platform/notices.h"
 #include "platform/resource_texts.h"
 #include "resources/resource_ids.h"
@@ -94,6 +95,11 @@ int AskRunningMoritelda(const ScriptRequest& request) {
 }  // namespace
 
 int RunMoritelda(HINSTANCE instance) {
+    // Before any window or message box: the awareness holds for the windows
+    // made after it, and the placements read from then on are those of the
+    // screen.
+    BecomeDpiAware();
+
     // A command line asks the running moritelda and ends; none starts the
     // program as usual.
     std::vector<std::string> words = SplitCommandLine(GetCommandLineA());

@@ -28,6 +28,10 @@ const MonitorRecord PRIMARY{{0, 0, 1280, 800}, {0, 0, 1280, 760}, true};
 const MonitorRecord RIGHT{{1280, 0, 2304, 768}, {1280, 0, 2304, 768}, false};
 // A monitor to the left of the primary one, in negative coordinates.
 const MonitorRecord LEFT{{-1024, 0, 0, 768}, {-1024, 0, 0, 768}, false};
+// The small screen at 200 %: a window's caption band is 48 px tall there,
+// and the grip 80 x 24 px. A second monitor at 150 % (band 36, grip 60 x 18).
+const MonitorRecord SMALL_AT_200{{0, 0, 800, 600}, {0, 0, 800, 560}, true, 192};
+const MonitorRecord RIGHT_AT_150{{1280, 0, 2304, 768}, {1280, 0, 2304, 768}, false, 144};
 
 TEST(Reach, WhereAWindowGoesAndWhereItStays) {
     struct Case {
@@ -39,6 +43,8 @@ TEST(Reach, WhereAWindowGoesAndWhereItStays) {
     const std::vector<MonitorRecord> small{SMALL};
     const std::vector<MonitorRecord> two{PRIMARY, RIGHT};
     const std::vector<MonitorRecord> left{LEFT, PRIMARY};
+    const std::vector<MonitorRecord> high{SMALL_AT_200};
+    const std::vector<MonitorRecord> mixed{PRIMARY, RIGHT_AT_150};
     const Case cases[] = {
         {"inside", small, {100, 80, 500, 380}, std::nullopt},
         {"off to the right", small, {1100, 300, 1500, 600}, RectRecord{400, 260, 800, 560}},
@@ -71,6 +77,15 @@ TEST(Reach, WhereAWindowGoesAndWhereItStays) {
          {100, 590, 500, 890},
          RectRecord{100, 300, 500, 600}},
         {"no monitor known", {}, {5000, 5000, 5400, 5300}, std::nullopt},
+        // Each monitor measures the caption at its own scale.
+        {"at 200 %, the lower half of its caption band below the top", high, {100, -24, 500, 276}, std::nullopt},
+        {"at 200 %, its caption above the top", high, {100, -25, 500, 275}, RectRecord{100, 0, 500, 300}},
+        {"at 200 %, 12 px of its top above the taskbar", high, {100, 548, 500, 848}, RectRecord{100, 260, 500, 560}},
+        {"at 200 %, 80 px of its caption left", high, {720, 100, 1120, 400}, std::nullopt},
+        {"at 200 %, 79 px of its caption left", high, {721, 100, 1121, 400}, RectRecord{400, 100, 800, 400}},
+        {"60 px of its caption on the monitor at 150 %", mixed, {2244, 100, 2644, 400}, std::nullopt},
+        {"50 px of its caption on the monitor at 150 %", mixed, {2254, 100, 2654, 400}, RectRecord{1904, 100, 2304, 400}},
+        {"40 px of its caption on the primary monitor at 100 %", mixed, {-360, 100, 40, 400}, std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Text(ReachableRect(c.window, c.monitors)), Text(c.expected)) << c.name;
@@ -199,6 +214,31 @@ TEST_F(ReachTest, TheWindowsOfAMonitorRemovedWhileTheyWereHiddenComeToTheOneLeft
     EXPECT_TRUE(Untouched(across));
     EXPECT_EQ(Normal(here), "(200,200)-(600,500)");
     EXPECT_TRUE(Untouched(here));
+}
+
+// A laptop's own screen at 150 % with an external monitor at 100 % to its
+// right, taken away while the windows on it were hidden: they come to the
+// laptop's screen, whose windows are judged by its own scale.
+TEST_F(ReachTest, WindowsComeFromAMonitorAtOneScaleToAMonitorAtAnother) {
+    const MonitorRecord laptop{{0, 0, 1920, 1200}, {0, 0, 1920, 1140}, true, 144};
+    const MonitorRecord external{{1920, 0, 3200, 1024}, {1920, 0, 3200, 1024}, false, 96};
+    fake.monitors = {laptop, external};
+    const WindowHandle there = Add("There", {2200, 100, 2601, 401});
+    const WindowHandle wide = Add("Wide there", {1950, 50, 3150, 1000});
+    // The upper half of its caption band (36 px at 150 %) above the top: it
+    // can be taken hold of and stays.
+    const WindowHandle top = Add("Top", {300, -18, 900, 400});
+    // Only 14 px of its top above the taskbar, less than the 18 px the
+    // caption needs at 150 %, though it would do at 100 %.
+    const WindowHandle low = Add("Low", {1000, 1126, 1600, 1500});
+
+    LeaveThenReturn({laptop});
+
+    EXPECT_EQ(Normal(there), "(1519,100)-(1920,401)");
+    EXPECT_EQ(Normal(wide), "(720,50)-(1920,1000)");
+    EXPECT_EQ(Normal(top), "(300,-18)-(900,400)");
+    EXPECT_TRUE(Untouched(top));
+    EXPECT_EQ(Normal(low), "(1000,766)-(1600,1140)");
 }
 
 TEST_F(ReachTest, AWindowThatJoinedTheDesktopWhileItWasHiddenIsBroughtInReachToo) {

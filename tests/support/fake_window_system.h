@@ -104,8 +104,8 @@ public:
     // The window's state, also after it was destroyed.
     FakeWindow& Window(WindowHandle window);
     void SetForeground(WindowHandle window) { foreground_ = window; }
-    // The screen's monitors; one of 1280 x 800 without a taskbar unless a
-    // test says otherwise.
+    // The screen's monitors, each with its area, work area and DPI; one of
+    // 1280 x 800 at 100 % without a taskbar unless a test says otherwise.
     std::vector<MonitorRecord> monitors{{{0, 0, 1280, 800}, {0, 0, 1280, 800}, true}};
 
     // Every acting call in order: ShowWindow, SetWindowPos, SetPlacement,
