@@ -32,6 +32,12 @@
 // COLORREF) in its GWLP_USERDATA, where a test reads it: what is drawn at a
 // point then tells which window the screen shows there.
 //
+// A title prefixed with "dpiaware:" makes the whole program aware of each
+// monitor's DPI before it makes any window, as a program of today declares
+// itself; without one it declares nothing, and a system that scales runs it
+// unaware of the DPI. The registered message "MoriteldaTaskDpi" sent to a
+// window is answered with the DPI that the program is given.
+//
 // "MoriteldaTaskHangWhenShown" makes it sleep for wParam milliseconds the next
 // time one of its windows is shown, inside WM_SHOWWINDOW: a program that
 // answers until it is asked to come back.
@@ -69,6 +75,13 @@ LRESULT CALLBACK TaskWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     }
     static const UINT showsMessage = RegisterWindowMessageA("MoriteldaTaskShows");
     if (message == showsMessage) return shows[window];
+    static const UINT dpiMessage = RegisterWindowMessageA("MoriteldaTaskDpi");
+    if (message == dpiMessage) {
+        const HDC screen = GetDC(nullptr);
+        const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+        ReleaseDC(nullptr, screen);
+        return dpi;
+    }
     if (message == WM_WINDOWPOSCHANGED &&
         (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_SHOWWINDOW) != 0) {
         ++shows[window];
@@ -125,9 +138,31 @@ COLORREF ColourOf(const char* title) {
     return RGB(r, g, b);
 }
 
+// Aware of each monitor's DPI (version 2, then the first), else of the
+// system's.
+void BecomeDpiAware() {
+    const HMODULE user = GetModuleHandleA("user32.dll");
+    using SetContext = BOOL(WINAPI*)(HANDLE);
+    const auto setContext =
+        reinterpret_cast<SetContext>(reinterpret_cast<void*>(GetProcAddress(user, "SetProcessDpiAwarenessContext")));
+    if (setContext != nullptr && (setContext(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4))) ||
+                                  setContext(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-3))))) {
+        return;
+    }
+    using SetAware = BOOL(WINAPI*)();
+    const auto setAware = reinterpret_cast<SetAware>(reinterpret_cast<void*>(GetProcAddress(user, "SetProcessDPIAware")));
+    if (setAware != nullptr) setAware();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "dpiaware:", 9) == 0) {
+            BecomeDpiAware();
+            break;
+        }
+    }
     const HINSTANCE instance = GetModuleHandleA(nullptr);
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = TaskWindowProc;
@@ -143,6 +178,7 @@ int main(int argc, char** argv) {
         DWORD exStyle = 0;
         HWND owner = nullptr;
         char versionTitle[300];
+        TakePrefix(title, "dpiaware:");
         const bool painted = TakePrefix(title, "painted:");
         if (TakePrefix(title, "tool:")) exStyle = WS_EX_TOOLWINDOW;
         if (TakePrefix(title, "noactivate:")) exStyle = WS_EX_NOACTIVATE;
