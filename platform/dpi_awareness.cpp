@@ -61,15 +61,30 @@ void BecomeDpiAware() {
     if (const auto setAware = Lookup<SetAware>(user, "SetProcessDPIAware")) setAware();
 }
 
+UINT SystemDpi() {
+    static const UINT dpi = [] {
+        const HDC screen = GetDC(nullptr);
+        if (screen == nullptr) return DEFAULT_DPI;
+        const int pixels = GetDeviceCaps(screen, LOGPIXELSY);
+        ReleaseDC(nullptr, screen);
+        return pixels > 0 ? static_cast<UINT>(pixels) : DEFAULT_DPI;
+    }();
+    return dpi;
+}
+
+int ScaledForDpi(int length, UINT dpi) {
+    // Rounded to the nearest pixel, halves away from zero, as on both sides
+    // of the origin.
+    const long long scaled = static_cast<long long>(length) * dpi;
+    const long long half = DEFAULT_DPI / 2;
+    return static_cast<int>((scaled >= 0 ? scaled + half : scaled - half) / static_cast<long long>(DEFAULT_DPI));
+}
+
 UINT MonitorDpi(HMONITOR monitor) {
     static const auto getDpi = Lookup<GetDpiForMonitorFunction>(ShellCore(), "GetDpiForMonitor");
     UINT x = 0, y = 0;
     if (getDpi != nullptr && monitor != nullptr && getDpi(monitor, EFFECTIVE_DPI, &x, &y) == S_OK && x != 0) return x;
-    const HDC screen = GetDC(nullptr);
-    if (screen == nullptr) return DEFAULT_DPI;
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
-    ReleaseDC(nullptr, screen);
-    return dpi > 0 ? static_cast<UINT>(dpi) : DEFAULT_DPI;
+    return SystemDpi();
 }
 
 }  // namespace moritelda

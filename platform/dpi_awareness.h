@@ -15,6 +15,14 @@ namespace moritelda {
 // before the first window is made. Every function is looked up at run time.
 void BecomeDpiAware();
 
+// The DPI of the system's fonts: a control that keeps the font the system
+// gives it draws its text at this DPI, so a window of such controls is laid
+// out for it. It stays the same for the life of the process.
+UINT SystemDpi();
+
+// A length of a layout made for 96 DPI (100 %), at that DPI.
+int ScaledForDpi(int length, UINT dpi);
+
 // The DPI a window on the monitor is laid out for: the monitor's own where
 // the system scales each monitor by itself (Windows 8.1 on), else the
 // system's; 96 where nothing tells.

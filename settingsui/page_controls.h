@@ -1,5 +1,7 @@
 // The one way a page makes its controls: each page lists them in a table, in
-// the order of Tab, and MakeControls creates them in its container.
+// the order of Tab, and MakeControls creates them in its container. The
+// table's places and sizes are those of 96 DPI; the controls are made at the
+// system's DPI.
 #pragma once
 
 #include <windows.h>

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "platform/dpi_awareness.h"
 #include "platform/notices.h"
 #include "platform/trace.h"
 #include "resources/resource_ids.h"
@@ -21,8 +22,12 @@ namespace {
 constexpr const char* SETTINGS_CLASS = "MORITELDA_SETUP";
 // The settings window's first layout, sent to itself at the end of building.
 constexpr UINT WM_SETUP_LAYOUT = 2023;
+// At 96 DPI; the window grows with the system's DPI, as its controls do.
 constexpr int WINDOW_WIDTH = 640;
 constexpr int WINDOW_HEIGHT = 400;
+constexpr int FRAME_MARGIN = 5;
+
+int AtSystemDpi(int length) { return ScaledForDpi(length, SystemDpi()); }
 
 // Tab positions and the texts of the tabs, in display order.
 constexpr int PAGE_TASKS = 0;
@@ -108,10 +113,11 @@ LRESULT OnCreate(SettingsWindow& ui, HWND window) {
 
     ui.state.framePanel = CreateContainer(ui, window);
     if (ui.state.framePanel == nullptr) return -1;
-    MoveWindow(ui.state.framePanel, 0, 0, WINDOW_WIDTH, WINDOW_HEIGHT, FALSE);
+    MoveWindow(ui.state.framePanel, 0, 0, AtSystemDpi(WINDOW_WIDTH), AtSystemDpi(WINDOW_HEIGHT), FALSE);
+    const int margin = AtSystemDpi(FRAME_MARGIN);
     ui.state.tabControl =
-        CreateWindowExA(0, WC_TABCONTROLA, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, 5, 5, 0, 0,
-                        ui.state.framePanel, nullptr, ui.context.instance, nullptr);
+        CreateWindowExA(0, WC_TABCONTROLA, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, margin,
+                        margin, 0, 0, ui.state.framePanel, nullptr, ui.context.instance, nullptr);
     if (ui.state.tabControl == nullptr) return -1;
     for (int tab = 0; tab < SETTINGS_PAGES; ++tab) {
         std::string text = ui.context.Text(TAB_TEXTS[tab]);
@@ -145,9 +151,10 @@ void OnFirstLayout(SettingsWindow& ui) {
     if (ui.state.firstLayoutPending != 1) return;
     // The tab control as large as the display area that a tab control of the
     // whole frame would have.
-    RECT display = {5, 5, WINDOW_WIDTH - 5, WINDOW_HEIGHT - 5};
+    const int margin = AtSystemDpi(FRAME_MARGIN);
+    RECT display = {margin, margin, AtSystemDpi(WINDOW_WIDTH) - margin, AtSystemDpi(WINDOW_HEIGHT) - margin};
     SendMessageA(ui.state.tabControl, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
-    MoveWindow(ui.state.tabControl, 5, 5, display.right - display.left, display.bottom - display.top, TRUE);
+    MoveWindow(ui.state.tabControl, margin, margin, display.right - display.left, display.bottom - display.top, TRUE);
 
     ui.context.switches.RefreshTasks();
     FillTaskList(ui);
@@ -211,7 +218,8 @@ void SettingsWindow::Open() {
     RegisterSettingsClass(*this);
     const HWND window = CreateOwnedWindow(this, context.instance, WS_EX_APPWINDOW, SETTINGS_CLASS,
                                           context.Text(TEXT_SETUP_TITLE).c_str(), WS_DLGFRAME | WS_SYSMENU,
-                                          CW_USEDEFAULT, CW_USEDEFAULT, WINDOW_WIDTH, WINDOW_HEIGHT, nullptr);
+                                          CW_USEDEFAULT, CW_USEDEFAULT, AtSystemDpi(WINDOW_WIDTH),
+                                          AtSystemDpi(WINDOW_HEIGHT), nullptr);
     if (window == nullptr) {
         // Nothing is shown, so nothing may hold switching back.
         context.desktop.settingsWindow = NO_WINDOW;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "desktop/task_rows.h"
+#include "platform/dpi_awareness.h"
 #include "platform/notices.h"
 #include "platform/owners.h"
 #include "resources/control_ids.h"
@@ -164,7 +165,7 @@ void BuildTaskPage(SettingsWindow& ui, HWND container) {
         LVCOLUMNA item = {};
         item.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
         item.fmt = LVCFMT_LEFT;
-        item.cx = column == 0 ? 380 : 20;
+        item.cx = ScaledForDpi(column == 0 ? 380 : 20, SystemDpi());
         std::string heading = column == 0 ? ui.context.Text(TEXT_COLUMN_TASK) : headings[column];
         item.pszText = &heading[0];
         item.iSubItem = column;
