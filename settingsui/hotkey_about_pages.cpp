@@ -104,7 +104,8 @@ void SaveHotkeys(SettingsWindow& ui) {
 
 void BuildHotkeyPage(SettingsWindow& ui, HWND container) {
     ui.state.hotkeyPage = container;
-    MakeGridText(ui.context, container, ui.context.Text(TEXT_HOTKEY_HINT), NAME_X, 8, 596, 34);
+    // Two lines of the system font, down to the headings.
+    MakeGridText(ui.context, container, ui.context.Text(TEXT_HOTKEY_HINT), NAME_X, 8, 596, 36);
     const unsigned headings[HOTKEY_GRID_COLUMNS] = {TEXT_HOTKEY_COLUMN_GO, TEXT_HOTKEY_COLUMN_SEND,
                                                     TEXT_HOTKEY_COLUMN_TAKE};
     for (int column = 0; column < HOTKEY_GRID_COLUMNS; ++column) {

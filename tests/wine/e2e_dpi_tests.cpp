@@ -52,44 +52,47 @@ LRESULT DpiOfProgram(HWND window) {
     return static_cast<LRESULT>(dpi);
 }
 
-// The programs started in the case run at 144 DPI; those of every other case
-// at the DPI the session had, which comes back whatever happens here.
-class At144Dpi : public ::testing::Test {
-protected:
-    void SetUp() override {
+// The programs started while it lives run at the given DPI; those of every
+// other case at the DPI the session had, which comes back whatever happens.
+class ScreenDpi {
+public:
+    explicit ScreenDpi(DWORD dpi) {
         HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, DESKTOP_KEY, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
-                                  nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, DESKTOP_KEY, 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr,
+                            &key, nullptr) != ERROR_SUCCESS) {
+            return;
+        }
         DWORD type = 0, size = sizeof old_;
         hadOld_ = RegQueryValueExA(key, DPI_VALUE, nullptr, &type, reinterpret_cast<BYTE*>(&old_), &size) ==
                       ERROR_SUCCESS &&
                   type == REG_DWORD;
-        const DWORD dpi = 144;
-        const LONG set = RegSetValueExA(key, DPI_VALUE, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
+        set_ = RegSetValueExA(key, DPI_VALUE, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi) ==
+               ERROR_SUCCESS;
         RegCloseKey(key);
-        ASSERT_EQ(set, ERROR_SUCCESS);
-        changed_ = true;
     }
-
-    void TearDown() override {
-        if (!changed_) return;
+    ~ScreenDpi() {
         HKEY key = nullptr;
-        ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, DESKTOP_KEY, 0, KEY_SET_VALUE, &key), ERROR_SUCCESS);
-        const LONG put = hadOld_ ? RegSetValueExA(key, DPI_VALUE, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&old_),
-                                                  sizeof old_)
-                                 : RegDeleteValueA(key, DPI_VALUE);
+        if (!set_ || RegOpenKeyExA(HKEY_CURRENT_USER, DESKTOP_KEY, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+        if (hadOld_) {
+            RegSetValueExA(key, DPI_VALUE, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&old_), sizeof old_);
+        } else {
+            RegDeleteValueA(key, DPI_VALUE);
+        }
         RegCloseKey(key);
-        EXPECT_EQ(put, ERROR_SUCCESS);
     }
+    ScreenDpi(const ScreenDpi&) = delete;
+    ScreenDpi& operator=(const ScreenDpi&) = delete;
+    bool Set() const { return set_; }
 
 private:
-    bool changed_ = false;
+    bool set_ = false;
     bool hadOld_ = false;
     DWORD old_ = 0;
 };
 
-TEST_F(At144Dpi, WindowsOfAwareAndUnawareProgramsComeBackToThePixel) {
+TEST(At144Dpi, WindowsOfAwareAndUnawareProgramsComeBackToThePixel) {
+    const ScreenDpi screen(144);
+    ASSERT_TRUE(screen.Set());
     CaseDir dir("dpi");
     dir.AddProgram("moritelda.exe");
     dir.Write("moritelda.ini", QUIET_SETTINGS);
@@ -130,5 +133,89 @@ TEST_F(At144Dpi, WindowsOfAwareAndUnawareProgramsComeBackToThePixel) {
     EXPECT_TRUE(app.PostQuit());
     EXPECT_EQ(0u, app.WaitForExit());
 }
+
+// The size of the control's text as a task program (started at the same DPI
+// as the control's) draws it in the system's font: wrapped at that width, or
+// on one line for 0.
+SIZE TextSize(HWND ruler, HWND control, int wrapWidth) {
+    static const UINT measureMessage = RegisterWindowMessageA("MoriteldaTaskMeasure");
+    DWORD_PTR size = 0;
+    SendMessageTimeoutA(ruler, measureMessage, reinterpret_cast<WPARAM>(control), wrapWidth, SMTO_ABORTIFHUNG,
+                        WAIT_MS, &size);
+    return {LOWORD(size), HIWORD(size)};
+}
+
+bool OfClass(HWND window, const char* className) { return lstrcmpiA(ClassNameA(window).c_str(), className) == 0; }
+
+// Every static text, push button and check box shown on the page, whose text
+// does not fit the control: each with what it needs and what it has.
+std::string TextsThatDoNotFit(HWND settings, HWND ruler, UINT dpi) {
+    std::vector<HWND> controls;
+    EnumChildWindows(
+        settings,
+        [](HWND child, LPARAM list) {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&controls));
+    std::string misfits;
+    for (HWND control : controls) {
+        const std::string text = WindowTextA(control);
+        if (!IsWindowVisible(control) || text.empty()) continue;
+        const bool isStatic = OfClass(control, "Static");
+        if (!isStatic && !OfClass(control, "Button")) continue;
+        // A control with a font of its own would be measured with another.
+        if (SendMessageA(control, WM_GETFONT, 0, 0) != 0) {
+            misfits += "'" + text + "' has a font of its own; ";
+            continue;
+        }
+        RECT client{};
+        GetClientRect(control, &client);
+        const LONG type = GetWindowLongA(control, GWL_STYLE) & BS_TYPEMASK;
+        const bool checkBox = !isStatic && (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX);
+        // A static text wraps at its width; a button's text stands on one
+        // line inside its 2-px edges; a check box's beside its box, 13 px
+        // and a gap of 3 at 100 %.
+        const SIZE need = TextSize(ruler, control, isStatic ? client.right : 0);
+        const LONG room = isStatic ? client.right : checkBox ? client.right - MulDiv(16, dpi, 96) : client.right - 4;
+        const LONG height = isStatic || checkBox ? client.bottom : client.bottom - 4;
+        if (need.cx == 0 || need.cx > room || need.cy > height) {
+            char line[128];
+            std::snprintf(line, sizeof line, " (id %d) needs %ldx%ld in %ldx%ld; ", GetDlgCtrlID(control),
+                          static_cast<long>(need.cx), static_cast<long>(need.cy), static_cast<long>(room),
+                          static_cast<long>(height));
+            misfits += "'" + text + "'" + line;
+        }
+    }
+    return misfits;
+}
+
+class SettingsAtDpi : public ::testing::TestWithParam<UINT> {};
+
+TEST_P(SettingsAtDpi, EveryTextFitsItsControlOnEveryPage) {
+    const UINT dpi = GetParam();
+    const ScreenDpi screen(dpi);
+    ASSERT_TRUE(screen.Set());
+    TaskWindows ruler({"dpi ruler"});
+    ASSERT_TRUE(ruler.AllFound());
+    ASSERT_EQ(DpiOfProgram(ruler[0]), static_cast<LRESULT>(dpi));
+    // A first run: the notice, then the settings window.
+    CaseDir dir("dpi texts");
+    dir.AddProgram("moritelda.exe");
+    Program app(dir.File("moritelda.exe"));
+    EXPECT_EQ(Cp932("[設定]をしてください"), ExpectBox(app.ProcessId(), "Message"));
+    const HWND settings = WaitForWindow(app.ProcessId(), "MORITELDA_SETUP");
+    ASSERT_NE(settings, nullptr);
+    constexpr int PAGES = 5;
+    for (int page = 0; page < PAGES; ++page) {
+        ASSERT_TRUE(ClickTab(settings, page)) << "page " << page;
+        EXPECT_EQ(TextsThatDoNotFit(settings, ruler[0], dpi), "") << "page " << page;
+    }
+    EXPECT_TRUE(app.PostQuit());
+    app.WaitForExit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SettingsAtDpi, ::testing::Values(96u, 144u, 192u),
+                         [](const ::testing::TestParamInfo<UINT>& info) { return "At" + std::to_string(info.param); });
 
 }  // namespace

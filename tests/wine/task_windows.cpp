@@ -38,6 +38,14 @@
 // unaware of the DPI. The registered message "MoriteldaTaskDpi" sent to a
 // window is answered with the DPI that the program is given.
 //
+// The registered message "MoriteldaTaskMeasure" sent to a window, with
+// another program's control as wParam, is answered with the size of that
+// control's text (width in the low word, height in the high word) as the
+// system's font of this program draws it: wrapped at lParam pixels as a
+// static control wraps it, or on one line for an lParam of 0. A program
+// started at the same DPI as the control's measures it as the control draws
+// it, when the control keeps the system's font.
+//
 // "MoriteldaTaskHangWhenShown" makes it sleep for wParam milliseconds the next
 // time one of its windows is shown, inside WM_SHOWWINDOW: a program that
 // answers until it is asked to come back.
@@ -75,6 +83,18 @@ LRESULT CALLBACK TaskWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     }
     static const UINT showsMessage = RegisterWindowMessageA("MoriteldaTaskShows");
     if (message == showsMessage) return shows[window];
+    static const UINT measureMessage = RegisterWindowMessageA("MoriteldaTaskMeasure");
+    if (message == measureMessage) {
+        char text[1024] = {};
+        GetWindowTextA(reinterpret_cast<HWND>(wParam), text, sizeof text);
+        RECT extent = {0, 0, static_cast<LONG>(lParam), 0};
+        const HDC dc = GetDC(window);
+        const HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        DrawTextA(dc, text, -1, &extent, DT_CALCRECT | DT_EXPANDTABS | (lParam > 0 ? DT_WORDBREAK : DT_SINGLELINE));
+        SelectObject(dc, old);
+        ReleaseDC(window, dc);
+        return MAKELONG(extent.right - extent.left, extent.bottom - extent.top);
+    }
     static const UINT dpiMessage = RegisterWindowMessageA("MoriteldaTaskDpi");
     if (message == dpiMessage) {
         const HDC screen = GetDC(nullptr);
