@@ -18,7 +18,7 @@ export MORITELDA_SCREENSHOTS="$SHOTS"
 log "screenshots into $MORITELDA_SCREENSHOTS"
 status=0
 ctest --test-dir "$BUILD/win64" --output-on-failure --timeout 120 \
-    -R 'DesktopNames|SettingsWindow|AssignmentPage|HotkeyPage.CtrlAlt|MoveHotkeys.TheNewRows|AboutPage|InLanguage.AFirstRun.*/English|WindowList.FromTheTrayMenu.*/ja|SwitchIndicator.OffByDefault' \
+    -R 'DesktopNames|SettingsWindow|AssignmentPage|HotkeyPage.CtrlAlt|MoveHotkeys.TheNewRows|AboutPage|InLanguage.AFirstRun.*/English|WindowList.FromTheTrayMenu.*/ja|SwitchIndicator.OffByDefault|SettingsAtDpi.*/At144' \
     || status=$?
 
 # Each picture of the README, from the shot of the same name unless another
@@ -40,6 +40,7 @@ PICTURES=(
     "settings-display-en  settings-display-names-en  window 10 10 0"
     "settings-hotkeys     -                          window 10 10 0"
     "settings-hotkeys-en  -                          window 10 10 0"
+    "settings-hotkeys-144 -                          window 10 10 0"
     "settings-about       -                          window 10 10 0"
     "window-list          window-list-ja             window -40 -60 16"
     "switch-indicator     -                          window 640 390 16"

@@ -207,9 +207,11 @@ TEST_P(SettingsAtDpi, EveryTextFitsItsControlOnEveryPage) {
     const HWND settings = WaitForWindow(app.ProcessId(), "MORITELDA_SETUP");
     ASSERT_NE(settings, nullptr);
     constexpr int PAGES = 5;
+    constexpr int HOTKEY_PAGE = 3;
     for (int page = 0; page < PAGES; ++page) {
         ASSERT_TRUE(ClickTab(settings, page)) << "page " << page;
         EXPECT_EQ(TextsThatDoNotFit(settings, ruler[0], dpi), "") << "page " << page;
+        if (dpi == 144 && page == HOTKEY_PAGE) Screenshot("settings-hotkeys-144");
     }
     EXPECT_TRUE(app.PostQuit());
     app.WaitForExit();
