@@ -282,6 +282,11 @@ TEST_F(EngineOnWine, TheMonitorsAndAQueuedMoveOfAnotherProcesssWindow) {
     RECT work{};
     ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
     EXPECT_EQ(Text(asRect(monitors[0].workArea)), Text(work));
+    // The DPI the session's screen has (Wine scales no monitor of its own).
+    const HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(monitors[0].dpi, static_cast<std::uint32_t>(dpi));
 
     const std::vector<HWND> w = StartTasks({"Move A", "Move B"});
     const HWND a = w[0], b = w[1];
