@@ -7,6 +7,7 @@
 
 #include "desktop/os_kind.h"
 #include "frontends/switcher_logic.h"
+#include "platform/dpi_awareness.h"
 #include "platform/notices.h"
 #include "platform/trace.h"
 #include "resources/resource_ids.h"
@@ -22,6 +23,11 @@ const char TASKBAR_CLASS[] = "Shell_TrayWnd";
 const char START_BUTTON_CLASS[] = "Button";
 constexpr int LAYERED_WIDTH = 70;
 constexpr int LAYERED_HEIGHT = 60;
+
+// The floating switcher with its caption at the system's DPI, whose metrics
+// the caption follows.
+int LayeredWidth() { return ScaledForDpi(LAYERED_WIDTH, SystemDpi()); }
+int LayeredHeight() { return ScaledForDpi(LAYERED_HEIGHT, SystemDpi()); }
 constexpr BYTE LAYERED_ALPHA = 200;
 
 const char* const SKIN1_PICTURES[4] = {"BMP_SKIN1_1", "BMP_SKIN1_2", "BMP_SKIN1_3", "BMP_SKIN1_4"};
@@ -98,7 +104,7 @@ void MakeCellTips(SkinSwitcher& switcher, HWND window) {
     }
     switcher.state.cellTips = tips;
     for (std::int32_t desktop = 1; desktop <= NAMED_DESKTOPS; ++desktop) {
-        const RectRecord cell = SkinCellRect(switcher.state.skinMarker, desktop);
+        const RectRecord cell = SkinCellRect(switcher.state.skinMarker, desktop, SystemDpi());
         // The tip window takes the cell's mouse messages from the switcher's
         // own procedure.
         TOOLINFOA tool = CellTool(window, desktop, "");
@@ -132,7 +138,11 @@ void OnPaint(SkinSwitcher& switcher, HWND window) {
     const HBITMAP picture = state.skinPictures[state.shownDesktop - 1].Get();
     if (target != nullptr && picture != nullptr) {
         MemoryDC source(target, picture);
-        BitBlt(target, 0, 0, SKIN_WIDTH, SKIN_HEIGHT, source.Get(), 0, 0, SRCCOPY);
+        // Each pixel of the picture as a block of whole pixels of the
+        // screen: sharp, and where a press finds it.
+        SetStretchBltMode(target, COLORONCOLOR);
+        StretchBlt(target, 0, 0, SkinLengthAt(SKIN_WIDTH, SystemDpi()), SkinLengthAt(SKIN_HEIGHT, SystemDpi()),
+                   source.Get(), 0, 0, SKIN_WIDTH, SKIN_HEIGHT, SRCCOPY);
     }
     EndPaint(window, &paint);
 }
@@ -149,7 +159,7 @@ void PressWindowsKey() {
 void OnLeftButtonDown(SkinSwitcher& switcher, HWND window, LPARAM lParam) {
     const std::uint32_t x = static_cast<std::uint32_t>(lParam) & 0xFFFF;
     const std::uint32_t y = (static_cast<std::uint32_t>(lParam) >> 16) & 0xFFFF;
-    const SkinHit hit = HitTestSkin(switcher.state.skinMarker, x, y);
+    const SkinHit hit = HitTestSkin(switcher.state.skinMarker, x, y, SystemDpi());
     switch (hit.area) {
     case SkinArea::Desktop:
         if (hit.desktop != switcher.context.desktop.currentDesktop) {
@@ -273,8 +283,8 @@ void OnNcDestroy(SkinSwitcher& switcher, HWND window) {
 // with a caption; it keeps the size it was made with.
 void OnGetMinMaxInfo(LPARAM lParam) {
     MINMAXINFO& info = *reinterpret_cast<MINMAXINFO*>(lParam);
-    info.ptMinTrackSize.x = LAYERED_WIDTH;
-    info.ptMinTrackSize.y = LAYERED_HEIGHT;
+    info.ptMinTrackSize.x = LayeredWidth();
+    info.ptMinTrackSize.y = LayeredHeight();
 }
 
 LRESULT CALLBACK SwitcherProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -351,27 +361,29 @@ HWND SkinSwitcher::CreateUnderStart() {
     RECT buttonRect = {};
     GetWindowRect(button, &buttonRect);
     const UnderStartPlacement placement =
-        PlaceUnderStart(taskbarRect.bottom - taskbarRect.top, buttonRect.bottom - buttonRect.top, buttonRect.right);
+        PlaceUnderStart(taskbarRect.bottom - taskbarRect.top, buttonRect.bottom - buttonRect.top, buttonRect.right,
+                        SystemDpi());
     if (!placement.fits) {
         ShowNotice(nullptr, TEXT_TASKBAR_TOO_LOW, NOTICE_ERROR);
         return nullptr;
     }
     state.skinMarker = 0;
     return CreateOwnedWindow(this, context.instance, 0, SWITCHER_CLASS, context.windowName, WS_CHILD | WS_VISIBLE,
-                             placement.x, placement.y, SKIN_WIDTH, SKIN_HEIGHT, taskbar);
+                             placement.x, placement.y, SkinLengthAt(SKIN_WIDTH, SystemDpi()),
+                             SkinLengthAt(SKIN_HEIGHT, SystemDpi()), taskbar);
 }
 
 HWND SkinSwitcher::CreateLayered() {
     // A position saved on a monitor that is gone would leave the window where
     // nobody can reach it.
-    const PointRecord position = KeepOnScreen(LoadSwitcherPosition(), LAYERED_WIDTH, LAYERED_HEIGHT, CurrentMonitors());
+    const PointRecord position = KeepOnScreen(LoadSwitcherPosition(), LayeredWidth(), LayeredHeight(), CurrentMonitors());
     RegisterSwitcherClass(*this);
     state.skinMarker = 0;
     // WS_VISIBLE alone is an overlapped window: the system gives it the
     // caption by which the user moves it.
     const HWND window = CreateOwnedWindow(this, context.instance, WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
                                           SWITCHER_CLASS, context.windowName, WS_VISIBLE, position.x, position.y,
-                                          LAYERED_WIDTH, LAYERED_HEIGHT, nullptr);
+                                          LayeredWidth(), LayeredHeight(), nullptr);
     if (window != nullptr && !SetLayeredWindowAttributes(window, 0, LAYERED_ALPHA, LWA_ALPHA)) {
         TraceFailure("SetLayeredWindowAttributes");
     }
@@ -391,7 +403,9 @@ HWND SkinSwitcher::CreateStartPlace(std::int32_t createParam) {
     RegisterSwitcherClass(*this);
     state.skinMarker = SkinMarkerOf(static_cast<std::uintptr_t>(createParam));
     const HWND window = CreateOwnedWindow(this, context.instance, 0, SWITCHER_CLASS, context.windowName,
-                                          WS_CHILD | WS_VISIBLE, 5, 5, SKIN_WIDTH, SKIN_HEIGHT, taskbar);
+                                          WS_CHILD | WS_VISIBLE, ScaledForDpi(5, SystemDpi()),
+                                          ScaledForDpi(5, SystemDpi()), SkinLengthAt(SKIN_WIDTH, SystemDpi()),
+                                          SkinLengthAt(SKIN_HEIGHT, SystemDpi()), taskbar);
     // No switcher took its place (the taskbar went meanwhile): the user
     // keeps the Start button.
     if (window == nullptr) ShowWindow(button, SW_SHOW);

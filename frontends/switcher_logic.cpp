@@ -64,33 +64,62 @@ std::int32_t SkinMarkerOf(std::uintptr_t createParam) {
     return createParam == static_cast<std::uintptr_t>(SKIN5_MARKER) ? SKIN5_MARKER : 0;
 }
 
-SkinHit HitTestSkin(std::int32_t skinMarker, std::uint32_t x, std::uint32_t y) {
-    return skinMarker == SKIN5_MARKER ? FirstHit(SKIN5_AREAS, x, y) : FirstHit(SKIN1_AREAS, x, y);
+namespace {
+
+std::uint32_t DpiOrStandard(std::uint32_t dpi) { return dpi == 0 ? STANDARD_DPI : dpi; }
+
+// The picture's pixel under a point of the screen at that DPI.
+std::uint32_t PicturePixel(std::uint32_t screenPixel, std::uint32_t dpi) {
+    return static_cast<std::uint32_t>(std::uint64_t{screenPixel} * STANDARD_DPI / DpiOrStandard(dpi));
 }
 
-RectRecord SkinCellRect(std::int32_t skinMarker, std::int32_t desktop) {
-    const auto find = [desktop](const auto& areas) {
+// A length of 96 DPI at another, rounded to the nearest pixel.
+std::int32_t Rounded(std::int32_t length, std::uint32_t dpi) {
+    return static_cast<std::int32_t>((std::int64_t{length} * DpiOrStandard(dpi) + STANDARD_DPI / 2) / STANDARD_DPI);
+}
+
+}  // namespace
+
+std::int32_t SkinLengthAt(std::int32_t length, std::uint32_t dpi) {
+    // The first screen pixel that shows the picture's pixel `length`: the
+    // pixels before it show those before it.
+    const std::int64_t scaled = std::int64_t{length} * DpiOrStandard(dpi);
+    return static_cast<std::int32_t>((scaled + STANDARD_DPI - 1) / STANDARD_DPI);
+}
+
+SkinHit HitTestSkin(std::int32_t skinMarker, std::uint32_t x, std::uint32_t y, std::uint32_t dpi) {
+    const std::uint32_t px = PicturePixel(x, dpi);
+    const std::uint32_t py = PicturePixel(y, dpi);
+    return skinMarker == SKIN5_MARKER ? FirstHit(SKIN5_AREAS, px, py) : FirstHit(SKIN1_AREAS, px, py);
+}
+
+RectRecord SkinCellRect(std::int32_t skinMarker, std::int32_t desktop, std::uint32_t dpi) {
+    const auto find = [desktop, dpi](const auto& areas) {
         for (const HitArea& area : areas) {
             if (area.hit.area != SkinArea::Desktop || area.hit.desktop != desktop) continue;
             // The hit areas' bounds are strict on every side.
-            return RectRecord{static_cast<std::int32_t>(area.left) + 1, static_cast<std::int32_t>(area.top) + 1,
-                              static_cast<std::int32_t>(area.right), static_cast<std::int32_t>(area.bottom)};
+            return RectRecord{SkinLengthAt(static_cast<std::int32_t>(area.left) + 1, dpi),
+                              SkinLengthAt(static_cast<std::int32_t>(area.top) + 1, dpi),
+                              SkinLengthAt(static_cast<std::int32_t>(area.right), dpi),
+                              SkinLengthAt(static_cast<std::int32_t>(area.bottom), dpi)};
         }
         return RectRecord{0, 0, 0, 0};
     };
     return skinMarker == SKIN5_MARKER ? find(SKIN5_AREAS) : find(SKIN1_AREAS);
 }
 
-UnderStartPlacement PlaceUnderStart(std::int32_t taskbarHeight, std::int32_t buttonHeight,
-                                    std::int32_t buttonRight) {
+UnderStartPlacement PlaceUnderStart(std::int32_t taskbarHeight, std::int32_t buttonHeight, std::int32_t buttonRight,
+                                    std::uint32_t dpi) {
     UnderStartPlacement placement;
     const std::int32_t freeHeight = taskbarHeight - buttonHeight;
-    if (freeHeight < SKIN_HEIGHT) return placement;
+    const std::int32_t pictureHeight = SkinLengthAt(SKIN_HEIGHT, dpi);
+    if (freeHeight < pictureHeight) return placement;
     placement.fits = true;
-    placement.x = buttonRight <= 70 ? 3 : 8;
+    placement.x = buttonRight <= Rounded(70, dpi) ? Rounded(3, dpi) : Rounded(8, dpi);
     // In a low taskbar the picture is centred in the free height; in a tall
     // one it stays near the bottom edge.
-    placement.y = freeHeight < 200 ? buttonHeight + (freeHeight - SKIN_HEIGHT) / 2 : taskbarHeight - 50;
+    placement.y = freeHeight < Rounded(200, dpi) ? buttonHeight + (freeHeight - pictureHeight) / 2
+                                                 : taskbarHeight - Rounded(50, dpi);
     return placement;
 }
 

@@ -13,9 +13,15 @@ namespace moritelda {
 
 // The create parameter that selects the star-button skin.
 constexpr std::int32_t SKIN5_MARKER = 555;
-// The picture of every skin is this large, whatever window holds it.
+// The picture of every skin is this large at 96 DPI, whatever window holds
+// it. At the system's DPI each of its pixels is drawn dpi/96 pixels wide and
+// tall, and the switcher's window grows with it.
 constexpr int SKIN_WIDTH = 60;
 constexpr int SKIN_HEIGHT = 30;
+
+// A length of the picture at 96 DPI on the screen at that DPI: the pixels of
+// the screen that show its pixels 0 to length - 1.
+std::int32_t SkinLengthAt(std::int32_t length, std::uint32_t dpi);
 
 // The skin of a switcher window from its create parameter, compared as a
 // plain number: exactly 555 is skin 5, every other value skin 1 (marker 0).
@@ -27,26 +33,28 @@ struct SkinHit {
     std::int32_t desktop = 0;  // 1 to 4 for SkinArea::Desktop
 };
 
-// The area under a press at (x, y) in client coordinates. The areas are a
+// The area under a press at (x, y) in client coordinates of a picture drawn
+// at that DPI: the area of the picture's pixel under it. The areas are a
 // little smaller than the drawn cells: a press on a dividing line or on the
 // frame hits nothing.
-SkinHit HitTestSkin(std::int32_t skinMarker, std::uint32_t x, std::uint32_t y);
+SkinHit HitTestSkin(std::int32_t skinMarker, std::uint32_t x, std::uint32_t y, std::uint32_t dpi);
 
-// The area of desktop 1 to 4's cell in client coordinates, right and bottom
-// exclusive: exactly the points that HitTestSkin gives to that cell, where
-// the cell's tip shows. Empty for any other desktop.
-RectRecord SkinCellRect(std::int32_t skinMarker, std::int32_t desktop);
+// The area of desktop 1 to 4's cell in client coordinates at that DPI, right
+// and bottom exclusive: exactly the points that HitTestSkin gives to that
+// cell, where the cell's tip shows. Empty for any other desktop.
+RectRecord SkinCellRect(std::int32_t skinMarker, std::int32_t desktop, std::uint32_t dpi);
 
 // Where the switcher of display type 1 goes in the taskbar, from the heights
 // of the taskbar and of its Start button and the button's right edge on the
-// screen. fits is false when the taskbar leaves less than the picture's
-// height free below the button.
+// screen, all at the system's DPI. fits is false when the taskbar leaves less
+// than the picture's height free below the button.
 struct UnderStartPlacement {
     bool fits = false;
     std::int32_t x = 0;
     std::int32_t y = 0;
 };
-UnderStartPlacement PlaceUnderStart(std::int32_t taskbarHeight, std::int32_t buttonHeight, std::int32_t buttonRight);
+UnderStartPlacement PlaceUnderStart(std::int32_t taskbarHeight, std::int32_t buttonHeight, std::int32_t buttonRight,
+                                    std::uint32_t dpi);
 
 // What a command of the tray menu does.
 enum class TrayAction { None, Quit, OpenSettings, SwitchDesktop, WindowList, Gather };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "resources/resource_ids.h"
 #include "ui/request_logic.h"
 #include "storage/settings.h"
@@ -45,50 +47,74 @@ TEST(HitTestSkin, AreasOfBothSkins) {
         {0, 10, 15, cell(3)},  {0, 2, 15, none},
     };
     for (const Case& c : cases) {
-        const SkinHit hit = HitTestSkin(c.skin, c.x, c.y);
+        const SkinHit hit = HitTestSkin(c.skin, c.x, c.y, STANDARD_DPI);
         EXPECT_EQ(c.expected.area, hit.area) << "skin " << c.skin << " at " << c.x << "," << c.y;
         EXPECT_EQ(c.expected.desktop, hit.desktop) << "skin " << c.skin << " at " << c.x << "," << c.y;
     }
 }
 
-// A cell's tip covers exactly the points where a press switches to it.
-TEST(SkinCellRect, IsWhereThePressHitsTheCell) {
-    for (const std::int32_t skin : {0, SKIN5_MARKER}) {
-        for (std::int32_t desktop = 1; desktop <= 4; ++desktop) {
-            const RectRecord rect = SkinCellRect(skin, desktop);
-            for (std::int32_t y = -1; y <= SKIN_HEIGHT; ++y) {
-                for (std::int32_t x = -1; x <= SKIN_WIDTH; ++x) {
-                    const SkinHit hit = HitTestSkin(skin, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
-                    const bool hitsCell = hit.area == SkinArea::Desktop && hit.desktop == desktop;
-                    const bool inRect = rect.left <= x && x < rect.right && rect.top <= y && y < rect.bottom;
-                    EXPECT_EQ(hitsCell, inRect) << "skin " << skin << " cell " << desktop << " at " << x << "," << y;
+// A cell's tip covers exactly the points where a press switches to it, at
+// 100, 125, 150 and 200 % and at a DPI that scales by no simple fraction;
+// and a press hits at each scale the cell it hits at 100 % under the same
+// pixel of the picture.
+TEST(SkinCellRect, IsWhereThePressHitsTheCellAtEveryScale) {
+    for (const std::uint32_t dpi : {96u, 120u, 144u, 192u, 110u}) {
+        const std::int32_t width = SkinLengthAt(SKIN_WIDTH, dpi);
+        const std::int32_t height = SkinLengthAt(SKIN_HEIGHT, dpi);
+        for (const std::int32_t skin : {0, SKIN5_MARKER}) {
+            for (std::int32_t desktop = 1; desktop <= 4; ++desktop) {
+                const RectRecord rect = SkinCellRect(skin, desktop, dpi);
+                for (std::int32_t y = -1; y <= height; ++y) {
+                    for (std::int32_t x = -1; x <= width; ++x) {
+                        const SkinHit hit =
+                            HitTestSkin(skin, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), dpi);
+                        const bool hitsCell = hit.area == SkinArea::Desktop && hit.desktop == desktop;
+                        const bool inRect = rect.left <= x && x < rect.right && rect.top <= y && y < rect.bottom;
+                        ASSERT_EQ(hitsCell, inRect)
+                            << "dpi " << dpi << " skin " << skin << " cell " << desktop << " at " << x << "," << y;
+                    }
                 }
             }
+            const RectRecord none = SkinCellRect(skin, 5, dpi);
+            EXPECT_EQ(none.left, none.right);
         }
-        const RectRecord none = SkinCellRect(skin, 5);
-        EXPECT_EQ(none.left, none.right);
     }
+    // The picture's pixel (40, 20), in cell 4 of skin 1, is the block of
+    // screen pixels from (60, 30) to (61, 31) at 150 %.
+    for (const auto& [x, y] : {std::pair{60u, 30u}, std::pair{61u, 31u}}) {
+        EXPECT_EQ(HitTestSkin(0, x, y, 144).desktop, HitTestSkin(0, 40, 20, STANDARD_DPI).desktop);
+    }
+    EXPECT_EQ(SkinLengthAt(SKIN_WIDTH, 144), 90);
+    EXPECT_EQ(SkinLengthAt(SKIN_HEIGHT, 192), 60);
 }
 
 TEST(PlaceUnderStart, CentresInTheFreeHeightOrKeepsNearTheBottom) {
-    struct Case { std::int32_t taskbar, button, right; UnderStartPlacement expected; };
+    struct Case { std::int32_t taskbar, button, right; std::uint32_t dpi; UnderStartPlacement expected; };
     const Case cases[] = {
-        {60, 22, 60, {true, 3, 26}},     // the stand-in taskbar
-        {20, 20, 58, {false, 0, 0}},     // a one-row taskbar: no room
-        {51, 22, 60, {false, 0, 0}},     // F = 29
-        {52, 22, 60, {true, 3, 22}},     // F = 30: right under the button
-        {221, 22, 60, {true, 3, 106}},   // F = 199: h + 84
-        {222, 22, 60, {true, 3, 172}},   // F = 200: H - 50
-        {60, 22, 70, {true, 3, 26}},     // right edge at 70
-        {60, 22, 71, {true, 8, 26}},     // right edge at 71
-        {61, 22, 60, {true, 3, 26}},     // F = 39: the half rounds toward zero
+        {60, 22, 60, 96, {true, 3, 26}},     // the stand-in taskbar
+        {20, 20, 58, 96, {false, 0, 0}},     // a one-row taskbar: no room
+        {51, 22, 60, 96, {false, 0, 0}},     // F = 29
+        {52, 22, 60, 96, {true, 3, 22}},     // F = 30: right under the button
+        {221, 22, 60, 96, {true, 3, 106}},   // F = 199: h + 84
+        {222, 22, 60, 96, {true, 3, 172}},   // F = 200: H - 50
+        {60, 22, 70, 96, {true, 3, 26}},     // right edge at 70
+        {60, 22, 71, 96, {true, 8, 26}},     // right edge at 71
+        {61, 22, 60, 96, {true, 3, 26}},     // F = 39: the half rounds toward zero
+        // At 150 % the picture is 45 px tall, and the margins grow with it.
+        {90, 33, 90, 144, {true, 5, 39}},    // the stand-in taskbar at 150 %
+        {77, 33, 90, 144, {false, 0, 0}},    // F = 44
+        {78, 33, 90, 144, {true, 5, 33}},    // F = 45
+        {90, 33, 106, 144, {true, 12, 39}},  // right edge past 105
+        {333, 33, 90, 144, {true, 5, 258}},  // F = 300: H - 75
+        // At 200 % a taskbar of two rows of 100 % leaves too little.
+        {60, 22, 60, 192, {false, 0, 0}},
     };
     for (const Case& c : cases) {
-        const UnderStartPlacement placement = PlaceUnderStart(c.taskbar, c.button, c.right);
-        EXPECT_EQ(c.expected.fits, placement.fits) << c.taskbar << "/" << c.button;
+        const UnderStartPlacement placement = PlaceUnderStart(c.taskbar, c.button, c.right, c.dpi);
+        EXPECT_EQ(c.expected.fits, placement.fits) << c.taskbar << "/" << c.button << " at " << c.dpi;
         if (!c.expected.fits) continue;
-        EXPECT_EQ(c.expected.x, placement.x) << c.taskbar << "/" << c.button << " right " << c.right;
-        EXPECT_EQ(c.expected.y, placement.y) << c.taskbar << "/" << c.button;
+        EXPECT_EQ(c.expected.x, placement.x) << c.taskbar << "/" << c.button << " right " << c.right << " at " << c.dpi;
+        EXPECT_EQ(c.expected.y, placement.y) << c.taskbar << "/" << c.button << " at " << c.dpi;
     }
 }
 

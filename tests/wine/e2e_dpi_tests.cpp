@@ -134,6 +134,48 @@ TEST(At144Dpi, WindowsOfAwareAndUnawareProgramsComeBackToThePixel) {
     EXPECT_EQ(0u, app.WaitForExit());
 }
 
+// The desktop that moritelda shows, as its query message tells; 0 when it
+// does not answer.
+LRESULT ShownDesktop(HWND keycom) {
+    DWORD_PTR desktop = 0;
+    if (!SendMessageTimeoutA(keycom, RegisterWindowMessageA("WM_MORITELDA_QUERY"), 0, 0, SMTO_ABORTIFHUNG, WAIT_MS,
+                             &desktop)) {
+        return 0;
+    }
+    return static_cast<LRESULT>(desktop);
+}
+
+// The floating switcher's picture of 60 x 30 pixels at 100 % is drawn at
+// 90 x 45 at 150 %, and a press on each cell there switches to its desktop.
+TEST(At144Dpi, TheFloatingSwitcherIsDrawnAndPressedAtTheScreensScale) {
+    const ScreenDpi screen(144);
+    ASSERT_TRUE(screen.Set());
+    CaseDir dir("dpi switcher");
+    dir.AddProgram("moritelda.exe");
+    dir.Write("moritelda.ini", "SetSkin 2,0\r\n");
+    Program app(dir.File("moritelda.exe"));
+    const HWND keycom = WaitForWindow(app.ProcessId(), "moritelda_keycom", nullptr, WAIT_MS, false);
+    ASSERT_NE(keycom, nullptr);
+    const HWND switcher = WaitForWindow(app.ProcessId(), "moritelda");
+    ASSERT_NE(switcher, nullptr);
+    RECT client{};
+    GetClientRect(switcher, &client);
+    EXPECT_GE(client.right, 90);
+    EXPECT_GE(client.bottom, 45);
+    // The centres of the cells at 100 % are (16, 8), (43, 8), (16, 20) and
+    // (43, 20); at 150 % a press there would hit other cells or none.
+    const POINT centres[] = {{24, 12}, {64, 12}, {24, 30}, {64, 30}};
+    for (const int desktop : {2, 4, 3, 1}) {
+        const POINT at = centres[desktop - 1];
+        ASSERT_TRUE(ClickInWindow(switcher, at.x, at.y));
+        EXPECT_TRUE(WaitUntil([&] { return ShownDesktop(keycom) == desktop; }, 5000))
+            << "desktop " << desktop << " shows " << ShownDesktop(keycom);
+    }
+    EXPECT_TRUE(NoMessageBoxFor(app.ProcessId(), 100));
+    EXPECT_TRUE(app.PostQuit());
+    EXPECT_EQ(0u, app.WaitForExit());
+}
+
 // The size of the control's text as a task program (started at the same DPI
 // as the control's) draws it in the system's font: wrapped at that width, or
 // on one line for 0.
