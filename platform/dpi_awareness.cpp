@@ -73,8 +73,8 @@ UINT SystemDpi() {
 }
 
 int ScaledForDpi(int length, UINT dpi) {
-    // Rounded to the nearest pixel, halves away from zero, as on both sides
-    // of the origin.
+    // Rounded to the nearest pixel, halves away from zero: a place left of
+    // or above the origin scales as its mirror image does.
     const long long scaled = static_cast<long long>(length) * dpi;
     const long long half = DEFAULT_DPI / 2;
     return static_cast<int>((scaled >= 0 ? scaled + half : scaled - half) / static_cast<long long>(DEFAULT_DPI));
