@@ -1,6 +1,8 @@
-// moritelda.exe under Wine with the screen at 150 % (144 DPI): the windows of
-// a program aware of the DPI and of one that declares nothing come back from
-// another desktop at exactly the pixels they had.
+// moritelda.exe under Wine with the screen scaled: at 150 % (144 DPI) the
+// windows of a program aware of the DPI and of one that declares nothing come
+// back from another desktop at exactly the pixels they had, and the floating
+// switcher is drawn and pressed at that scale; at 100, 150 and 200 % every
+// text of the settings window fits its control.
 //
 // Measured under Wine 8: the DPI is the "LogPixels" value of the user's
 // "Control Panel\Desktop" key, read by each program when it starts (the
