@@ -32,7 +32,8 @@ std::optional<HotkeyAction> QueuedSwitchRequest(const App& app, const MSG& messa
 }
 
 // Takes the switch requests that come first in the queue off it, up to the
-// first message that is no switch request.
+// first message that is no switch request, then those held for the burst
+// (sent while its switch ran, and let in by this very peek, too).
 std::vector<HotkeyAction> TakeQueuedSwitches(App& app) {
     std::vector<HotkeyAction> taken;
     MSG message;
@@ -42,13 +43,15 @@ std::vector<HotkeyAction> TakeQueuedSwitches(App& app) {
         PeekMessageA(&message, app.changeRequestWindow, message.message, message.message, PM_REMOVE);
         taken.push_back(*request);
     }
+    const std::vector<HotkeyAction> held = app.switches.TakeHeld();
+    taken.insert(taken.end(), held.begin(), held.end());
     return taken;
 }
 
 // The requests that came while a switch walked the taskbar, taken into it
 // before it hides its first window. The peek lets in a message sent to the
-// program meanwhile, as the walk's own calls to the shell do: a request in
-// it meets the switch under way and is dropped as during the walk.
+// program meanwhile, as the walk's own calls to the shell do: a switch
+// request in it meets the switch under way and is held for the burst.
 std::int32_t FoldRequestsQueuedDuringSwitch(App& app, std::int32_t target) {
     return BurstTarget(target, TakeQueuedSwitches(app));
 }
@@ -67,11 +70,13 @@ void AnswerThenTellSwitcher(App& app, LRESULT answer) {
 // the switch was refused or dropped.
 void ServeSwitches(App& app, const HotkeyAction& first) {
     if (!app.switches.Accepting()) {
-        // Dropped, as every request is while a switch or the end runs; the
-        // requests behind it are left to the queue.
-        app.TellSwitcherTheDesktop();
+        // Sent while a switch of a burst runs: that burst takes it. Otherwise
+        // dropped, as every request is while another operation or the end
+        // runs; the requests behind it are left to the queue.
+        if (!app.switches.HoldForBurst(first)) app.TellSwitcherTheDesktop();
         return;
     }
+    app.switches.BeginBurst();
     std::vector<HotkeyAction> burst{first};
     while (!burst.empty()) {
         const std::vector<HotkeyAction> queued = TakeQueuedSwitches(app);
@@ -80,6 +85,7 @@ void ServeSwitches(App& app, const HotkeyAction& first) {
         AnswerThenTellSwitcher(app, 0);
         burst = app.switches.Accepting() ? TakeQueuedSwitches(app) : std::vector<HotkeyAction>{};
     }
+    app.switches.EndBurst();
 }
 
 void OnChangeRequest(App& app, Direction direction) {

@@ -8,6 +8,27 @@ bool SwitchEntry::Accepting() const {
     return !ending_ && !state_.windowLimitReached && !engine_.Busy();
 }
 
+void SwitchEntry::EndBurst() {
+    if (burstDepth_ > 0) --burstDepth_;
+    // A burst cut short (the program is ending) leaves nothing held for
+    // the next one.
+    if (burstDepth_ == 0) held_.clear();
+}
+
+bool SwitchEntry::HoldForBurst(const HotkeyAction& request) {
+    if (burstDepth_ == 0 || !engine_.Busy() || ending_ || state_.windowLimitReached || !FoldsIntoBurst(request)) {
+        return false;
+    }
+    held_.push_back(request);
+    return true;
+}
+
+std::vector<HotkeyAction> SwitchEntry::TakeHeld() {
+    std::vector<HotkeyAction> taken;
+    taken.swap(held_);
+    return taken;
+}
+
 bool SwitchEntry::Request(Direction direction) {
     if (!Accepting()) return false;
     engine_.SwitchDesktop(TargetDesktop(state_.currentDesktop, direction));

@@ -60,6 +60,21 @@ public:
     // when it was dropped for the same reasons as a switch.
     bool RefreshTasks();
 
+    // A burst of switch requests (a key held down, quick presses, a script)
+    // is being served, from its first switch to its last. A request of the
+    // burst kind that arrives while one of its switches runs (sent to the
+    // program while the switch waited inside a peek or a probe) is held for
+    // the burst, which takes it after the switch or at its fold point: each
+    // press counts, and the engine still never runs inside itself.
+    void BeginBurst() { ++burstDepth_; }
+    void EndBurst();
+    // True when the request was held for the burst whose switch runs now;
+    // false otherwise (outside a switch it is served at once; outside a burst
+    // it is dropped, as any other).
+    bool HoldForBurst(const HotkeyAction& request);
+    // The requests held so far, in the order they came; none are left held.
+    std::vector<HotkeyAction> TakeHeld();
+
     // The program is ending: from now on every request is dropped.
     void BeginEnding() { ending_ = true; }
     // True when a request arriving now would be carried out.
@@ -69,6 +84,8 @@ private:
     DesktopEngine& engine_;
     DesktopState& state_;
     bool ending_ = false;
+    int burstDepth_ = 0;
+    std::vector<HotkeyAction> held_;
 };
 
 }  // namespace moritelda

@@ -281,5 +281,46 @@ TEST_F(SwitchEntryTest, TheTaskPagesApplyWritesItsRowsAndShowsTheDesktopAsTheySa
     EXPECT_EQ(state.operationDepth, 0);
 }
 
+// A press sent to the program while a switch of a burst runs is let in by
+// the peek at the switch's fold point, meets the switch under way, and is held
+// for the burst, which takes it there: from desktop 1, "next" and a press
+// that came meanwhile show desktop 3 in one switch. Outside a burst the same
+// press is dropped, and a burst cut short leaves nothing held.
+TEST_F(SwitchEntryTest, APressThatComesWhileABurstsSwitchRunsCountsInIt) {
+    HotkeyAction next;
+    next.kind = HotkeyKind::Switch;
+    next.direction = Direction::Next;
+    std::vector<bool> held;
+    shell.foldQueuedSwitches = [&](std::int32_t target) {
+        EXPECT_FALSE(entry.Accepting());
+        held.push_back(entry.HoldForBurst(next));
+        return BurstTarget(target, entry.TakeHeld());
+    };
+    ASSERT_EQ(state.currentDesktop, 1);
+
+    entry.BeginBurst();
+    EXPECT_TRUE(entry.RequestDesktop(BurstTarget(state.currentDesktop, {next})));
+    entry.EndBurst();
+
+    EXPECT_EQ(held, std::vector<bool>{true});
+    EXPECT_EQ(state.currentDesktop, 3);
+    EXPECT_FALSE(entry.HoldForBurst(next));
+
+    entry.BeginBurst();
+    EXPECT_FALSE(entry.HoldForBurst(next));  // no switch runs: served at once, not held
+    EXPECT_FALSE(entry.HoldForBurst(HotkeyAction{}));  // asks for no switch
+    // The program begins to end in the burst's switch: what was held is
+    // served by nobody, and nothing stays held.
+    shell.foldQueuedSwitches = [&](std::int32_t target) {
+        EXPECT_TRUE(entry.HoldForBurst(next));
+        entry.BeginEnding();
+        EXPECT_FALSE(entry.HoldForBurst(next));
+        return target;
+    };
+    EXPECT_TRUE(entry.RequestDesktop(1));
+    entry.EndBurst();
+    EXPECT_TRUE(entry.TakeHeld().empty());
+}
+
 }  // namespace
 }  // namespace moritelda

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <random>
 #include <set>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "harness.h"
@@ -514,6 +516,53 @@ TEST(Bursts, ThreeQuickNextRequestsShowDesktopFourInOneSwitch) {
     EXPECT_EQ(shows(three[0]), threeShown) << "desktop 3's window was shown on the way";
     EXPECT_EQ(Visible({one[0], two[0], three[0]}), std::vector<HWND>{});
 
+    EXPECT_TRUE(NoMessageBoxFor(app.Id(), 100));
+    EXPECT_EQ(0u, app.Quit());
+}
+
+// The same three "next" requests sent, as keywatch sends them, from three
+// threads a few milliseconds apart: the second and third come while the first
+// one's switch runs and are let in by its waits. Each is answered and each
+// counts: the program ends on desktop 4, whichever way the requests met the
+// switch.
+TEST(Bursts, NextRequestsSentWhileASwitchRunsAllCount) {
+    Moritelda app(QUIET_SETTINGS);
+    ASSERT_TRUE(app.Ready());
+    const HWND requests = FindWindowA("moritelda_keycom", nullptr);
+    const auto current = [&] {
+        DWORD_PTR desktop = 0;
+        SendMessageTimeoutA(requests, RegisterWindowMessageA("WM_MORITELDA_QUERY"), 0, 0, SMTO_NORMAL, WAIT_MS,
+                            &desktop);
+        return static_cast<int>(desktop);
+    };
+    TaskWindows one({"Sent One A", "Sent One B", "Sent One C"});
+    ASSERT_TRUE(one.AllFound());
+    ASSERT_TRUE(app.Change(NEXT));
+    TaskWindows two({"Sent Two A", "Sent Two B", "Sent Two C"});
+    ASSERT_TRUE(two.AllFound());
+    ASSERT_TRUE(app.Change(PREVIOUS));
+    ASSERT_EQ(current(), 1);
+
+    const UINT change = RegisterWindowMessageA("WM_MORITELDA_CHANGE");
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round + 1));
+        const int from = current();
+        std::atomic<int> answered{0};
+        std::vector<std::thread> senders;
+        for (int i = 0; i < 3; ++i) {
+            senders.emplace_back([&, i] {
+                Sleep(static_cast<DWORD>(i * (2 + round)));
+                DWORD_PTR result = 0;
+                if (SendMessageTimeoutA(requests, change, 0, NEXT, SMTO_NORMAL, WAIT_MS, &result)) ++answered;
+            });
+        }
+        for (std::thread& sender : senders) sender.join();
+        EXPECT_EQ(answered, 3);
+        const int expected = (from + 2) % 4 + 1;
+        EXPECT_TRUE(WaitUntil([&] { return current() == expected; })) << "on desktop " << current();
+        Sleep(300);
+        EXPECT_EQ(current(), expected);
+    }
     EXPECT_TRUE(NoMessageBoxFor(app.Id(), 100));
     EXPECT_EQ(0u, app.Quit());
 }
