@@ -1,6 +1,7 @@
 #include "storage/settings.h"
 
 #include <cstdio>
+#include <string>
 
 #include "platform/files.h"
 #include "storage/line_records.h"
@@ -74,6 +75,11 @@ int SettingsLineHandler(const char* key, const char* const* values, void* contex
         settings.minimizeOnHide = ToNumber(values[0]) != 0;
     } else if (MatchKeyword(key, "SwitchIndicator")) {
         settings.switchIndicator = ToNumber(values[0]) != 0;
+    } else if (MatchKeyword(key, "WindowCalls")) {
+        // A value no choice has leaves the window where it is.
+        const std::int32_t choice = ToNumber(values[0]);
+        settings.windowCalls =
+            choice == WINDOW_CALLS_BRING || choice == WINDOW_CALLS_SHOW_DESKTOP ? choice : WINDOW_CALLS_LEAVE;
     } else {
         for (const ExtraHotkeyLine& line : EXTRA_HOTKEYS) {
             if (!MatchKeyword(key, line.key)) continue;
@@ -121,6 +127,7 @@ int LoadSettings(Settings& settings, const char* path, LeadByteTest isLead) {
     for (const ExtraHotkeyLine& line : EXTRA_HOTKEYS) settings.*line.setting = HotkeySetting{};
     settings.minimizeOnHide = true;
     settings.switchIndicator = false;
+    settings.windowCalls = WINDOW_CALLS_LEAVE;
     for (std::string& name : settings.desktopNames) name.clear();
     std::string content;
     if (!ReadWholeFile(path, content)) return 0;
@@ -172,6 +179,7 @@ std::string FormatSettings(const Settings& s) {
     // over it, and a file with the defaults stays as it always was.
     if (!s.minimizeOnHide) file += "MinimizeOnHide=0\r\n";
     if (s.switchIndicator) file += "SwitchIndicator=1\r\n";
+    if (s.windowCalls != WINDOW_CALLS_LEAVE) file += "WindowCalls=" + std::to_string(s.windowCalls) + "\r\n";
     // The name stands as it is to the end of its line; a line break in it
     // would end the line early and start a record of its own.
     for (int desktop = 0; desktop < NAMED_DESKTOPS; ++desktop) {

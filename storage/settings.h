@@ -26,6 +26,11 @@ struct HotkeySetting {
 constexpr std::size_t MAX_DESKTOP_NAME_BYTES = 40;
 constexpr int NAMED_DESKTOPS = 4;
 
+// The choices for a window that calls from a desktop not shown.
+constexpr std::int32_t WINDOW_CALLS_LEAVE = 0;         // it is left where it is
+constexpr std::int32_t WINDOW_CALLS_BRING = 1;         // it joins the desktop shown
+constexpr std::int32_t WINDOW_CALLS_SHOW_DESKTOP = 2;  // its desktop is shown
+
 struct Settings {
     DisplayType displayType = 0;
     std::int32_t skinParam = 0;
@@ -57,6 +62,11 @@ struct Settings {
     // After each switch a small window tells the desktop shown, for about a
     // second. Off by default, so written to the file only when it is on.
     bool switchIndicator = false;
+    // What else happens when a window of a desktop not shown calls (shows
+    // itself, activates itself, flashes its taskbar button), besides the
+    // mark of its desktop: WINDOW_CALLS_LEAVE (the default), _BRING or
+    // _SHOW_DESKTOP. Written to the file only when it is not the default.
+    std::int32_t windowCalls = 0;
     // The name of desktop 1 to 4, empty for a desktop without one. Each is
     // a line of the file only when it is set, as the text stands to the end
     // of the line, so commas, equals signs and blanks are part of it.
@@ -102,7 +112,8 @@ bool ApplyFirstRunDefaults(SettingsState& state);
 // The exact bytes of the settings file for the record: the five lines, then
 // a line for each further hotkey that has a key, "MinimizeOnHide=0" only
 // when windows are hidden without being minimized first, "SwitchIndicator=1"
-// only when the switch indicator is on, and a
+// only when the switch indicator is on, "WindowCalls=N" only when a window
+// that calls is brought or its desktop shown, and a
 // "DesktopNameN=" line for each desktop that has a name.
 std::string FormatSettings(const Settings& settings);
 // False when the file could not be written; the old file then stays.

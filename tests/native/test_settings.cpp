@@ -232,6 +232,41 @@ TEST_F(SettingsFiles, TheSwitchIndicatorIsOneMoreLineOnlyWhenOn) {
     }
 }
 
+// What happens when a window of another desktop calls: leaving it is the
+// default and takes no line, so a file without the line stays as it was;
+// the other two choices are one line after the switch indicator's, before
+// the names. A value that is no choice is read as the default.
+TEST_F(SettingsFiles, TheChoiceForACallingWindowIsOneLineOnlyWhenNotTheDefault) {
+    const struct {
+        const char* name;
+        const char* lines;  // after the five example lines
+        std::int32_t windowCalls;
+        const char* written;  // what follows the five lines when saved again
+    } cases[] = {
+        {"no line: leave it", "", WINDOW_CALLS_LEAVE, ""},
+        {"bring it", "WindowCalls=1\r\n", WINDOW_CALLS_BRING, "WindowCalls=1\r\n"},
+        {"show its desktop", "WindowCalls=2\r\n", WINDOW_CALLS_SHOW_DESKTOP, "WindowCalls=2\r\n"},
+        {"leave it, written by hand", "WindowCalls=0\r\n", WINDOW_CALLS_LEAVE, ""},
+        {"no such choice", "WindowCalls=7\r\n", WINDOW_CALLS_LEAVE, ""},
+        {"a negative number", "WindowCalls=-1\r\n", WINDOW_CALLS_LEAVE, ""},
+        {"any letter case and a blank", "windowcalls 2\r\n", WINDOW_CALLS_SHOW_DESKTOP, "WindowCalls=2\r\n"},
+        {"among the other lines, in their order",
+         "DesktopName2=Mail\r\nWindowCalls=1\r\nSwitchIndicator=1\r\nMinimizeOnHide=0\r\n", WINDOW_CALLS_BRING,
+         "MinimizeOnHide=0\r\nSwitchIndicator=1\r\nWindowCalls=1\r\nDesktopName2=Mail\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings settings = Stale();
+        // Read over a record that held another choice.
+        settings.windowCalls = c.windowCalls == WINDOW_CALLS_BRING ? WINDOW_CALLS_SHOW_DESKTOP : WINDOW_CALLS_BRING;
+        dir.Write("moritelda.ini", EXAMPLE_FILE + c.lines);
+        ASSERT_EQ(LoadSettings(settings, Ini().c_str()), 1);
+        EXPECT_EQ(settings.windowCalls, c.windowCalls);
+        ASSERT_TRUE(SaveSettings(settings, Ini().c_str()));
+        EXPECT_EQ(dir.Read("moritelda.ini"), EXAMPLE_FILE + c.written);
+    }
+}
+
 // The further hotkeys: each its own line after the five, in a fixed order,
 // and only once it has a key.
 TEST_F(SettingsFiles, FurtherHotkeysAreLinesOfTheirOwnOnlyWhenTheyHaveAKey) {
