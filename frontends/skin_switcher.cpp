@@ -75,13 +75,18 @@ TOOLINFOA CellTool(HWND window, std::int32_t desktop, const std::string& text) {
     return tool;
 }
 
-// Each cell's tip tells its desktop's name as the settings hold it now.
+// Each cell's tip tells its desktop's name as the settings hold it now; the
+// cell of a desktop whose window calls says so, by the desktop's label.
 void TellCellNames(SkinSwitcher& switcher, HWND window) {
     const HWND tips = switcher.state.cellTips;
     if (tips == nullptr) return;
+    const UiContext& context = switcher.context;
+    const std::int32_t calling = context.calls.MarkedDesktops();
     for (std::int32_t desktop = 1; desktop <= NAMED_DESKTOPS; ++desktop) {
-        const std::string& name = NameOfDesktop(switcher.context.settings.settings, desktop);
-        TOOLINFOA tool = CellTool(window, desktop, name);
+        const std::string text = (calling & (1 << (desktop - 1))) != 0
+                                     ? FillDesktopText(context.Text(TEXT_CALLING), desktop, context.DesktopLabel(desktop))
+                                     : NameOfDesktop(context.settings.settings, desktop);
+        TOOLINFOA tool = CellTool(window, desktop, text);
         SendMessageA(tips, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
     }
 }
@@ -117,6 +122,25 @@ void MakeCellTips(SkinSwitcher& switcher, HWND window) {
 
 // --- window procedure handlers ---------------------------------------------
 
+// The cell of a desktop whose window calls has a frame of the mark's colour
+// inside its edge, two pixels of the picture wide, scaled as the picture is.
+void DrawCallMarks(const SkinSwitcher& switcher, HDC target) {
+    const std::int32_t calling = switcher.context.calls.MarkedDesktops();
+    if (calling == 0) return;
+    const GdiOwner<HBRUSH> brush(CreateSolidBrush(CALL_MARK_COLOUR));
+    if (brush.Get() == nullptr) return;
+    const int width = ScaledForDpi(2, SystemDpi());
+    for (std::int32_t desktop = 1; desktop <= NAMED_DESKTOPS; ++desktop) {
+        if ((calling & (1 << (desktop - 1))) == 0) continue;
+        const RectRecord cell = SkinCellRect(switcher.state.skinMarker, desktop, SystemDpi());
+        RECT frame = {cell.left, cell.top, cell.right, cell.bottom};
+        for (int ring = 0; ring < width; ++ring) {
+            FrameRect(target, &frame, brush.Get());
+            InflateRect(&frame, -1, -1);
+        }
+    }
+}
+
 // The skin was chosen before the creation: the star button's, or skin 1.
 LRESULT OnCreate(SkinSwitcher& switcher, HWND window) {
     SkinSwitcherState& state = switcher.state;
@@ -144,6 +168,7 @@ void OnPaint(SkinSwitcher& switcher, HWND window) {
         StretchBlt(target, 0, 0, SkinLengthAt(SKIN_WIDTH, SystemDpi()), SkinLengthAt(SKIN_HEIGHT, SystemDpi()),
                    source.Get(), 0, 0, SKIN_WIDTH, SKIN_HEIGHT, SRCCOPY);
     }
+    if (target != nullptr) DrawCallMarks(switcher, target);
     EndPaint(window, &paint);
 }
 
@@ -165,6 +190,8 @@ void OnLeftButtonDown(SkinSwitcher& switcher, HWND window, LPARAM lParam) {
         if (hit.desktop != switcher.context.desktop.currentDesktop) {
             switcher.context.switches.RequestDesktop(hit.desktop);
         }
+        // The desktop shown may have answered a call.
+        TellCellNames(switcher, window);
         InvalidateRect(window, nullptr, TRUE);
         break;
     case SkinArea::StarButton:
@@ -232,6 +259,7 @@ void OnWheel(SkinSwitcher& switcher, HWND window, std::int32_t delta) {
     if (notches == 0) return;
     const std::int32_t current = switcher.context.desktop.currentDesktop;
     switcher.context.switches.RequestDesktop(WheelTarget(current, notches));
+    TellCellNames(switcher, window);
     InvalidateRect(window, nullptr, TRUE);
 }
 

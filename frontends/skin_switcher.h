@@ -14,6 +14,10 @@
 
 namespace moritelda {
 
+// The colour of the frame that marks the cell of a desktop whose window
+// calls: an orange that no skin has.
+constexpr COLORREF CALL_MARK_COLOUR = RGB(255, 120, 0);
+
 // The switcher window's own record. At most one switcher window exists at a
 // time, so the record serves whichever of them is alive.
 struct SkinSwitcherState {

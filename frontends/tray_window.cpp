@@ -32,10 +32,18 @@ HICON DesktopIcon(const UiContext& context, std::int32_t desktop) {
 // The icon's tip: the program's name, and the name of the desktop shown when
 // it has one; cut on a whole character to the room of the first version of
 // the record.
+// While a window of another desktop calls, the tip names the first desktop
+// that calls.
 void SetTip(TrayWindow& tray, std::int32_t desktop) {
     const std::string& name = NameOfDesktop(tray.context.settings.settings, desktop);
-    const std::string tip =
+    std::string tip =
         name.empty() ? std::string(tray.context.windowName) : tray.context.TextWith(TEXT_TRAY_TIP_NAMED, name);
+    const std::int32_t calling = tray.context.calls.MarkedDesktops();
+    for (std::int32_t other = 1; other <= NAMED_DESKTOPS; ++other) {
+        if ((calling & (1 << (other - 1))) == 0) continue;
+        tip = FillDesktopText(tray.context.Text(TEXT_TRAY_TIP_CALLS), other, tip);
+        break;
+    }
     CopyTextCut(tip, tray.state.trayIconData.szTip, V1_TIP_ROOM, SystemLeadByte);
 }
 
@@ -92,14 +100,19 @@ void ShowCurrentDesktop(TrayWindow& tray) {
     ShowTrayDesktop(tray, tray.context.desktop.currentDesktop);
 }
 
-// A named desktop's item tells its name after its number.
+// A named desktop's item tells its name after its number; the item of a
+// desktop whose window calls says so.
 void NameDesktopItems(const TrayWindow& tray, HMENU menu) {
     const UINT commands[NAMED_DESKTOPS] = {CMD_TRAY_DESKTOP1, CMD_TRAY_DESKTOP2, CMD_TRAY_DESKTOP3, CMD_TRAY_DESKTOP4};
     const std::string format = tray.context.Text(TEXT_TRAY_DESKTOP_NAMED);
+    const std::int32_t calling = tray.context.calls.MarkedDesktops();
     for (int desktop = 1; desktop <= NAMED_DESKTOPS; ++desktop) {
         const std::string& name = NameOfDesktop(tray.context.settings.settings, desktop);
-        if (name.empty()) continue;
-        const std::string item = MenuItemText(FillDesktopText(format, desktop, name));
+        const bool calls = (calling & (1 << (desktop - 1))) != 0;
+        if (name.empty() && !calls) continue;
+        std::string text = name.empty() ? std::to_string(desktop) : FillDesktopText(format, desktop, name);
+        if (calls) text = FillDesktopText(tray.context.Text(TEXT_CALLING), desktop, text);
+        const std::string item = MenuItemText(text);
         ModifyMenuA(menu, commands[desktop - 1], MF_BYCOMMAND | MF_STRING, commands[desktop - 1], item.c_str());
     }
 }

@@ -218,6 +218,10 @@ void WindowList::OpenAtPointer() {
         } else {
             const TaskLook& look = taskLooks[lines[i].window];
             line.text = ListTitle(look.title, SystemLeadByte);
+            // A window that calls from a desktop not shown says so.
+            if (context.calls.DesktopOf(lines[i].window) != 0) {
+                line.text = FillDesktopText(context.Text(TEXT_CALLING), lines[i].desktop, line.text);
+            }
             line.icon = reinterpret_cast<HICON>(look.icon);
         }
         const UINT flags = MF_OWNERDRAW | (line.heading ? MF_DISABLED : 0);

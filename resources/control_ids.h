@@ -21,7 +21,7 @@ constexpr int TASK_PAGE_LAST_ID = ID_ROW_BOTTOM;
 // About page.
 constexpr int ID_QUIT = 208;
 
-// Display and startup page: 209 to 218.
+// Display and startup page: 209 to 219.
 constexpr int ID_TYPE_LIST = 209;
 constexpr int ID_DISPLAY_APPLY = 210;
 constexpr int ID_MINIMIZE_ON_HIDE = 211;
@@ -29,8 +29,11 @@ constexpr int ID_START_LIST = 212;
 constexpr int ID_TYPE_DESCRIPTION = 213;
 constexpr int ID_DESKTOP_NAME_1 = 214;  // the name boxes, to 217 for desktop 4
 constexpr int ID_SWITCH_INDICATOR = 218;
+// The list of what happens when a window of another desktop calls, in the
+// order of the settings' values.
+constexpr int ID_WINDOW_CALLS = 219;
 constexpr int DISPLAY_PAGE_FIRST_ID = ID_TYPE_LIST;
-constexpr int DISPLAY_PAGE_LAST_ID = ID_SWITCH_INDICATOR;
+constexpr int DISPLAY_PAGE_LAST_ID = ID_WINDOW_CALLS;
 
 // Hotkey page: 222 to 228 for the first three hotkeys and the apply, then
 // the further hotkeys' controls and their Windows-key boxes from 300 and

@@ -99,6 +99,12 @@
 #define TEXT_TRAY_TIP_NAMED         243  /* tray icon's tip while a named desktop is shown (%s: its name) */
 #define TEXT_DESKTOP_NAMES_LABEL    244  /* settings page: label of the desktops' names */
 #define TEXT_SWITCH_INDICATOR       245  /* check box: after each switch, show the desktop for a moment */
+#define TEXT_WINDOW_CALLS_LABEL     232  /* settings page: label of what happens when a window of another desktop calls */
+#define TEXT_WINDOW_CALLS_LEAVE     233  /* its choice: the window is left where it is, its desktop marked */
+#define TEXT_WINDOW_CALLS_BRING     234  /* its choice: the window joins the desktop shown */
+#define TEXT_WINDOW_CALLS_SHOW      235  /* its choice: the window's desktop is shown */
+#define TEXT_CALLING                236  /* a desktop's cell tip, tray menu item or a window list line that calls (%s: its text) */
+#define TEXT_TRAY_TIP_CALLS         237  /* tray icon's tip while a desktop calls (%s: the tip, %d: the desktop) */
 #define TEXT_GATHER_QUESTION        248  /* tray menu: the question before every window is brought here */
 
 /* The captions of the notices, and two notices of the program's own making;

@@ -74,6 +74,7 @@ DisplayApplyResult ApplyDisplaySettings(SettingsState& state, int typePosition, 
     settings.skinParam = 0;
     settings.minimizeOnHide = checks.minimizeOnHide;
     settings.switchIndicator = checks.switchIndicator;
+    settings.windowCalls = checks.windowCalls;
     for (int desktop = 0; desktop < NAMED_DESKTOPS; ++desktop) settings.desktopNames[desktop] = names[desktop];
     // The chosen switcher is in place, so the first run is over: a folder
     // that cannot be written must not keep the settings window open, and

@@ -65,6 +65,8 @@ using DesktopNames = std::array<std::string, NAMED_DESKTOPS>;
 struct DisplayChecks {
     bool minimizeOnHide = true;
     bool switchIndicator = false;
+    // What happens when a window of another desktop calls (WINDOW_CALLS_*).
+    std::int32_t windowCalls = WINDOW_CALLS_LEAVE;
 };
 
 // The apply with the lists' selected positions (-1 for none), the check

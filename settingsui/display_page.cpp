@@ -42,13 +42,24 @@ constexpr UINT START_ENTRIES[] = {TEXT_STARTUP_ALL_USERS, TEXT_STARTUP_THIS_USER
 const ControlRow DISPLAY_PAGE_CONTROLS[] = {
     {"STATIC", TEXT_DISPLAY_TYPE_LABEL, nullptr, WS_VISIBLE, 20, 30, 120, 20, 0},
     {"STATIC", TEXT_STARTUP_LABEL, nullptr, WS_VISIBLE, 20, 170, 170, 20, 0},
-    {"LISTBOX", 0, nullptr, WS_VISIBLE | WS_BORDER | WS_TABSTOP | LBS_NOTIFY, 150, 30, 250, 110, ID_TYPE_LIST},
-    {"STATIC", 0, "", WS_VISIBLE, 420, 30, 180, 130, ID_TYPE_DESCRIPTION},
+    // Five lines high in the taller Japanese font too.
+    {"LISTBOX", 0, nullptr, WS_VISIBLE | WS_BORDER | WS_TABSTOP | LBS_NOTIFY, 150, 30, 250, 98, ID_TYPE_LIST},
+    {"STATIC", 0, "", WS_VISIBLE, 420, 30, 180, 100, ID_TYPE_DESCRIPTION},
     {"BUTTON", TEXT_APPLY, nullptr, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 400, 294, 200, 30, ID_DISPLAY_APPLY},
     // Three lines high in the taller Japanese font too.
     {"LISTBOX", 0, nullptr, WS_VISIBLE | WS_BORDER | WS_TABSTOP, 200, 168, 300, 62, ID_START_LIST},
     {"STATIC", TEXT_DESKTOP_NAMES_LABEL, nullptr, WS_VISIBLE, 20, 241, 170, 20, 0},
 };
+// Between the display types and the start-up modes: what happens when a
+// window of another desktop calls. The drop-down list's height is that of
+// its open list.
+const ControlRow WINDOW_CALLS_CONTROLS[] = {
+    {"STATIC", TEXT_WINDOW_CALLS_LABEL, nullptr, WS_VISIBLE, 20, 139, 170, 20, 0},
+    {"COMBOBOX", 0, nullptr, WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 200, 136, 300, 100,
+     ID_WINDOW_CALLS},
+};
+// Position p stands for the choice WINDOW_CALLS_* of value p.
+constexpr UINT WINDOW_CALLS_ENTRIES[] = {TEXT_WINDOW_CALLS_LEAVE, TEXT_WINDOW_CALLS_BRING, TEXT_WINDOW_CALLS_SHOW};
 // After the names, in the order of Tab: two check boxes one above the
 // other, beside the apply button.
 const ControlRow CHECK_BOXES[] = {
@@ -57,6 +68,16 @@ const ControlRow CHECK_BOXES[] = {
     {"BUTTON", TEXT_SWITCH_INDICATOR, nullptr, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 20, 311, 370, 18,
      ID_SWITCH_INDICATOR},
 };
+
+void ShowWindowCalls(HWND list, std::int32_t choice) {
+    SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(choice), 0);
+}
+
+std::int32_t ChosenWindowCalls(HWND list) {
+    const LRESULT position = SendMessageA(list, CB_GETCURSEL, 0, 0);
+    return position == WINDOW_CALLS_BRING || position == WINDOW_CALLS_SHOW_DESKTOP ? static_cast<std::int32_t>(position)
+                                                                                   : WINDOW_CALLS_LEAVE;
+}
 
 void ShowCheck(HWND box, bool checked) { SendMessageA(box, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0); }
 bool Checked(HWND box) { return SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
@@ -124,6 +145,7 @@ void ShowChoicesInForce(SettingsWindow& ui) {
     SelectPosition(ui.state.startList, settings.startMode, 3);
     ShowCheck(ui.state.minimizeOnHide, settings.minimizeOnHide);
     ShowCheck(ui.state.switchIndicator, settings.switchIndicator);
+    ShowWindowCalls(ui.state.windowCalls, settings.windowCalls);
     ShowNames(ui);
 }
 
@@ -207,6 +229,7 @@ void OnApply(SettingsWindow& ui) {
     DisplayChecks checks;
     checks.minimizeOnHide = Checked(ui.state.minimizeOnHide);
     checks.switchIndicator = Checked(ui.state.switchIndicator);
+    checks.windowCalls = ChosenWindowCalls(ui.state.windowCalls);
     Win32DisplayEffects effects(ui.context);
     const DisplayApplyResult result = ApplyDisplaySettings(ui.context.settings, typePosition, startPosition, checks,
                                                            NamesOfTheBoxes(ui), effects);
@@ -229,6 +252,7 @@ void OnTypeListNotice(SettingsWindow& ui) {
 
 void BuildDisplayPage(SettingsWindow& ui, HWND container) {
     MakeControls(ui.context, container, DISPLAY_PAGE_CONTROLS);
+    MakeControls(ui.context, container, WINDOW_CALLS_CONTROLS);
     MakeNameBoxes(ui, container);
     MakeControls(ui.context, container, CHECK_BOXES);
     ui.state.typeList = GetDlgItem(container, ID_TYPE_LIST);
@@ -236,6 +260,10 @@ void BuildDisplayPage(SettingsWindow& ui, HWND container) {
     ui.state.startList = GetDlgItem(container, ID_START_LIST);
     ui.state.minimizeOnHide = GetDlgItem(container, ID_MINIMIZE_ON_HIDE);
     ui.state.switchIndicator = GetDlgItem(container, ID_SWITCH_INDICATOR);
+    ui.state.windowCalls = GetDlgItem(container, ID_WINDOW_CALLS);
+    for (UINT text : WINDOW_CALLS_ENTRIES) {
+        SendMessageA(ui.state.windowCalls, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ui.context.Text(text).c_str()));
+    }
 
     int position = 0;
     for (const DisplayEntry& entry : DISPLAY_ENTRIES) {
@@ -252,6 +280,7 @@ void BuildDisplayPage(SettingsWindow& ui, HWND container) {
     SelectPosition(ui.state.startList, settings.startMode, 3);
     ShowCheck(ui.state.minimizeOnHide, settings.minimizeOnHide);
     ShowCheck(ui.state.switchIndicator, settings.switchIndicator);
+    ShowWindowCalls(ui.state.windowCalls, settings.windowCalls);
     ShowNames(ui);
 }
 

@@ -72,6 +72,7 @@ struct SettingsWindowState {
     HWND startList = nullptr;
     HWND minimizeOnHide = nullptr;  // check box: minimize before hiding
     HWND switchIndicator = nullptr;  // check box: the switch indicator
+    HWND windowCalls = nullptr;      // drop-down list: what happens when a window of another desktop calls
     HWND desktopNames[NAMED_DESKTOPS] = {};  // the name box of desktop 1 to 4
 
     // Hotkey page: its container, in which its controls are found by

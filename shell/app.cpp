@@ -37,12 +37,15 @@ App::App(HINSTANCE moduleInstance)
       engine(windows, desktop, rules, links),
       switches(engine, desktop),
       taskbarCreatedMsg(RegisterWindowMessageA("TaskbarCreated")),
-      context{instance, programDir, windowName, taskbarCreatedMsg, desktop, settings, rules, links, switches, *this},
+      context{instance, programDir, windowName, taskbarCreatedMsg, desktop, settings, rules, links, switches, *this,
+              calls},
       skinSwitcher(context),
       trayWindow(context),
       windowList(context),
       settingsWindow(context),
-      switchIndicator(context) {}
+      switchIndicator(context) {
+    switches.FollowCalls(&calls, [](WindowHandle window) { return IsWindow(reinterpret_cast<HWND>(window)) != FALSE; });
+}
 
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
@@ -148,6 +151,7 @@ int RunMoritelda(HINSTANCE instance) {
     app->links.switcherWindow = reinterpret_cast<WindowHandle>(switcher);
 
     CreateChangeRequestWindow(*app);
+    WatchCalls(*app);
     app->switchIndicator.Follow(app->desktop.currentDesktop);
 
     if (switcher != nullptr) {

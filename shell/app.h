@@ -9,6 +9,8 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "desktop/desktop_state.h"
 #include "desktop/engine.h"
@@ -57,6 +59,14 @@ public:
     // The windows this run has hidden, so that a run that is killed leaves
     // none hidden for good.
     JournalFile journal;
+    // The windows that call from a desktop not shown, and the calls heard
+    // while an operation ran, taken once it is over.
+    CallMarks calls;
+    std::vector<std::pair<CallKind, WindowHandle>> callsWaiting;
+    // The shell's registered message of its hook ("SHELLHOOK"); 0 where the
+    // system has none.
+    UINT shellHookMessage = 0;
+
     // The shutdown steps ran (at the quit, or when the session ended).
     bool runEnded = false;
 
@@ -92,5 +102,21 @@ void RecreateSwitcherInNewTaskbar(App& app);
 
 // The hidden window that receives the change message and owns the hotkeys.
 void CreateChangeRequestWindow(App& app);
+
+// Starts listening to the system's reports of windows that show themselves,
+// activate themselves or flash (on the change-request window), where the
+// system has them.
+void WatchCalls(App& app);
+// A report of the system on a window: a call marks its desktop and, as the
+// settings choose, brings the window or shows its desktop. Kept for later
+// while an operation runs.
+void HearCall(App& app, CallKind kind, WindowHandle window);
+// The calls kept while an operation ran.
+void HearWaitingCalls(App& app);
+// A marked window is gone: its mark goes.
+void ForgetGoneCalls(App& app);
+// The messages of the watch on the change-request window: true when the
+// message was one of them, and was handled.
+bool HearCallMessage(App& app, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace moritelda

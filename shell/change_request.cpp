@@ -174,6 +174,7 @@ LRESULT CALLBACK ChangeRequestProc(HWND window, UINT message, WPARAM wParam, LPA
     if (message == moveMessage && message != 0) return OnMove(*app, wParam, lParam);
     if (message == queryMessage && message != 0) return OnQuery(*app, wParam);
     if (message == gatherMessage && message != 0) return OnGather(*app);
+    if (HearCallMessage(*app, message, wParam, lParam)) return 0;
     if (message == app->taskbarCreatedMsg && message != 0) {
         RecreateSwitcherInNewTaskbar(*app);
         return DefWindowProcA(window, message, wParam, lParam);

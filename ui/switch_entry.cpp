@@ -29,38 +29,51 @@ std::vector<HotkeyAction> SwitchEntry::TakeHeld() {
     return taken;
 }
 
+void SwitchEntry::RefreshCalls() {
+    if (calls_ != nullptr && exists_) calls_->Refresh(state_, exists_);
+}
+
 bool SwitchEntry::Request(Direction direction) {
     if (!Accepting()) return false;
     engine_.SwitchDesktop(TargetDesktop(state_.currentDesktop, direction));
+    RefreshCalls();
     return true;
 }
 
 bool SwitchEntry::RequestDesktop(std::int32_t desktop) {
     if (!Accepting() || desktop < 1 || desktop > 4) return false;
     engine_.SwitchDesktop(desktop);
+    RefreshCalls();
     return true;
 }
 
 bool SwitchEntry::RequestMove(WindowHandle window, std::int32_t target, bool follow) {
     if (!Accepting()) return false;
-    return engine_.MoveTask(window, target, follow);
+    const bool moved = engine_.MoveTask(window, target, follow);
+    RefreshCalls();
+    return moved;
 }
 
 bool SwitchEntry::RequestTask(WindowHandle window, std::int32_t desktop) {
     if (!Accepting() || desktop < 1 || desktop > 4) return false;
     const bool there = (engine_.TaskDesktopMask(window) & (1 << (desktop - 1))) != 0;
     engine_.SwitchDesktop(desktop, there ? window : NO_WINDOW);
+    RefreshCalls();
     return true;
 }
 
 bool SwitchEntry::RequestBring(WindowHandle window, std::int32_t from) {
     if (!Accepting() || window == NO_WINDOW) return false;
-    return engine_.BringTask(window, from);
+    const bool brought = engine_.BringTask(window, from);
+    RefreshCalls();
+    return brought;
 }
 
 std::optional<std::int32_t> SwitchEntry::RequestGather() {
     if (!Accepting()) return std::nullopt;
-    return engine_.GatherTasks();
+    const std::int32_t brought = engine_.GatherTasks();
+    RefreshCalls();
+    return brought;
 }
 
 bool SwitchEntry::ApplyTaskRows(const std::vector<TaskRow>& rows) {
@@ -68,6 +81,7 @@ bool SwitchEntry::ApplyTaskRows(const std::vector<TaskRow>& rows) {
     ReflectTaskRows(state_, rows);
     state_.snapshots[state_.currentDesktop].count = 0;
     engine_.HideAllAndApply();
+    RefreshCalls();
     return true;
 }
 
@@ -75,6 +89,7 @@ bool SwitchEntry::RefreshTasks() {
     if (!Accepting()) return false;
     engine_.MergeTaskbarTasks();
     engine_.PruneTasks();
+    RefreshCalls();
     return true;
 }
 

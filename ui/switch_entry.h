@@ -12,9 +12,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include "desktop/calls.h"
 #include "desktop/desktop_state.h"
 #include "desktop/engine.h"
 #include "desktop/task_rows.h"
@@ -75,6 +78,14 @@ public:
     // The requests held so far, in the order they came; none are left held.
     std::vector<HotkeyAction> TakeHeld();
 
+    // The marks of windows that call from a desktop not shown, brought up to
+    // date after every request that ran: a desktop shown or a window brought
+    // answers its call. exists tells a window that is still there.
+    void FollowCalls(CallMarks* marks, std::function<bool(WindowHandle)> exists) {
+        calls_ = marks;
+        exists_ = std::move(exists);
+    }
+
     // The program is ending: from now on every request is dropped.
     void BeginEnding() { ending_ = true; }
     // True when a request arriving now would be carried out.
@@ -86,6 +97,11 @@ private:
     bool ending_ = false;
     int burstDepth_ = 0;
     std::vector<HotkeyAction> held_;
+
+    // After a request that ran: the marks that no longer call go.
+    void RefreshCalls();
+    CallMarks* calls_ = nullptr;
+    std::function<bool(WindowHandle)> exists_;
 };
 
 }  // namespace moritelda

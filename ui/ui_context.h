@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "desktop/calls.h"
 #include "desktop/desktop_state.h"
 #include "desktop/engine.h"
 #include "storage/rules.h"
@@ -67,6 +68,9 @@ struct UiContext {
     ShellLinks& links;  // switcherWindow and osKind, shared with the engine
     SwitchEntry& switches;
     UiActions& actions;
+    // The windows that call from a desktop not shown, which the switchers
+    // and the window list mark.
+    const CallMarks& calls;
 
     // A text of the string table in the language of the run.
     std::string Text(UINT id) const;

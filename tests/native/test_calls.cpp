@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "ui/switch_entry.h"
 
 namespace moritelda {
 namespace {
@@ -188,6 +189,19 @@ TEST_F(CallTest, AMarkFollowsItsWindowToAnotherDesktopAndTheSettingsWindowKeepsI
     // Put on this desktop too: it calls no more.
     record.show[1] = SHOW_NOACTIVATE;
     EXPECT_TRUE(Refresh());
+    EXPECT_EQ(marks.MarkedDesktops(), 0);
+}
+
+// Every request that ran brings the marks up to date: the one that shows
+// the calling desktop answers the call.
+TEST_F(CallTest, TheRequestThatShowsTheCallingDesktopAnswersItsCall) {
+    SwitchEntry entry{engine, state};
+    entry.FollowCalls(&marks, [this](WindowHandle window) { return fake.IsWindow(window); });
+    fake.ShowWindow(mail, SHOW_SHOW);
+    ASSERT_EQ(Hear(mail, CallKind::Show).step, CallStep::Mark);
+    EXPECT_TRUE(entry.RequestDesktop(3));
+    EXPECT_EQ(marks.MarkedDesktops(), 0b0010);
+    EXPECT_TRUE(entry.RequestDesktop(2));
     EXPECT_EQ(marks.MarkedDesktops(), 0);
 }
 

@@ -33,14 +33,6 @@ std::wstring Wide(const std::string& utf8) {
     return wide;
 }
 
-std::string Utf8(const std::wstring& wide) {
-    std::string text(wide.size() * 4 + 1, '\0');
-    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &text[0],
-                                           static_cast<int>(text.size()), nullptr, nullptr);
-    text.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
-    return text;
-}
-
 // What the user gives and reads in one language; texts as UTF-8.
 struct Language {
     const char* name;
@@ -142,67 +134,14 @@ private:
 
 // --- reading tips -------------------------------------------------------------
 
-struct Tool {
-    HWND window = nullptr;
-    UINT_PTR id = 0;
-    RECT rect = {};
-    std::string text;  // UTF-8
-};
-
-// Every tool of a tip window of another process with the text it shows.
-std::vector<Tool> ToolsOf(HWND tips) {
-    // A tip's text may be as long as an info tip.
-    constexpr SIZE_T TEXT_CHARS = 1024;
-    std::vector<Tool> tools;
-    RemoteMemory memory(tips, sizeof(TTTOOLINFOW) + TEXT_CHARS * sizeof(WCHAR));
-    const int count = static_cast<int>(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0));
-    for (int index = 0; index < count; ++index) {
-        TTTOOLINFOW info = {};
-        info.cbSize = sizeof info;
-        if (!memory.Write(0, &info, sizeof info) ||
-            !SendMessageW(tips, TTM_ENUMTOOLSW, index, reinterpret_cast<LPARAM>(memory.At(0))) ||
-            !memory.Read(0, &info, sizeof info)) {
-            continue;
-        }
-        std::vector<WCHAR> text(TEXT_CHARS, L'\0');
-        info.lpszText = reinterpret_cast<LPWSTR>(memory.At(sizeof info));
-        memory.Write(0, &info, sizeof info);
-        memory.Write(sizeof info, text.data(), text.size() * sizeof(WCHAR));
-        SendMessageW(tips, TTM_GETTEXTW, TEXT_CHARS, reinterpret_cast<LPARAM>(memory.At(0)));
-        memory.Read(sizeof info, text.data(), (text.size() - 1) * sizeof(WCHAR));
-        tools.push_back(Tool{info.hwnd, info.uId, info.rect, Utf8(text.data())});
-    }
-    return tools;
-}
-
-// The tools of every tip window of a process.
-std::vector<Tool> ToolsOfProcess(DWORD processId) {
-    std::vector<Tool> all;
-    for (HWND tips : WindowsOfProcess(processId, TOOLTIPS_CLASSA)) {
-        for (const Tool& tool : ToolsOf(tips)) all.push_back(tool);
-    }
-    return all;
-}
-
 // The texts of the switcher's cell tips, by desktop; "(none)" for a cell
 // without a tool.
 std::vector<std::string> CellTips(DWORD processId, HWND switcher) {
     std::vector<std::string> texts(4, "(none)");
-    for (const Tool& tool : ToolsOfProcess(processId)) {
+    for (const TipTool& tool : TipToolsOfProcess(processId)) {
         if (tool.window == switcher && tool.id >= 1 && tool.id <= 4) texts[tool.id - 1] = tool.text;
     }
     return texts;
-}
-
-// The tip of moritelda's notification icon as the shell keeps it: the text
-// of a tool of the shell's tip windows that starts with the program's name.
-std::string TrayTip() {
-    DWORD shell = 0;
-    GetWindowThreadProcessId(FindWindowA("Shell_TrayWnd", ""), &shell);
-    for (const Tool& tool : ToolsOfProcess(shell)) {
-        if (tool.text.rfind("moritelda", 0) == 0) return tool.text;
-    }
-    return "(no tip)";
 }
 
 // A tip window of the process shown now, or null.

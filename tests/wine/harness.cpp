@@ -684,4 +684,66 @@ std::vector<HWND> ShownMenus() {
     return menus;
 }
 
+
+// --- reading tips -------------------------------------------------------------
+
+namespace {
+
+std::string TipText(const WCHAR* wide) {
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (length <= 1) return std::string();
+    std::string text(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide, -1, &text[0], length, nullptr, nullptr);
+    text.resize(static_cast<std::size_t>(length - 1));
+    return text;
+}
+
+// Every tool of a tip window of another process with the text it shows.
+std::vector<TipTool> ToolsOf(HWND tips) {
+    // A tip's text may be as long as an info tip.
+    constexpr SIZE_T TEXT_CHARS = 1024;
+    std::vector<TipTool> tools;
+    RemoteMemory memory(tips, sizeof(TTTOOLINFOW) + TEXT_CHARS * sizeof(WCHAR));
+    const int count = static_cast<int>(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0));
+    for (int index = 0; index < count; ++index) {
+        TTTOOLINFOW info = {};
+        info.cbSize = sizeof info;
+        if (!memory.Write(0, &info, sizeof info) ||
+            !SendMessageW(tips, TTM_ENUMTOOLSW, index, reinterpret_cast<LPARAM>(memory.At(0))) ||
+            !memory.Read(0, &info, sizeof info)) {
+            continue;
+        }
+        std::vector<WCHAR> text(TEXT_CHARS, L'\0');
+        info.lpszText = reinterpret_cast<LPWSTR>(memory.At(sizeof info));
+        memory.Write(0, &info, sizeof info);
+        memory.Write(sizeof info, text.data(), text.size() * sizeof(WCHAR));
+        SendMessageW(tips, TTM_GETTEXTW, TEXT_CHARS, reinterpret_cast<LPARAM>(memory.At(0)));
+        memory.Read(sizeof info, text.data(), (text.size() - 1) * sizeof(WCHAR));
+        tools.push_back(TipTool{info.hwnd, info.uId, info.rect, TipText(text.data())});
+    }
+    return tools;
+}
+
+}  // namespace
+
+// The tools of every tip window of a process.
+std::vector<TipTool> TipToolsOfProcess(DWORD processId) {
+    std::vector<TipTool> all;
+    for (HWND tips : WindowsOfProcess(processId, TOOLTIPS_CLASSA)) {
+        for (const TipTool& tool : ToolsOf(tips)) all.push_back(tool);
+    }
+    return all;
+}
+
+// The tip of moritelda's notification icon as the shell keeps it: the text
+// of a tool of the shell's tip windows that starts with the program's name.
+std::string TrayTip() {
+    DWORD shell = 0;
+    GetWindowThreadProcessId(FindWindowA("Shell_TrayWnd", ""), &shell);
+    for (const TipTool& tool : TipToolsOfProcess(shell)) {
+        if (tool.text.rfind("moritelda", 0) == 0) return tool.text;
+    }
+    return "(no tip)";
+}
+
 }  // namespace harness

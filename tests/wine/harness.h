@@ -277,6 +277,21 @@ bool ClickTab(HWND settings, int index);
 // The popup menus shown now; closed ones may stay as hidden windows.
 std::vector<HWND> ShownMenus();
 
+// A tool of a tip window of another process: the window and identifier it
+// stands for, its area, and the text it shows (UTF-8).
+struct TipTool {
+    HWND window = nullptr;
+    UINT_PTR id = 0;
+    RECT rect = {};
+    std::string text;
+};
+// The tools of every tip window of a process.
+std::vector<TipTool> TipToolsOfProcess(DWORD processId);
+// The tip of moritelda's notification icon as the shell keeps it: the text
+// of a tool of the shell's tip windows that starts with the program's name;
+// "(no tip)" when there is none.
+std::string TrayTip();
+
 // A control anywhere under root, by identifier and, optionally, class; a
 // window given as except is passed over.
 HWND FindControl(HWND root, int id, const char* className = nullptr, HWND except = nullptr);

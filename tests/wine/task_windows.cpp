@@ -49,6 +49,12 @@
 // "MoriteldaTaskHangWhenShown" makes it sleep for wParam milliseconds the next
 // time one of its windows is shown, inside WM_SHOWWINDOW: a program that
 // answers until it is asked to come back.
+//
+// "MoriteldaTaskCall" posted to a window makes its own thread call the user
+// with it, as a chat program does: wParam 1 shows it (SW_SHOW) and makes it
+// the foreground window, 2 flashes its caption and taskbar button
+// (FlashWindowEx) without showing it, 3 shows and hides it lParam times in
+// a row, as a progress toast does.
 #include <windows.h>
 
 #include <cstdint>
@@ -79,6 +85,29 @@ LRESULT CALLBACK TaskWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     static const UINT armMessage = RegisterWindowMessageA("MoriteldaTaskHangIn");
     if (message == hangMessage) {
         Sleep(static_cast<DWORD>(wParam));
+        return 0;
+    }
+    static const UINT callMessage = RegisterWindowMessageA("MoriteldaTaskCall");
+    if (message == callMessage) {
+        if (wParam == 1) {
+            ShowWindow(window, SW_SHOW);
+            SetForegroundWindow(window);
+        } else if (wParam == 2) {
+            FLASHWINFO flash = {};
+            flash.cbSize = sizeof flash;
+            flash.hwnd = window;
+            flash.dwFlags = FLASHW_ALL;
+            flash.uCount = 3;
+            FlashWindowEx(&flash);
+        } else if (wParam == 3) {
+            for (LPARAM i = 0; i < lParam; ++i) {
+                ShowWindow(window, SW_SHOWNOACTIVATE);
+                Sleep(20);
+                ShowWindow(window, SW_HIDE);
+                Sleep(20);
+            }
+            ShowWindow(window, SW_SHOWNOACTIVATE);
+        }
         return 0;
     }
     static const UINT showsMessage = RegisterWindowMessageA("MoriteldaTaskShows");

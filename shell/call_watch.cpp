@@ -1,0 +1,199 @@
+// Listening for windows that call from a desktop not shown. The system
+// reports them in two ways, each looked up at run time where an old Windows
+// lacks it: window events taken out of context (no code of ours goes into
+// other programs; the reports are queued to this thread), for a window
+// shown or activated, and the shell's hook message, for a taskbar button
+// that flashes. A system that has the calls but reports nothing through
+// them (Wine 8 takes both and delivers neither) is covered by a look, a few
+// times a second, at the tasks hidden on the desktop shown: one of them on
+// the screen has shown itself. Which report is a call, and what it leads
+// to, is decided by the engine's CallMarks.
+#include <utility>
+#include <vector>
+
+#include "platform/trace.h"
+#include "shell/app.h"
+
+namespace moritelda {
+
+namespace {
+
+// Posted to the change-request window: wParam the CallKind, lParam the window.
+constexpr UINT WM_CALL_HEARD = WM_APP + 120;
+// A marked window was destroyed.
+constexpr UINT WM_CALL_GONE = WM_APP + 121;
+// While an operation runs, the calls heard wait this long at a time.
+constexpr UINT_PTR CALL_WAIT_TIMER = 77;
+constexpr UINT CALL_WAIT_MS = 100;
+// How often the tasks hidden here are looked at. Each look asks the system
+// only for their visible bits: no message goes to their programs.
+constexpr UINT_PTR CALL_LOOK_TIMER = 78;
+constexpr UINT CALL_LOOK_MS = 250;
+
+// The shell's hook codes of a window activated and of a button that flashes.
+constexpr WPARAM SHELL_WINDOW_ACTIVATED = 4;
+constexpr WPARAM SHELL_RUDE_APP_ACTIVATED = 0x8004;
+constexpr WPARAM SHELL_FLASH = 0x8006;
+
+// The window events of the system, with the calls that take them; declared
+// here since a Windows without them has no header of them either.
+constexpr DWORD EVENT_FOREGROUND = 0x0003;
+constexpr DWORD EVENT_DESTROY = 0x8001;
+constexpr DWORD EVENT_SHOW = 0x8002;
+constexpr DWORD OUT_OF_CONTEXT = 0x0000;
+constexpr DWORD SKIP_OWN_PROCESS = 0x0002;
+constexpr LONG OBJECT_WINDOW = 0;
+constexpr LONG CHILD_SELF = 0;
+using EventHook = HANDLE;
+using EventProc = void(CALLBACK*)(EventHook, DWORD, HWND, LONG, LONG, DWORD, DWORD);
+using SetEventHookFunction = EventHook(WINAPI*)(DWORD, DWORD, HMODULE, EventProc, DWORD, DWORD, DWORD);
+using RegisterShellHookFunction = BOOL(WINAPI*)(HWND);
+
+// The event procedure gets no value of ours: the window its reports go to,
+// and the marks, to pass over the destruction of unmarked windows.
+HWND callReceiver = nullptr;
+const CallMarks* watchedMarks = nullptr;
+
+// Runs in this thread, from its message loop, for a report queued by the
+// system: it only posts, so that the call is heard where every request is.
+void CALLBACK OnWindowEvent(EventHook, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD) {
+    if (object != OBJECT_WINDOW || child != CHILD_SELF || window == nullptr || callReceiver == nullptr) return;
+    const auto handle = reinterpret_cast<WindowHandle>(window);
+    if (event == EVENT_DESTROY) {
+        if (watchedMarks != nullptr && watchedMarks->DesktopOf(handle) != 0) {
+            PostMessageA(callReceiver, WM_CALL_GONE, 0, 0);
+        }
+        return;
+    }
+    // Only a top-level window can be a task.
+    if (GetAncestor(window, GA_PARENT) != GetDesktopWindow()) return;
+    const CallKind kind = event == EVENT_FOREGROUND ? CallKind::Activate : CallKind::Show;
+    PostMessageA(callReceiver, WM_CALL_HEARD, static_cast<WPARAM>(kind), reinterpret_cast<LPARAM>(window));
+}
+
+template <typename Function>
+Function UserFunction(const char* name) {
+    const HMODULE user = GetModuleHandleA("user32.dll");
+    return user == nullptr ? nullptr : reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(user, name)));
+}
+
+bool HearShellHook(App& app, WPARAM code, LPARAM window);
+
+// A task hidden on the desktop shown that is on the screen has shown itself
+// (or is still on the way to the state asked of it, which the engine's
+// decision tells apart); the foreground one has activated itself.
+void LookForCalls(App& app) {
+    if (!app.switches.Accepting()) return;
+    const std::int32_t current = app.desktop.currentDesktop;
+    if (current < 1 || current >= DESKTOP_SLOTS) return;
+    const auto foreground = reinterpret_cast<WindowHandle>(GetForegroundWindow());
+    std::vector<std::pair<CallKind, WindowHandle>> seen;
+    for (std::int32_t i = 0; i < app.desktop.taskCount; ++i) {
+        const TaskRecord& record = *app.desktop.tasks[i];
+        if (record.show[current] != SHOW_HIDE || !IsWindowVisible(reinterpret_cast<HWND>(record.hwnd))) continue;
+        seen.emplace_back(record.hwnd == foreground ? CallKind::Activate : CallKind::Show, record.hwnd);
+    }
+    // Heard after the look: a call may change the table.
+    for (const auto& call : seen) HearCall(app, call.first, call.second);
+}
+
+}  // namespace
+
+void WatchCalls(App& app) {
+    callReceiver = app.changeRequestWindow;
+    watchedMarks = &app.calls;
+    const auto setHook = UserFunction<SetEventHookFunction>("SetWinEventHook");
+    if (setHook != nullptr) {
+        const DWORD flags = OUT_OF_CONTEXT | SKIP_OWN_PROCESS;
+        if (setHook(EVENT_FOREGROUND, EVENT_FOREGROUND, nullptr, OnWindowEvent, 0, 0, flags) == nullptr) {
+            TraceFailure("SetWinEventHook", "foreground");
+        }
+        if (setHook(EVENT_DESTROY, EVENT_SHOW, nullptr, OnWindowEvent, 0, 0, flags) == nullptr) {
+            TraceFailure("SetWinEventHook", "show");
+        }
+    }
+    SetTimer(app.changeRequestWindow, CALL_LOOK_TIMER, CALL_LOOK_MS, nullptr);
+    const auto registerShellHook = UserFunction<RegisterShellHookFunction>("RegisterShellHookWindow");
+    if (registerShellHook != nullptr && app.changeRequestWindow != nullptr) {
+        app.shellHookMessage = RegisterWindowMessageA("SHELLHOOK");
+        if (!registerShellHook(app.changeRequestWindow)) TraceFailure("RegisterShellHookWindow");
+    }
+}
+
+namespace {
+
+bool HearShellHook(App& app, WPARAM code, LPARAM window) {
+    const auto handle = static_cast<WindowHandle>(window);
+    switch (code) {
+    case SHELL_FLASH: HearCall(app, CallKind::Flash, handle); return true;
+    case SHELL_WINDOW_ACTIVATED:
+    case SHELL_RUDE_APP_ACTIVATED: HearCall(app, CallKind::Activate, handle); return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+bool HearCallMessage(App& app, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == app.shellHookMessage && message != 0) {
+        HearShellHook(app, wParam, lParam);
+        return true;
+    }
+    switch (message) {
+    case WM_CALL_HEARD:
+        HearCall(app, static_cast<CallKind>(wParam), static_cast<WindowHandle>(lParam));
+        return true;
+    case WM_CALL_GONE: ForgetGoneCalls(app); return true;
+    case WM_TIMER:
+        if (wParam == CALL_LOOK_TIMER) {
+            LookForCalls(app);
+            return true;
+        }
+        if (wParam != CALL_WAIT_TIMER) return false;
+        HearWaitingCalls(app);
+        return true;
+    default: return false;
+    }
+}
+
+void HearCall(App& app, CallKind kind, WindowHandle window) {
+    // A report that comes while an operation runs (inside its message box,
+    // or its peek for queued requests) is heard once it is over: the table
+    // is then whole, and the engine's own shows are behind it.
+    if (!app.switches.Accepting()) {
+        app.callsWaiting.emplace_back(kind, window);
+        SetTimer(app.changeRequestWindow, CALL_WAIT_TIMER, CALL_WAIT_MS, nullptr);
+        return;
+    }
+    const HWND handle = reinterpret_cast<HWND>(window);
+    CallFacts facts;
+    facts.kind = kind;
+    facts.visible = IsWindowVisible(handle) != FALSE;
+    facts.engineAsked = app.engine.Unsettled().count(window) != 0;
+    const auto action = static_cast<CallAction>(app.settings.settings.windowCalls);
+    // While the settings window shows the task table, no desktop changes.
+    const CallMarks::Outcome outcome =
+        app.calls.Hear(app.desktop, window, facts, app.windows.Microseconds(), action, app.desktop.settingsShown == 0);
+    if (outcome.step == CallStep::None) return;
+    if (outcome.step == CallStep::MarkAndAct) {
+        if (action == CallAction::Bring) app.switches.RequestBring(window, outcome.desktop);
+        else app.switches.RequestTask(window, outcome.desktop);
+    }
+    app.TellSwitcherTheDesktop();
+}
+
+void HearWaitingCalls(App& app) {
+    if (!app.switches.Accepting()) return;
+    KillTimer(app.changeRequestWindow, CALL_WAIT_TIMER);
+    std::vector<std::pair<CallKind, WindowHandle>> waiting;
+    waiting.swap(app.callsWaiting);
+    for (const auto& call : waiting) HearCall(app, call.first, call.second);
+}
+
+void ForgetGoneCalls(App& app) {
+    const bool changed =
+        app.calls.Refresh(app.desktop, [](WindowHandle window) { return IsWindow(reinterpret_cast<HWND>(window)) != FALSE; });
+    if (changed) app.TellSwitcherTheDesktop();
+}
+
+}  // namespace moritelda
