@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Crops a screenshot of the whole screen to what it is about.
 
-    crop_picture.py SOURCE TARGET window X Y MARGIN
+    crop_picture.py SOURCE TARGET window X Y MARGIN [X2 Y2]...
         the window around the point (X, Y): from there the picture is walked
         left, right, up and down as far as the window reaches, that is until
         the desktop's colour (the commonest colour of the screen) or the edge
-        of the screen; then MARGIN pixels of what lies around it, as far as
+        of the screen; with the windows around further points (a tip beside
+        its window); then MARGIN pixels of what lies around them, as far as
         the screen goes
     crop_picture.py SOURCE TARGET corner WIDTH HEIGHT
         the bottom right corner of the screen: the end of the taskbar, where
@@ -56,6 +57,13 @@ def main(argv):
         box = window_box(width, height, pixels, x, y)
         if box is None:
             sys.exit(f"{source}: no window at ({x}, {y}), only the desktop")
+        further = argv[7:]
+        for at in range(0, len(further) - 1, 2):
+            px, py = int(further[at]) % width, int(further[at + 1]) % height
+            more = window_box(width, height, pixels, px, py)
+            if more is None:
+                sys.exit(f"{source}: no window at ({px}, {py}), only the desktop")
+            box = (min(box[0], more[0]), min(box[1], more[1]), max(box[2], more[2]), max(box[3], more[3]))
         left, top = max(box[0] - margin, 0), max(box[1] - margin, 0)
         right, bottom = min(box[2] + margin, width - 1), min(box[3] + margin, height - 1)
     else:

@@ -44,7 +44,7 @@ PICTURES=(
     "settings-about       -                          window 10 10 0"
     "window-list          window-list-ja             window -40 -60 16"
     "switch-indicator     -                          window 640 390 16"
-    "calling-cell         -                          window 10 10 50"
+    "calling-cell         -                          window 10 10 16 100 57"
 )
 for entry in "${PICTURES[@]}"; do
     read -r name shot how <<<"$entry"

@@ -154,7 +154,10 @@ public:
         log.push_back("save " + std::to_string(settings.displayType) + "," + std::to_string(settings.skinParam) +
                       " start " + std::to_string(settings.startMode) +
                       (settings.minimizeOnHide ? "" : " without minimizing") +
-                      (settings.switchIndicator ? " with the indicator" : "") + NamesOf(settings));
+                      (settings.switchIndicator ? " with the indicator" : "") +
+                      (settings.windowCalls != WINDOW_CALLS_LEAVE ? " calls " + std::to_string(settings.windowCalls)
+                                                                  : "") +
+                      NamesOf(settings));
         return saveWorks;
     }
 
@@ -234,7 +237,7 @@ TEST(DisplayApply, ASwitcherThatCannotBeMadeBringsBackThePreviousTypeAndNothingE
     EXPECT_EQ(1, first.firstRun);
 }
 
-TEST(DisplayApply, TheCheckBoxesAreSavedWithTheRestButNotAfterAFallback) {
+TEST(DisplayApply, TheCheckBoxesAndTheCallChoiceAreSavedWithTheRestButNotAfterAFallback) {
     SettingsState state = StateWith(2, 0, 3);
     RecordedEffects effects;
     ApplyDisplaySettings(state, 1, 2, DisplayChecks{false, false}, NO_NAMES, effects);
@@ -246,11 +249,17 @@ TEST(DisplayApply, TheCheckBoxesAreSavedWithTheRestButNotAfterAFallback) {
     EXPECT_TRUE(state.settings.switchIndicator);
     EXPECT_EQ((std::vector<std::string>{"save 2,0 start 3 with the indicator"}), indicator.log);
 
+    RecordedEffects calls;
+    ApplyDisplaySettings(state, 1, 2, DisplayChecks{true, true, WINDOW_CALLS_SHOW_DESKTOP}, NO_NAMES, calls);
+    EXPECT_EQ(state.settings.windowCalls, WINDOW_CALLS_SHOW_DESKTOP);
+    EXPECT_EQ((std::vector<std::string>{"save 2,0 start 3 with the indicator calls 2"}), calls.log);
+
     RecordedEffects failing;
     failing.failingType = 1;
     ApplyDisplaySettings(state, 0, 2, DisplayChecks{false, false}, NO_NAMES, failing);
     EXPECT_TRUE(state.settings.minimizeOnHide);
     EXPECT_TRUE(state.settings.switchIndicator);
+    EXPECT_EQ(state.settings.windowCalls, WINDOW_CALLS_SHOW_DESKTOP);
 }
 
 TEST(DisplayApply, TheNamesAreSavedWithTheRestButNotAfterAFallback) {
