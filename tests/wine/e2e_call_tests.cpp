@@ -258,8 +258,9 @@ TEST(WindowCalls, BroughtToTheDesktopShownTheWindowJoinsItActive) {
 }
 
 // In English, with the tray icon and the window left where it is: the
-// icon's tip names the calling desktop until that desktop is shown.
-TEST(WindowCalls, TheTrayIconsTipNamesTheCallingDesktop) {
+// icon's tip names the calling desktop, its menu marks the desktop's item
+// and the window list the window's line, until that desktop is shown.
+TEST(WindowCalls, TheTrayIconAndTheWindowListTellTheCall) {
     CalledMoritelda app(std::string(TRAY) + "DesktopName1=Home\r\n", "en_US.UTF-8");
     ASSERT_TRUE(app.Ready());
     ASSERT_NE(nullptr, WaitForWindow(app.Id(), "DumyWnd", "Dummy!!", WAIT_MS, false));
@@ -273,6 +274,22 @@ TEST(WindowCalls, TheTrayIconsTipNamesTheCallingDesktop) {
     EXPECT_TRUE(WaitUntil([] { return TrayTip() == "moritelda - Home (desktop 2 calls)"; }, 5000)) << TrayTip();
     EXPECT_EQ(0b0010, app.DesktopsOf(tasks.Chat()));
     EXPECT_EQ(1, app.Current());
+
+    // The icon's menu marks desktop 2's item, the window list Chat's line.
+    const COLORREF text = GetSysColor(COLOR_MENUTEXT), background = GetSysColor(COLOR_MENU);
+    const HWND menu = OpenTrayMenu();
+    ASSERT_NE(nullptr, menu);
+    EXPECT_TRUE(ShowsText(menu, "2 (calling)", text, background));
+    EXPECT_TRUE(ShowsText(menu, "1: Home", text, background));
+    EXPECT_FALSE(ShowsText(menu, "3 (calling)", text, background));
+    ASSERT_TRUE(CloseMenus());
+    const HWND list = OpenListFromTray();
+    ASSERT_NE(nullptr, list);
+    EXPECT_TRUE(ShowsText(list, "Chat (calling)", text, background));
+    EXPECT_TRUE(ShowsText(list, "Notes", text, background));
+    EXPECT_FALSE(ShowsText(list, "Notes (calling)", text, background));
+    ASSERT_TRUE(CloseMenus());
+
     ASSERT_EQ(2, app.Goto(2));
     EXPECT_TRUE(WaitUntil([] { return TrayTip() == "moritelda"; }, 5000)) << TrayTip();
     EXPECT_EQ(0u, app.Quit());

@@ -410,11 +410,6 @@ bool IconPresent(HWND trayWindow) {
     return Shell_NotifyIconA(NIM_MODIFY, &data) != FALSE;
 }
 
-// Wine puts notification icons at the right end of its taskbar.
-POINT IconPoint() {
-    return POINT{GetSystemMetrics(SM_CXSCREEN) - 10, GetSystemMetrics(SM_CYSCREEN) - 10};
-}
-
 // The desktop the icon shows, by the colour of its digit.
 int IconDesktop() {
     const POINT p = IconPoint();

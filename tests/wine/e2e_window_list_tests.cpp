@@ -68,41 +68,6 @@ private:
     HWND change_ = nullptr;
 };
 
-POINT IconPoint() { return POINT{GetSystemMetrics(SM_CXSCREEN) - 10, GetSystemMetrics(SM_CYSCREEN) - 10}; }
-
-// The list from the tray icon's menu: the icon's menu opens at a real right
-// click, its third item ("ウィンドウ一覧", "Window list") is taken with the
-// keys, and the list opens where the pointer is. The list's menu window, or
-// null.
-HWND OpenListFromTray() {
-    for (int attempt = 0; attempt < 3 && ShownMenus().empty(); ++attempt) {
-        const POINT icon = IconPoint();
-        RunHostCommand("xdotool mousemove 640 400 sleep 0.2 mousemove " + std::to_string(icon.x) + " " +
-                       std::to_string(icon.y) + " click 3");
-        WaitUntil([] { return !ShownMenus().empty(); }, 3000);
-    }
-    if (ShownMenus().size() != 1) {
-        ADD_FAILURE() << ShownMenus().size() << " menus shown after the right clicks on the icon";
-        return nullptr;
-    }
-    RECT trayMenu = {};
-    GetWindowRect(ShownMenus()[0], &trayMenu);
-    RunHostCommand("xdotool key Down Down Down Return");
-    // The list is another menu (its window may be the same one reused).
-    HWND list = nullptr;
-    WaitUntil([&] {
-        for (HWND shown : ShownMenus()) {
-            RECT box = {};
-            GetWindowRect(shown, &box);
-            if (box.bottom - box.top != trayMenu.bottom - trayMenu.top || box.left != trayMenu.left) list = shown;
-        }
-        return list != nullptr;
-    }, 5000);
-    // Drawn in full before it is read.
-    Sleep(300);
-    return list;
-}
-
 // The bottom rows of the headings' bands, top first, read from the screen in
 // a column near the list's left edge, left of every icon and text (the
 // icon's tip may cover the right edge): each heading ends in a line of the

@@ -684,7 +684,6 @@ std::vector<HWND> ShownMenus() {
     return menus;
 }
 
-
 // --- reading tips -------------------------------------------------------------
 
 namespace {
@@ -744,6 +743,174 @@ std::string TrayTip() {
         if (tool.text.rfind("moritelda", 0) == 0) return tool.text;
     }
     return "(no tip)";
+}
+
+// --- reading what a menu draws -------------------------------------------------
+
+std::wstring Wide(const std::string& utf8) {
+    std::wstring wide(utf8.size() + 1, L'\0');
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0],
+                                           static_cast<int>(wide.size()));
+    wide.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+    return wide;
+}
+
+namespace {
+
+// The pixels of a screen area, read in one copy.
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<COLORREF> colours;
+    COLORREF At(int x, int y) const { return colours[static_cast<std::size_t>(y) * width + x]; }
+};
+
+Pixels Capture(HDC source, int left, int top, int width, int height) {
+    Pixels pixels;
+    pixels.width = width;
+    pixels.height = height;
+    pixels.colours.resize(static_cast<std::size_t>(width) * height);
+    const HDC memory = CreateCompatibleDC(source);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, source, left, top, SRCCOPY);
+    GdiFlush();
+    const DWORD* words = static_cast<const DWORD*>(bits);
+    for (std::size_t i = 0; i < pixels.colours.size(); ++i) {
+        pixels.colours[i] = RGB((words[i] >> 16) & 0xFF, (words[i] >> 8) & 0xFF, words[i] & 0xFF);
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    return pixels;
+}
+
+// The text as the menu font draws it in that colour on that background,
+// cut to the pixels the text touches.
+Pixels DrawnText(const std::wstring& text, COLORREF colour, COLORREF background) {
+    NONCLIENTMETRICSW metrics = {};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    const HFONT font = CreateFontIndirectW(&metrics.lfMenuFont);
+    const HDC screen = GetDC(nullptr);
+    const HDC memory = CreateCompatibleDC(screen);
+    const HGDIOBJ oldFont = SelectObject(memory, font);
+    SIZE size = {};
+    GetTextExtentPoint32W(memory, text.c_str(), static_cast<int>(text.size()), &size);
+    const int width = size.cx + 8, height = size.cy + 8;
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    const HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+    RECT all = {0, 0, width, height};
+    const HBRUSH brush = CreateSolidBrush(background);
+    FillRect(memory, &all, brush);
+    DeleteObject(brush);
+    SetBkMode(memory, TRANSPARENT);
+    SetTextColor(memory, colour);
+    TextOutW(memory, 4, 4, text.c_str(), static_cast<int>(text.size()));
+    const Pixels drawn = Capture(memory, 0, 0, width, height);
+    SelectObject(memory, oldBitmap);
+    SelectObject(memory, oldFont);
+    DeleteObject(bitmap);
+    DeleteObject(font);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+
+    int left = width, top = height, right = -1, bottom = -1;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (drawn.At(x, y) == background) continue;
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    }
+    Pixels cut;
+    if (right < 0) return cut;
+    cut.width = right - left + 1;
+    cut.height = bottom - top + 1;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) cut.colours.push_back(drawn.At(x, y));
+    return cut;
+}
+
+}  // namespace
+
+POINT IconPoint() { return POINT{GetSystemMetrics(SM_CXSCREEN) - 10, GetSystemMetrics(SM_CYSCREEN) - 10}; }
+
+// Whether the window shows the text on the screen now, drawn as a menu
+// draws its items: the menu font, that colour, on that background.
+bool ShowsText(HWND window, const std::string& utf8, COLORREF colour, COLORREF background) {
+    const Pixels text = DrawnText(Wide(utf8), colour, background);
+    if (text.width == 0) return false;
+    RECT box = {};
+    GetWindowRect(window, &box);
+    const HDC screen = GetDC(nullptr);
+    const Pixels shown = Capture(screen, box.left, box.top, box.right - box.left, box.bottom - box.top);
+    ReleaseDC(nullptr, screen);
+    for (int y = 0; y + text.height <= shown.height; ++y) {
+        for (int x = 0; x + text.width <= shown.width; ++x) {
+            bool same = true;
+            for (int ty = 0; same && ty < text.height; ++ty)
+                for (int tx = 0; same && tx < text.width; ++tx) same = shown.At(x + tx, y + ty) == text.At(tx, ty);
+            if (same) return true;
+        }
+    }
+    return false;
+}
+
+// The tray icon's menu, opened by a real right click on the icon; drawn in
+// full before it is returned, with the pointer gone from the icon, whose tip
+// would cover the menu's last item.
+HWND OpenTrayMenu() {
+    for (int attempt = 0; attempt < 3 && ShownMenus().empty(); ++attempt) {
+        RunHostCommand("xdotool mousemove 640 400 sleep 0.2 mousemove " + std::to_string(IconPoint().x) + " " +
+                       std::to_string(IconPoint().y) + " click 3");
+        WaitUntil([] { return !ShownMenus().empty(); }, 3000);
+    }
+    if (ShownMenus().size() != 1) return nullptr;
+    RunHostCommand("xdotool mousemove 640 400");
+    Sleep(600);
+    return ShownMenus()[0];
+}
+
+bool CloseMenus() {
+    RunHostCommand("xdotool key Escape sleep 0.1 key Escape");
+    return WaitUntil([] { return ShownMenus().empty(); }, 3000);
+}
+
+HWND OpenListFromTray() {
+    for (int attempt = 0; attempt < 3 && ShownMenus().empty(); ++attempt) {
+        const POINT icon = IconPoint();
+        RunHostCommand("xdotool mousemove 640 400 sleep 0.2 mousemove " + std::to_string(icon.x) + " " +
+                       std::to_string(icon.y) + " click 3");
+        WaitUntil([] { return !ShownMenus().empty(); }, 3000);
+    }
+    if (ShownMenus().size() != 1) {
+        ADD_FAILURE() << ShownMenus().size() << " menus shown after the right clicks on the icon";
+        return nullptr;
+    }
+    RECT trayMenu = {};
+    GetWindowRect(ShownMenus()[0], &trayMenu);
+    RunHostCommand("xdotool key Down Down Down Return");
+    // The list is another menu (its window may be the same one reused).
+    HWND list = nullptr;
+    WaitUntil([&] {
+        for (HWND shown : ShownMenus()) {
+            RECT box = {};
+            GetWindowRect(shown, &box);
+            if (box.bottom - box.top != trayMenu.bottom - trayMenu.top || box.left != trayMenu.left) list = shown;
+        }
+        return list != nullptr;
+    }, 5000);
+    // Drawn in full before it is read.
+    Sleep(300);
+    return list;
 }
 
 }  // namespace harness

@@ -292,6 +292,25 @@ std::vector<TipTool> TipToolsOfProcess(DWORD processId);
 // "(no tip)" when there is none.
 std::string TrayTip();
 
+// The UTF-16 of a UTF-8 text.
+std::wstring Wide(const std::string& utf8);
+// Whether the window shows the text (UTF-8) on the screen now, drawn as a
+// menu draws its items: the menu font, that colour, on that background.
+bool ShowsText(HWND window, const std::string& utf8, COLORREF colour, COLORREF background);
+// Where Wine's taskbar shows the notification icon: near its right end.
+POINT IconPoint();
+// The tray icon's menu, opened by a real right click on the icon; drawn in
+// full before it is returned, with the pointer gone from the icon, whose tip
+// would cover the menu's last item. Null when no single menu opened.
+HWND OpenTrayMenu();
+// Closes the menus shown; true once none is.
+bool CloseMenus();
+// The window list from the tray icon's menu: the icon's menu opens at a real
+// right click, its third item ("ウィンドウ一覧", "Window list") is taken with
+// the keys, and the list opens where the pointer is. The list's menu
+// window, or null.
+HWND OpenListFromTray();
+
 // A control anywhere under root, by identifier and, optionally, class; a
 // window given as except is passed over.
 HWND FindControl(HWND root, int id, const char* className = nullptr, HWND except = nullptr);
