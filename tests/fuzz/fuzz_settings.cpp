@@ -22,6 +22,7 @@ bool SameSettings(const Settings& a, const Settings& b) {
     return a.displayType == b.displayType && a.skinParam == b.skinParam && a.startMode == b.startMode &&
            SameHotkey(a.hkChange, b.hkChange) && SameHotkey(a.hkNext, b.hkNext) && SameHotkey(a.hkPrev, b.hkPrev) &&
            a.minimizeOnHide == b.minimizeOnHide && a.switchIndicator == b.switchIndicator &&
+           a.windowCalls == b.windowCalls &&
            std::equal(a.desktopNames, a.desktopNames + moritelda::NAMED_DESKTOPS, b.desktopNames);
 }
 
@@ -39,9 +40,9 @@ Settings Marked() {
     settings.hkChange = HotkeySetting{1, 2, 3, 4};
     settings.hkNext = HotkeySetting{5, 6, 7, 8};
     settings.hkPrev = HotkeySetting{9, 10, 11, 12};
-    // minimizeOnHide, switchIndicator and the desktop names keep their defaults: the file
-    // names them only when they differ, so a written file without their
-    // lines reads back as the defaults.
+    // minimizeOnHide, switchIndicator, windowCalls and the desktop names
+    // keep their defaults: the file names them only when they differ, so a
+    // written file without their lines reads back as the defaults.
     return settings;
 }
 
@@ -51,6 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string content(reinterpret_cast<const char*>(data), size);
     Settings settings;
     moritelda::ParseSettings(content, settings, ShiftJisLead);
+    // Whatever the line said, the choice for a calling window is one there is.
+    FUZZ_CHECK(settings.windowCalls == moritelda::WINDOW_CALLS_LEAVE ||
+               settings.windowCalls == moritelda::WINDOW_CALLS_BRING ||
+               settings.windowCalls == moritelda::WINDOW_CALLS_SHOW_DESKTOP);
     // A name is one line of the file, within its bound.
     for (const std::string& name : settings.desktopNames) {
         FUZZ_CHECK(name.size() <= moritelda::MAX_DESKTOP_NAME_BYTES);
@@ -60,13 +65,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string written = moritelda::FormatSettings(settings);
     // Five lines, one more for each further hotkey that has a key, one when
     // windows are hidden without minimizing, one when the switch indicator is
-    // on and one for each named desktop,
+    // on, one when a calling window is not left where it is, and one for each
+    // named desktop,
     // each ended by CR LF, and nothing after the last.
     FUZZ_CHECK(written.size() >= 2 && written.compare(written.size() - 2, 2, "\r\n") == 0);
     std::size_t lines = 0;
     for (std::size_t at = written.find("\r\n"); at != std::string::npos; at = written.find("\r\n", at + 2)) ++lines;
     std::size_t expected = settings.minimizeOnHide ? 5u : 6u;
     if (settings.switchIndicator) ++expected;
+    if (settings.windowCalls != moritelda::WINDOW_CALLS_LEAVE) ++expected;
     for (const moritelda::ExtraHotkeyLine& line : moritelda::EXTRA_HOTKEYS) {
         if ((settings.*line.setting).hotkeyCode != 0) ++expected;
     }
