@@ -53,8 +53,8 @@ CallMarks::Outcome CallMarks::Hear(const DesktopState& state, WindowHandle windo
     const std::int32_t desktop = CalledDesktop(record->show, state.currentDesktop, facts);
     if (desktop == 0) return outcome;
     const auto last = heard_.find(window);
-    outcome.step = NextCallStep(last == heard_.end() ? nullptr : &last->second, marks_.count(window) != 0, now,
-                                action, mayAct);
+    outcome.step =
+        NextCallStep(last == heard_.end() ? nullptr : &last->second, marks_.count(window) != 0, now, action, mayAct);
     heard_[window] = now;
     if (outcome.step == CallStep::None) return outcome;
     marks_[window] = desktop;
@@ -69,7 +69,7 @@ bool CallMarks::Refresh(const DesktopState& state, const std::function<bool(Wind
         std::int32_t desktop = 0;
         if (record != nullptr && exists(mark->first) && record->show[state.currentDesktop] == SHOW_HIDE) {
             desktop = record->show[mark->second] != SHOW_HIDE ? mark->second
-                                                               : FirstOtherDesktop(record->show, state.currentDesktop);
+                                                              : FirstOtherDesktop(record->show, state.currentDesktop);
         }
         if (desktop == mark->second) {
             ++mark;

@@ -30,24 +30,10 @@ constexpr UINT CALL_WAIT_MS = 100;
 constexpr UINT_PTR CALL_LOOK_TIMER = 78;
 constexpr UINT CALL_LOOK_MS = 250;
 
-// The shell's hook codes of a window activated and of a button that flashes.
-constexpr WPARAM SHELL_WINDOW_ACTIVATED = 4;
-constexpr WPARAM SHELL_RUDE_APP_ACTIVATED = 0x8004;
-constexpr WPARAM SHELL_FLASH = 0x8006;
-
-// The window events of the system, with the calls that take them; declared
-// here since a Windows without them has no header of them either.
-constexpr DWORD EVENT_FOREGROUND = 0x0003;
-constexpr DWORD EVENT_DESTROY = 0x8001;
-constexpr DWORD EVENT_SHOW = 0x8002;
-constexpr DWORD OUT_OF_CONTEXT = 0x0000;
-constexpr DWORD SKIP_OWN_PROCESS = 0x0002;
-constexpr LONG OBJECT_WINDOW = 0;
-constexpr LONG CHILD_SELF = 0;
-using EventHook = HANDLE;
-using EventProc = void(CALLBACK*)(EventHook, DWORD, HWND, LONG, LONG, DWORD, DWORD);
-using SetEventHookFunction = EventHook(WINAPI*)(DWORD, DWORD, HMODULE, EventProc, DWORD, DWORD, DWORD);
-using RegisterShellHookFunction = BOOL(WINAPI*)(HWND);
+// Both are looked up at run time: a system without them still runs the
+// program, without hearing calls through them.
+using SetEventHookFunction = decltype(&SetWinEventHook);
+using RegisterShellHookFunction = decltype(&RegisterShellHookWindow);
 
 // The event procedure gets no value of ours: the window its reports go to,
 // and the marks, to pass over the destruction of unmarked windows.
@@ -56,10 +42,10 @@ const CallMarks* watchedMarks = nullptr;
 
 // Runs in this thread, from its message loop, for a report queued by the
 // system: it only posts, so that the call is heard where every request is.
-void CALLBACK OnWindowEvent(EventHook, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD) {
-    if (object != OBJECT_WINDOW || child != CHILD_SELF || window == nullptr || callReceiver == nullptr) return;
+void CALLBACK OnWindowEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD) {
+    if (object != OBJID_WINDOW || child != CHILDID_SELF || window == nullptr || callReceiver == nullptr) return;
     const auto handle = reinterpret_cast<WindowHandle>(window);
-    if (event == EVENT_DESTROY) {
+    if (event == EVENT_OBJECT_DESTROY) {
         if (watchedMarks != nullptr && watchedMarks->DesktopOf(handle) != 0) {
             PostMessageA(callReceiver, WM_CALL_GONE, 0, 0);
         }
@@ -67,7 +53,7 @@ void CALLBACK OnWindowEvent(EventHook, DWORD event, HWND window, LONG object, LO
     }
     // Only a top-level window can be a task.
     if (GetAncestor(window, GA_PARENT) != GetDesktopWindow()) return;
-    const CallKind kind = event == EVENT_FOREGROUND ? CallKind::Activate : CallKind::Show;
+    const CallKind kind = event == EVENT_SYSTEM_FOREGROUND ? CallKind::Activate : CallKind::Show;
     PostMessageA(callReceiver, WM_CALL_HEARD, static_cast<WPARAM>(kind), reinterpret_cast<LPARAM>(window));
 }
 
@@ -104,11 +90,12 @@ void WatchCalls(App& app) {
     watchedMarks = &app.calls;
     const auto setHook = UserFunction<SetEventHookFunction>("SetWinEventHook");
     if (setHook != nullptr) {
-        const DWORD flags = OUT_OF_CONTEXT | SKIP_OWN_PROCESS;
-        if (setHook(EVENT_FOREGROUND, EVENT_FOREGROUND, nullptr, OnWindowEvent, 0, 0, flags) == nullptr) {
+        const DWORD flags = WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS;
+        if (setHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr, OnWindowEvent, 0, 0, flags) == nullptr) {
             TraceFailure("SetWinEventHook", "foreground");
         }
-        if (setHook(EVENT_DESTROY, EVENT_SHOW, nullptr, OnWindowEvent, 0, 0, flags) == nullptr) {
+        // EVENT_OBJECT_DESTROY and EVENT_OBJECT_SHOW are neighbours.
+        if (setHook(EVENT_OBJECT_DESTROY, EVENT_OBJECT_SHOW, nullptr, OnWindowEvent, 0, 0, flags) == nullptr) {
             TraceFailure("SetWinEventHook", "show");
         }
     }
@@ -125,9 +112,9 @@ namespace {
 bool HearShellHook(App& app, WPARAM code, LPARAM window) {
     const auto handle = static_cast<WindowHandle>(window);
     switch (code) {
-    case SHELL_FLASH: HearCall(app, CallKind::Flash, handle); return true;
-    case SHELL_WINDOW_ACTIVATED:
-    case SHELL_RUDE_APP_ACTIVATED: HearCall(app, CallKind::Activate, handle); return true;
+    case HSHELL_FLASH: HearCall(app, CallKind::Flash, handle); return true;
+    case HSHELL_WINDOWACTIVATED:
+    case HSHELL_RUDEAPPACTIVATED: HearCall(app, CallKind::Activate, handle); return true;
     default: return false;
     }
 }
@@ -140,9 +127,7 @@ bool HearCallMessage(App& app, UINT message, WPARAM wParam, LPARAM lParam) {
         return true;
     }
     switch (message) {
-    case WM_CALL_HEARD:
-        HearCall(app, static_cast<CallKind>(wParam), static_cast<WindowHandle>(lParam));
-        return true;
+    case WM_CALL_HEARD: HearCall(app, static_cast<CallKind>(wParam), static_cast<WindowHandle>(lParam)); return true;
     case WM_CALL_GONE: ForgetGoneCalls(app); return true;
     case WM_TIMER:
         if (wParam == CALL_LOOK_TIMER) {
@@ -191,8 +176,8 @@ void HearWaitingCalls(App& app) {
 }
 
 void ForgetGoneCalls(App& app) {
-    const bool changed =
-        app.calls.Refresh(app.desktop, [](WindowHandle window) { return IsWindow(reinterpret_cast<HWND>(window)) != FALSE; });
+    const bool changed = app.calls.Refresh(
+        app.desktop, [](WindowHandle window) { return IsWindow(reinterpret_cast<HWND>(window)) != FALSE; });
     if (changed) app.TellSwitcherTheDesktop();
 }
 

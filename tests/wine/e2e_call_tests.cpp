@@ -170,8 +170,8 @@ TEST(WindowCalls, LeftWhereItIsTheWindowMarksItsDesktopUntilItIsShown) {
     EXPECT_TRUE(WaitUntil([&] { return CellTip(app.Id(), switcher, 2).text == calling; }, 5000))
         << CellTip(app.Id(), switcher, 2).text;
     EXPECT_TRUE(WaitUntil([&] { return CellFramed(app.Id(), switcher, 2); }, 3000))
-        << std::hex << ScreenColour(switcher, CellTip(app.Id(), switcher, 2).rect.left,
-                                    CellTip(app.Id(), switcher, 2).rect.top);
+        << std::hex
+        << ScreenColour(switcher, CellTip(app.Id(), switcher, 2).rect.left, CellTip(app.Id(), switcher, 2).rect.top);
     EXPECT_EQ("", CellTip(app.Id(), switcher, 3).text);
     EXPECT_FALSE(CellFramed(app.Id(), switcher, 3));
     EXPECT_EQ(1, app.Current());
@@ -219,8 +219,7 @@ TEST(WindowCalls, AFlashMarksWithoutMovingOrShowingTheWindow) {
     // Wine's shell tells no flash through its hook: it is told here as a
     // shell that does tells it, to the window that registered for it.
     if (!WaitUntil([&] { return CellTip(app.Id(), switcher, 2).text != ""; }, 1500)) {
-        constexpr WPARAM SHELL_FLASH = 0x8006;
-        PostMessageA(app.Requests(), RegisterWindowMessageA("SHELLHOOK"), SHELL_FLASH,
+        PostMessageA(app.Requests(), RegisterWindowMessageA("SHELLHOOK"), HSHELL_FLASH,
                      reinterpret_cast<LPARAM>(tasks.Chat()));
     }
     EXPECT_TRUE(WaitUntil([&] { return CellTip(app.Id(), switcher, 2).text == "デスクトップ 2（呼び出し中）"; }, 5000))
