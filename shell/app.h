@@ -113,7 +113,7 @@ void WatchCalls(App& app);
 void HearCall(App& app, CallKind kind, WindowHandle window);
 // The calls kept while an operation ran.
 void HearWaitingCalls(App& app);
-// A marked window is gone: its mark goes.
+// The marks of windows gone go.
 void ForgetGoneCalls(App& app);
 // The messages of the watch on the change-request window: true when the
 // message was one of them, and was handled.

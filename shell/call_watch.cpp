@@ -20,8 +20,6 @@ namespace {
 
 // Posted to the change-request window: wParam the CallKind, lParam the window.
 constexpr UINT WM_CALL_HEARD = WM_APP + 120;
-// A marked window was destroyed.
-constexpr UINT WM_CALL_GONE = WM_APP + 121;
 // While an operation runs, the calls heard wait this long at a time.
 constexpr UINT_PTR CALL_WAIT_TIMER = 77;
 constexpr UINT CALL_WAIT_MS = 100;
@@ -35,22 +33,15 @@ constexpr UINT CALL_LOOK_MS = 250;
 using SetEventHookFunction = decltype(&SetWinEventHook);
 using RegisterShellHookFunction = decltype(&RegisterShellHookWindow);
 
-// The event procedure gets no value of ours: the window its reports go to,
-// and the marks, to pass over the destruction of unmarked windows.
+// The event procedure gets no value of ours: the window its reports go to.
 HWND callReceiver = nullptr;
-const CallMarks* watchedMarks = nullptr;
 
 // Runs in this thread, from its message loop, for a report queued by the
 // system: it only posts, so that the call is heard where every request is.
+// The destruction of windows is not listened to: the look below drops the
+// marks of windows gone, a few times a second.
 void CALLBACK OnWindowEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD) {
     if (object != OBJID_WINDOW || child != CHILDID_SELF || window == nullptr || callReceiver == nullptr) return;
-    const auto handle = reinterpret_cast<WindowHandle>(window);
-    if (event == EVENT_OBJECT_DESTROY) {
-        if (watchedMarks != nullptr && watchedMarks->DesktopOf(handle) != 0) {
-            PostMessageA(callReceiver, WM_CALL_GONE, 0, 0);
-        }
-        return;
-    }
     // Only a top-level window can be a task.
     if (GetAncestor(window, GA_PARENT) != GetDesktopWindow()) return;
     const CallKind kind = event == EVENT_SYSTEM_FOREGROUND ? CallKind::Activate : CallKind::Show;
@@ -70,6 +61,7 @@ bool HearShellHook(App& app, WPARAM code, LPARAM window);
 // decision tells apart); the foreground one has activated itself.
 void LookForCalls(App& app) {
     if (!app.switches.Accepting()) return;
+    if (!app.calls.Empty()) ForgetGoneCalls(app);
     const std::int32_t current = app.desktop.currentDesktop;
     if (current < 1 || current >= DESKTOP_SLOTS) return;
     const auto foreground = reinterpret_cast<WindowHandle>(GetForegroundWindow());
@@ -87,15 +79,13 @@ void LookForCalls(App& app) {
 
 void WatchCalls(App& app) {
     callReceiver = app.changeRequestWindow;
-    watchedMarks = &app.calls;
     const auto setHook = UserFunction<SetEventHookFunction>("SetWinEventHook");
     if (setHook != nullptr) {
         const DWORD flags = WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS;
         if (setHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr, OnWindowEvent, 0, 0, flags) == nullptr) {
             TraceFailure("SetWinEventHook", "foreground");
         }
-        // EVENT_OBJECT_DESTROY and EVENT_OBJECT_SHOW are neighbours.
-        if (setHook(EVENT_OBJECT_DESTROY, EVENT_OBJECT_SHOW, nullptr, OnWindowEvent, 0, 0, flags) == nullptr) {
+        if (setHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_SHOW, nullptr, OnWindowEvent, 0, 0, flags) == nullptr) {
             TraceFailure("SetWinEventHook", "show");
         }
     }
@@ -128,7 +118,6 @@ bool HearCallMessage(App& app, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     switch (message) {
     case WM_CALL_HEARD: HearCall(app, static_cast<CallKind>(wParam), static_cast<WindowHandle>(lParam)); return true;
-    case WM_CALL_GONE: ForgetGoneCalls(app); return true;
     case WM_TIMER:
         if (wParam == CALL_LOOK_TIMER) {
             LookForCalls(app);
