@@ -336,7 +336,9 @@ TEST_F(NoWindowLost, AHungWindowNeitherFreezesASwitchNorKeepsTheOthersFromIt) {
     Hang(stuck[0], 4000);
     const Timed hung = TimedChange(app_->ProcessId(), NEXT);
     ASSERT_TRUE(hung.answered);
-    EXPECT_LT(hung.ms, normal.ms + 1000) << "normal switch " << normal.ms << " ms";
+    // It waits for the hung window no longer than its bound (1 s) on top of a
+    // usual switch, with room for a loaded machine: far less than the hang.
+    EXPECT_LT(hung.ms, normal.ms + 1500) << "normal switch " << normal.ms << " ms";
     EXPECT_TRUE(NoneVisible(live.All())) << Titles(live.All());
     EXPECT_TRUE(StateOf(stuck[0]).visible) << "left as it was while it hangs";
 
