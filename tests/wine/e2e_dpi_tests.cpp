@@ -31,18 +31,11 @@ const char QUIET_SETTINGS[] = "SetSkin 3,0\r\n";
 const char DESKTOP_KEY[] = "Control Panel\\Desktop";
 const char DPI_VALUE[] = "LogPixels";
 
-std::string Text(const RECT& rect) {
-    char text[64];
-    std::snprintf(text, sizeof text, "(%ld,%ld)-(%ld,%ld)", static_cast<long>(rect.left), static_cast<long>(rect.top),
-                  static_cast<long>(rect.right), static_cast<long>(rect.bottom));
-    return text;
-}
-
 std::string Where(HWND window) {
     RECT rect{};
     GetWindowRect(window, &rect);
     const WindowState state = StateOf(window);
-    return Text(rect) + (state.zoomed ? " maximized" : "") + (state.iconic ? " minimized" : "") +
+    return RectText(rect) + (state.zoomed ? " maximized" : "") + (state.iconic ? " minimized" : "") +
            (state.visible ? "" : " hidden");
 }
 

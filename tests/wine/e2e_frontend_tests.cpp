@@ -39,33 +39,13 @@ constexpr COLORREF BLACK = RGB(0, 0, 0);
 // The pixels of a screen area as the user sees them, read in one copy.
 class ScreenPixels {
 public:
-    ScreenPixels(int left, int top, int width, int height) : left_(left), top_(top), width_(width), height_(height) {
-        pixels_.resize(static_cast<std::size_t>(width) * height);
+    ScreenPixels(int left, int top, int width, int height) {
         const HDC screen = GetDC(nullptr);
-        const HDC memory = CreateCompatibleDC(screen);
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        const HGDIOBJ old = SelectObject(memory, bitmap);
-        BitBlt(memory, 0, 0, width, height, screen, left, top, SRCCOPY);
-        GdiFlush();
-        const DWORD* source = static_cast<const DWORD*>(bits);
-        for (std::size_t i = 0; i < pixels_.size(); ++i) {
-            const DWORD p = source[i];
-            pixels_[i] = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-        }
-        SelectObject(memory, old);
-        DeleteObject(bitmap);
-        DeleteDC(memory);
+        pixels_ = Capture(screen, left, top, width, height);
         ReleaseDC(nullptr, screen);
     }
     // At (x, y) relative to the area's top-left corner.
-    COLORREF At(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
+    COLORREF At(int x, int y) const { return pixels_.At(x, y); }
     int Count(int x0, int y0, int x1, int y1, COLORREF colour) const {
         int count = 0;
         for (int y = y0; y <= y1; ++y)
@@ -74,8 +54,7 @@ public:
     }
 
 private:
-    int left_, top_, width_, height_;
-    std::vector<COLORREF> pixels_;
+    Pixels pixels_;
 };
 
 // The cells of a skin in picture coordinates, corners included.

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -20,13 +19,6 @@ constexpr LPARAM NEXT = -1;
 constexpr LPARAM PREVIOUS = -2;
 // A display type without a first-run notice; its switcher adds no window.
 const char QUIET_SETTINGS[] = "SetSkin 3,0\r\n";
-
-std::string Text(const RECT& rect) {
-    char text[64];
-    std::snprintf(text, sizeof text, "(%ld,%ld)-(%ld,%ld)", static_cast<long>(rect.left), static_cast<long>(rect.top),
-                  static_cast<long>(rect.right), static_cast<long>(rect.bottom));
-    return text;
-}
 
 RECT RectOf(HWND window) {
     RECT rect{};
@@ -99,7 +91,7 @@ TEST_F(SmallerScreen, WindowsHiddenWhereTheScreenHasGoneComeBackWithinReach) {
     ShowWindow(maximized, SW_SHOWMAXIMIZED);
     ASSERT_TRUE(WaitUntil([&] { return StateOf(maximized).zoomed; }));
     const RECT homeBefore = RectOf(home);
-    ASSERT_EQ(Text(homeBefore), "(100,80)-(500,380)");
+    ASSERT_EQ(RectText(homeBefore), "(100,80)-(500,380)");
 
     ASSERT_TRUE(SendChange(app.ProcessId(), NEXT));
     ASSERT_TRUE(NoneVisible(one.All()));
@@ -113,19 +105,19 @@ TEST_F(SmallerScreen, WindowsHiddenWhereTheScreenHasGoneComeBackWithinReach) {
         3000);
     for (HWND window : one.All()) {
         EXPECT_TRUE(CaptionInReach(window))
-            << WindowTextA(window) << " at " << Text(RectOf(window)) << " on " << Text(FreeScreen());
+            << WindowTextA(window) << " at " << RectText(RectOf(window)) << " on " << RectText(FreeScreen());
     }
     EXPECT_TRUE(inReach);
     const RECT screen{0, 0, 800, 600};
     for (HWND window : {low, right}) {
         const RECT rect = RectOf(window);
-        EXPECT_TRUE(Inside(rect, screen)) << WindowTextA(window) << " at " << Text(rect);
+        EXPECT_TRUE(Inside(rect, screen)) << WindowTextA(window) << " at " << RectText(rect);
         EXPECT_EQ(rect.right - rect.left, 400) << WindowTextA(window);
         EXPECT_EQ(rect.bottom - rect.top, 300) << WindowTextA(window);
         EXPECT_FALSE(StateOf(window).iconic || StateOf(window).zoomed) << WindowTextA(window);
     }
     EXPECT_TRUE(StateOf(maximized).zoomed);
-    EXPECT_EQ(Text(RectOf(home)), Text(homeBefore));
+    EXPECT_EQ(RectText(RectOf(home)), RectText(homeBefore));
     EXPECT_FALSE(StateOf(home).iconic || StateOf(home).zoomed);
 
     EXPECT_TRUE(NoMessageBoxFor(app.ProcessId(), 100));

@@ -755,16 +755,6 @@ std::wstring Wide(const std::string& utf8) {
     return wide;
 }
 
-namespace {
-
-// The pixels of a screen area, read in one copy.
-struct Pixels {
-    int width = 0;
-    int height = 0;
-    std::vector<COLORREF> colours;
-    COLORREF At(int x, int y) const { return colours[static_cast<std::size_t>(y) * width + x]; }
-};
-
 Pixels Capture(HDC source, int left, int top, int width, int height) {
     Pixels pixels;
     pixels.width = width;
@@ -791,6 +781,15 @@ Pixels Capture(HDC source, int left, int top, int width, int height) {
     DeleteDC(memory);
     return pixels;
 }
+
+std::string RectText(const RECT& rect) {
+    char text[64];
+    std::snprintf(text, sizeof text, "(%ld,%ld)-(%ld,%ld)", static_cast<long>(rect.left), static_cast<long>(rect.top),
+                  static_cast<long>(rect.right), static_cast<long>(rect.bottom));
+    return text;
+}
+
+namespace {
 
 // The text as the menu font draws it in that colour on that background,
 // cut to the pixels the text touches.

@@ -294,6 +294,17 @@ std::string TrayTip();
 
 // The UTF-16 of a UTF-8 text.
 std::wstring Wide(const std::string& utf8);
+// "(left,top)-(right,bottom)", for messages and comparisons.
+std::string RectText(const RECT& rect);
+// The pixels of an area of a device context (the screen's, or a memory
+// one), read in one copy; At(x, y) relative to the area's top-left corner.
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<COLORREF> colours;
+    COLORREF At(int x, int y) const { return colours[static_cast<std::size_t>(y) * width + x]; }
+};
+Pixels Capture(HDC source, int left, int top, int width, int height);
 // Whether the window shows the text (UTF-8) on the screen now, drawn as a
 // menu draws its items: the menu font, that colour, on that background.
 bool ShowsText(HWND window, const std::string& utf8, COLORREF colour, COLORREF background);
