@@ -1,7 +1,8 @@
 // What must hold after every step of any sequence of what users and programs
 // do: a seeded random walk of switches, moves, brings, applies, new and
 // dying windows, hung and late windows and kills, over windows of many
-// programs whose threads take their requests in a shuffled order.
+// programs whose threads take their requests in a shuffled order, each
+// thread a later one of its own before an earlier one at times.
 //
 // After every step:
 // - the journal on disk names every window that is hidden once its thread
@@ -68,6 +69,8 @@ public:
         disk_.MakeFolder("C:/app");
         disk_.MakeFolder("C:/Users/user/AppData");
         fake_.shuffle = [this](std::size_t below) { return Below(below); };
+        // A thread with several requests queued may take a later one first.
+        fake_.nesting = true;
         FakeWindowOptions tray;
         tray.className = "Shell_TrayWnd";
         tray.exStyle = EXSTYLE_TOOLWINDOW | EXSTYLE_NOACTIVATE;
