@@ -38,6 +38,15 @@ BOOL CALLBACK CollectTopLevelWindow(HWND window, LPARAM windows) {
 }  // namespace
 
 Win32WindowSystem::Win32WindowSystem(void*) {
+    // Wine keeps the order in which windows are drawn apart from the order
+    // that it reports, and raises a window on the screen only when it is put
+    // above every other window, those always on top included: a window put on
+    // top of the ordinary ones below a switcher or a taskbar always on top is
+    // reported there but drawn where it was. Wine's own library says whether
+    // the program runs there.
+    if (HMODULE system = ::GetModuleHandleA("ntdll.dll")) {
+        raiseThroughTopmostBand_ = ::GetProcAddress(system, "wine_get_version") != nullptr;
+    }
     // Systems before Windows Vista have no desktop window manager; there no
     // window is cloaked. The library stays loaded for the whole run.
     //
@@ -107,10 +116,6 @@ WindowHandle Win32WindowSystem::TopWindow() { return Handle(::GetWindow(::GetDes
 
 WindowHandle Win32WindowSystem::ForegroundWindow() { return Handle(::GetForegroundWindow()); }
 
-bool Win32WindowSystem::SetWindowPos(WindowHandle window, WindowHandle insertAfter, std::uint32_t flags) {
-    return ::SetWindowPos(Hwnd(window), Hwnd(insertAfter), 0, 0, 0, 0, flags) != FALSE;
-}
-
 bool Win32WindowSystem::GetPlacement(WindowHandle window, PlacementRecord& placement) {
     WINDOWPLACEMENT native;
     std::memcpy(&native, &placement, sizeof native);
@@ -133,7 +138,9 @@ struct BoundedJob {
     volatile LONG references = 2;  // the caller's and the call thread's
     volatile LONG finished = 0;    // set by the call thread once the call returned
     HWND window = nullptr;
-    bool placement = false;  // SetWindowPlacement, else SwitchToThisWindow
+    bool placement = false;  // SetWindowPlacement
+    bool raise = false;      // a raise through the band always on top, else SwitchToThisWindow
+    UINT raiseFlags = 0;
     WINDOWPLACEMENT place = {};
     BOOL altTab = FALSE;
     volatile BOOL result = FALSE;
@@ -144,6 +151,15 @@ void ReleaseJob(BoundedJob* job) {
 }
 
 void RunJob(BoundedJob& job) {
+    if (job.raise) {
+        // Above every window, where the screen draws it raised, then down to
+        // the top of the ordinary windows, where it belongs. The second call
+        // is made once the first has been carried out in full by the
+        // window's thread, so that it never overtakes it.
+        job.result = ::SetWindowPos(job.window, HWND_TOPMOST, 0, 0, 0, 0, job.raiseFlags) &&
+                     ::SetWindowPos(job.window, HWND_NOTOPMOST, 0, 0, 0, 0, job.raiseFlags & ~SWP_SHOWWINDOW);
+        return;
+    }
     if (job.placement) {
         job.result = ::SetWindowPlacement(job.window, &job.place);
     } else {
@@ -166,6 +182,24 @@ bool OfThisThread(HWND window) {
     return window == nullptr || GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
 }
 
+// Waits for the thread, for at most waitMs, while taking the messages that
+// other threads send to this one. A window raised over one of moritelda's
+// own (the floating switcher) has its thread wait for this one in the middle
+// of the raise: unanswered, both would wait out the bound, and the raise
+// would land late, above windows raised after it.
+bool AwaitLettingSentMessagesIn(HANDLE thread, DWORD waitMs) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        const DWORD spent = GetTickCount() - start;
+        if (spent >= waitMs) return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0;
+        const DWORD woke = MsgWaitForMultipleObjects(1, &thread, FALSE, waitMs - spent, QS_SENDMESSAGE);
+        if (woke == WAIT_OBJECT_0) return true;
+        if (woke != WAIT_OBJECT_0 + 1) return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0;
+        MSG message;
+        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
+
 // A job that outlived its wait is handed to late, which keeps the caller's
 // reference until the call has returned: until then it may still land.
 bool RunBounded(BoundedJob* job, std::vector<void*>& late) {
@@ -181,14 +215,63 @@ bool RunBounded(BoundedJob* job, std::vector<void*>& late) {
         delete job;
         return false;
     }
-    const bool finished = WaitForSingleObject(thread.Get(), BOUNDED_CALL_WAIT_MS) == WAIT_OBJECT_0;
+    const bool finished = job->raise ? AwaitLettingSentMessagesIn(thread.Get(), BOUNDED_CALL_WAIT_MS)
+                                     : WaitForSingleObject(thread.Get(), BOUNDED_CALL_WAIT_MS) == WAIT_OBJECT_0;
     const bool result = finished && job->result != FALSE;
     if (finished) ReleaseJob(job);
     else late.push_back(job);
     return result;
 }
 
+// Whether a window always on top is on the screen: the windows always on top
+// come first in the order, the hidden ones among them too.
+bool ShownAlwaysOnTop() {
+    for (HWND window = ::GetTopWindow(nullptr);
+         window != nullptr && (::GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+         window = ::GetWindow(window, GW_HWNDNEXT)) {
+        if (::IsWindowVisible(window)) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+bool Win32WindowSystem::SetWindowPos(WindowHandle window, WindowHandle insertAfter, std::uint32_t flags) {
+    const HWND hwnd = Hwnd(window);
+    if (!raiseThroughTopmostBand_ || Hwnd(insertAfter) != HWND_TOP || (flags & SWP_NOZORDER) != 0 ||
+        (::GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0 || !ShownAlwaysOnTop() ||
+        ThreadHasLateCall(window)) {
+        return ::SetWindowPos(hwnd, Hwnd(insertAfter), 0, 0, 0, 0, flags) != FALSE;
+    }
+    // A raise below a window always on top, where only a window put above
+    // all others is drawn raised. It is made by calls that wait for the
+    // window's thread, on a thread of their own, for a bounded time: queued,
+    // a program with several windows may take a later request while it is
+    // still in an earlier one, and the screen would then miss the raise. A
+    // thread that is late already is not waited for again: its window is put
+    // on top of the ordinary windows by a queued request, as elsewhere.
+    raisedPastTopmost_ = true;
+    BoundedJob* const job = new BoundedJob;
+    job->window = hwnd;
+    job->raise = true;
+    job->raiseFlags = (flags & ~SWP_ASYNCWINDOWPOS) | SWP_NOACTIVATE;
+    return RunBounded(job, lateCalls_);
+}
+
+bool Win32WindowSystem::TakeRaisedPastTopmost() {
+    const bool raised = raisedPastTopmost_;
+    raisedPastTopmost_ = false;
+    return raised;
+}
+
+bool Win32WindowSystem::ThreadHasLateCall(WindowHandle window) {
+    const DWORD thread = GetWindowThreadProcessId(Hwnd(window), nullptr);
+    CallInFlight(Handle(nullptr));
+    for (void* const entry : lateCalls_) {
+        if (GetWindowThreadProcessId(static_cast<BoundedJob*>(entry)->window, nullptr) == thread) return true;
+    }
+    return false;
+}
 
 bool Win32WindowSystem::SetPlacement(WindowHandle window, const PlacementRecord& placement) {
     BoundedJob* const job = new BoundedJob;
@@ -368,6 +451,13 @@ bool Win32WindowSystem::SendWindowMessage(WindowHandle window, std::uint32_t mes
 }
 
 bool Win32WindowSystem::AwaitThread(WindowHandle window) {
+    // A call to the window that outlived its own wait (a raise, a placement)
+    // is not done until it returns: the thread has not come back from it.
+    const DWORD start = GetTickCount();
+    while (CallInFlight(window)) {
+        if (GetTickCount() - start >= PROBE_WAIT_MS) return false;
+        Sleep(1);
+    }
     DWORD_PTR answer = 0;
     return SendMessageTimeoutA(Hwnd(window), WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, PROBE_WAIT_MS,
                                &answer) != 0;

@@ -141,6 +141,11 @@ public:
     // The window at the top of the stacking order.
     virtual WindowHandle TopWindow() = 0;
     virtual WindowHandle ForegroundWindow() = 0;
+    // With POS_ASYNCWINDOWPOS the request is queued for the window's thread.
+    // A system that draws a raise only when the window goes above every
+    // other (Wine) may carry out a raise (INSERT_TOP) of an ordinary window
+    // by calls that wait for the window's thread a short while instead: a
+    // call that outlives its wait is then in flight (CallInFlight).
     virtual bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, std::uint32_t flags) = 0;
     virtual bool GetPlacement(WindowHandle window, PlacementRecord& placement) = 0;
     // SetPlacement and SwitchToThisWindow have no queued form. For a window of
@@ -149,8 +154,8 @@ public:
     // time; the request may still be carried out later.
     virtual bool SetPlacement(WindowHandle window, const PlacementRecord& placement) = 0;
     virtual bool SwitchToThisWindow(WindowHandle window, bool altTab) = 0;
-    // True while a SetPlacement or SwitchToThisWindow that did not finish in
-    // its short wait is still on its way for the window: it may land at any
+    // True while a SetPlacement, SwitchToThisWindow or waiting raise that did
+    // not finish in its short wait is still on its way for the window: it may land at any
     // later moment, after requests asked since, so the window's state says
     // nothing certain until it has.
     virtual bool CallInFlight(WindowHandle window) = 0;
@@ -193,9 +198,10 @@ public:
     virtual bool SendWindowMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
                                    std::intptr_t lParam, std::intptr_t& result) = 0;
     // Waits a short while at most until the window's thread has taken the
-    // requests queued for it so far and has come back to its message loop;
-    // no message of the program's own is let in meanwhile. False when the
-    // thread did not come back in time.
+    // requests queued for it so far and has come back to its message loop,
+    // and any call in flight for the window has returned; no message of the
+    // program's own is let in meanwhile. False when the thread did not come
+    // back in time.
     virtual bool AwaitThread(WindowHandle window) = 0;
     // True when the window's thread answers a message within a short wait;
     // asked of a window that was late before, so that nobody waits for it

@@ -211,6 +211,12 @@ void App::TellSwitcherTheDesktop() {
     switchIndicator.AfterSwitch(desktop.currentDesktop);
     const HWND switcher = reinterpret_cast<HWND>(links.switcherWindow);
     if (switcher == nullptr) return;
+    // The floating switcher stays above the windows that the switch gave
+    // back: where a raise is drawn only through the band always on top
+    // (under Wine), they were raised above it on the screen.
+    if (windows.TakeRaisedPastTopmost() && (GetWindowLongA(switcher, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0) {
+        SetWindowPos(switcher, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
     InvalidateRect(switcher, nullptr, TRUE);
     SendMessageA(switcher, WM_DESKTOP_CHANGED, 0, desktop.currentDesktop);
 }

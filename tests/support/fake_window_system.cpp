@@ -551,7 +551,9 @@ bool FakeWindowSystem::AwaitThread(WindowHandle window) {
     // A window that is gone has no thread to answer.
     if (found == nullptr) return false;
     const std::uint32_t thread = ThreadOf(window);
-    if (ThreadBlocked(thread, false)) {
+    // A call in flight for the window has not returned: its thread has not
+    // come back from it.
+    if (ThreadBlocked(thread, false) || CallInFlight(window)) {
         now_ += 100000;  // the wait's limit
         return false;
     }

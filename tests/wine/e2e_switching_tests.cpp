@@ -27,6 +27,8 @@ constexpr UINT ARRANGE = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
 
 // A display type without a first-run notice; its switcher adds no window.
 const char QUIET_SETTINGS[] = "SetSkin 3,0\r\n";
+// The floating switcher, always on top, without a first-run notice.
+const char FLOATING_SWITCHER[] = "SetSkin 2,0\r\nStart=3\r\n";
 
 // moritelda.exe started from a fresh directory with these files.
 class Moritelda {
@@ -407,11 +409,17 @@ TEST(SwitchingOnWineDesktop, WindowsLeaveAndComeBackWithTheirStates) {
 // The requests of a switch to these windows are carried out by six threads
 // in whatever order they run; the order must not depend on it. Several
 // rounds, each with an order of its own.
-TEST(StackingOfManyPrograms, EachReturnGivesBackTheOrderLeftAsReportedAndAsDrawn) {
+// With the tray icon, or with the floating switcher always on top: a window
+// always on top takes the place on top of the screen, and under Wine only a
+// window put above every other is drawn raised, so the switcher's own window
+// is what a return has to draw its windows past.
+class StackingOfManyPrograms : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(StackingOfManyPrograms, EachReturnGivesBackTheOrderLeftAsReportedAndAsDrawn) {
     constexpr int PROGRAMS = 6;
     constexpr int WINDOWS_EACH = 3;
     constexpr int ROUNDS = 4;
-    Moritelda app(QUIET_SETTINGS);
+    Moritelda app(GetParam());
     ASSERT_TRUE(app.Ready());
     std::vector<std::unique_ptr<TaskWindows>> programs;
     std::vector<HWND> all;
@@ -433,6 +441,26 @@ TEST(StackingOfManyPrograms, EachReturnGivesBackTheOrderLeftAsReportedAndAsDrawn
         colours.insert(static_cast<COLORREF>(GetWindowLongPtrA(all[i], GWLP_USERDATA)));
     }
     ASSERT_EQ(colours.size(), all.size()) << "two windows paint the same colour";
+    // The floating switcher lies over the first window's corner: windows
+    // given back must not be drawn over it.
+    const HWND switcher = FindWindowA("moritelda", nullptr);
+    const bool floating = GetParam() != QUIET_SETTINGS;
+    RECT switcherRect{};
+    const auto switcherCentre = [&] {
+        const HDC screen = GetDC(nullptr);
+        const COLORREF drawn = GetPixel(screen, (switcherRect.left + switcherRect.right) / 2,
+                                        (switcherRect.top + switcherRect.bottom) / 2);
+        ReleaseDC(nullptr, screen);
+        return drawn;
+    };
+    COLORREF switcherDrawn = 0;
+    if (floating) {
+        ASSERT_NE(switcher, nullptr);
+        GetWindowRect(switcher, &switcherRect);
+        switcherDrawn = switcherCentre();
+        SetWindowPos(all[0], nullptr, switcherRect.left + 10, switcherRect.top + 10, 380, 260,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 
     const unsigned seed = GetTickCount();
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -442,10 +470,12 @@ TEST(StackingOfManyPrograms, EachReturnGivesBackTheOrderLeftAsReportedAndAsDrawn
         std::vector<HWND> left = all;
         std::shuffle(left.begin(), left.end(), random);
         // A program just started may still raise its windows on its own: the
-        // test arranges them again until they stay so.
+        // test arranges them again until they stay so. Each goes through the
+        // band of windows always on top, where Wine draws it raised too.
         ASSERT_TRUE(WaitUntil([&] {
             for (auto window = left.rbegin(); window != left.rend(); ++window) {
-                SetWindowPos(*window, HWND_TOP, 0, 0, 0, 0, ARRANGE);
+                SetWindowPos(*window, HWND_TOPMOST, 0, 0, 0, 0, ARRANGE);
+                SetWindowPos(*window, HWND_NOTOPMOST, 0, 0, 0, 0, ARRANGE);
             }
             Activate(left.front());
             Sleep(100);
@@ -463,11 +493,21 @@ TEST(StackingOfManyPrograms, EachReturnGivesBackTheOrderLeftAsReportedAndAsDrawn
         // The screen catches up with the last requests.
         Sleep(300);
         EXPECT_EQ(DrawnOutOfOrder(all), "");
-        Screenshot(("stacking-of-many-programs-" + std::to_string(round + 1)).c_str());
+        if (floating) {
+            EXPECT_EQ(switcherCentre(), switcherDrawn) << "a window given back is drawn over the switcher";
+        }
+        Screenshot(("stacking-of-many-programs-" + std::string(GetParam() == QUIET_SETTINGS ? "tray-" : "switcher-") +
+                    std::to_string(round + 1))
+                       .c_str());
     }
     EXPECT_TRUE(NoMessageBoxFor(app.Id(), 100));
     EXPECT_EQ(0u, app.Quit());
 }
+
+INSTANTIATE_TEST_SUITE_P(DisplayTypes, StackingOfManyPrograms, ::testing::Values(QUIET_SETTINGS, FLOATING_SWITCHER),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param == QUIET_SETTINGS ? "TrayIcon" : "FloatingSwitcher");
+                         });
 
 // Three "next" requests queued within a few milliseconds from desktop 1 lead
 // to desktop 4 in one switch: the windows of desktops 2 and 3 are never shown
