@@ -294,31 +294,32 @@ bool AllOf(const Pixels& pixels, COLORREF colour) {
 }
 
 // The title of the window as a menu item of a program at the ruler's DPI
-// draws it: drawn by the ruler in its own window and read from the screen
-// once it is there. A window's drawing reaches the screen a moment later, so
-// the ruler's window is cleared first and the text read once it has come and
+// draws it (in the colours of a heading of the window list, or of a task's
+// line): drawn by the ruler in its own window and read from the screen once
+// it is there. A window's drawing reaches the screen a moment later, so the
+// ruler's window is cleared first and the text read once it has come and
 // stays. Empty when the ruler did not answer or nothing came.
-Pixels MenuTextOf(HWND ruler, HWND titled) {
+Pixels MenuTextOf(HWND ruler, HWND titled, bool heading = false) {
     static const UINT drawMessage = RegisterWindowMessageA("MoriteldaTaskDrawMenuText");
     RECT client = {};
     GetClientRect(ruler, &client);
     POINT origin = {0, 0};
     ClientToScreen(ruler, &origin);
-    const COLORREF background = GetSysColor(COLOR_MENU);
+    const COLORREF cleared = GetSysColor(COLOR_MENU);
     DWORD_PTR size = 0;
     if (!SendMessageTimeoutA(ruler, drawMessage, 0, 1, SMTO_ABORTIFHUNG, WAIT_MS, &size) ||
-        !WaitUntil([&] { return AllOf(ScreenArea(origin.x, origin.y, client.right, client.bottom), background); },
+        !WaitUntil([&] { return AllOf(ScreenArea(origin.x, origin.y, client.right, client.bottom), cleared); },
                    3000)) {
         return {};
     }
-    if (!SendMessageTimeoutA(ruler, drawMessage, reinterpret_cast<WPARAM>(titled), 0, SMTO_ABORTIFHUNG, WAIT_MS,
-                             &size)) {
+    if (!SendMessageTimeoutA(ruler, drawMessage, reinterpret_cast<WPARAM>(titled), heading ? 2 : 0,
+                             SMTO_ABORTIFHUNG, WAIT_MS, &size)) {
         return {};
     }
     Pixels text;
     const bool came = WaitUntil([&] {
         text = ScreenArea(origin.x, origin.y, LOWORD(size), HIWORD(size));
-        if (AllOf(text, background)) return false;
+        if (AllOf(text, cleared)) return false;
         Sleep(100);
         return ScreenArea(origin.x, origin.y, LOWORD(size), HIWORD(size)).colours == text.colours;
     }, 3000);
@@ -340,10 +341,10 @@ const std::string CUT = LONGEST_WHOLE + " (read-only copy)";
 
 class WindowListAtDpi : public ::testing::TestWithParam<UINT> {};
 
-// Every task on desktop 1, the list opened from the tray icon: each task's
-// line shows its text whole, as a program at the same DPI draws it in the
-// menu font, inside a row of its own, and each row has room for a small
-// icon of that DPI.
+// Every task on desktop 1, the list opened from the tray icon: each heading
+// and each task's line shows its text whole, as a program at the same DPI
+// draws it in the menu font, inside a row of its own, and each row has room
+// for a small icon of that DPI.
 TEST_P(WindowListAtDpi, EveryLineShowsItsWholeTextInARowOfItsOwn) {
     const UINT dpi = GetParam();
     const ScreenDpi screen(dpi);
@@ -358,9 +359,11 @@ TEST_P(WindowListAtDpi, EveryLineShowsItsWholeTextInARowOfItsOwn) {
     SetWindowPos(ruler[0], HWND_TOP, 0, 0, 1200, 200, SWP_NOACTIVATE);
     ASSERT_TRUE(ThreadCaughtUp(ruler[0]));
 
+    // A task's line, or the heading of a desktop.
     struct Line {
         std::string text;
         Pixels pixels;
+        int desktop = 0;
     };
     std::vector<Line> lines;
     for (std::size_t i = 0; i + 1 < tasks.All().size(); ++i) {
@@ -369,6 +372,11 @@ TEST_P(WindowListAtDpi, EveryLineShowsItsWholeTextInARowOfItsOwn) {
     const std::string cut = CUT.substr(0, 57) + "...";
     SetWindowTextA(ruler[0], cut.c_str());
     lines.push_back({cut, MenuTextOf(ruler[0], ruler[0])});
+    for (int desktop = 1; desktop <= 4; ++desktop) {
+        const std::string heading = Cp932("デスクトップ ") + std::to_string(desktop);
+        SetWindowTextA(ruler[0], heading.c_str());
+        lines.push_back({heading, MenuTextOf(ruler[0], ruler[0], true), desktop});
+    }
     for (const Line& line : lines) ASSERT_GT(line.pixels.width, 0) << line.text;
     const SIZE icon = SmallIconOf(ruler[0]);
     // Hidden, the ruler is no task of the list.
@@ -396,7 +404,7 @@ TEST_P(WindowListAtDpi, EveryLineShowsItsWholeTextInARowOfItsOwn) {
     ASSERT_GT(line, 0);
     ASSERT_EQ((bottoms[1] - bottoms[0]) % line, 0) << bottoms[0] << " " << bottoms[1] << " " << line;
     const int taskRows = (bottoms[1] - bottoms[0]) / line - 1;
-    EXPECT_GE(taskRows, static_cast<int>(lines.size()));
+    EXPECT_GE(taskRows, static_cast<int>(tasks.All().size()) - 1);
     EXPECT_GE(line, icon.cy);
     if (dpi == 144) Screenshot("window-list-144");
 
@@ -408,8 +416,15 @@ TEST_P(WindowListAtDpi, EveryLineShowsItsWholeTextInARowOfItsOwn) {
             ADD_FAILURE() << "'" << expected.text << "' is not shown whole";
             continue;
         }
-        // The rows of desktop 1's tasks: line after line below its heading.
         const int top = box.top + at.y;
+        if (expected.desktop != 0) {
+            // A heading's band ends in its line, one row high.
+            const int bottom = bottoms[expected.desktop - 1];
+            EXPECT_GT(top, bottom - line) << "'" << expected.text << "' at " << top;
+            EXPECT_LE(top + expected.pixels.height, bottom) << "'" << expected.text << "' crosses its band";
+            continue;
+        }
+        // The rows of desktop 1's tasks: line after line below its heading.
         const int row = (top - bottoms[0] - 1) / line;
         const int rowTop = bottoms[0] + 1 + row * line;
         EXPECT_TRUE(top > bottoms[0] && row < taskRows) << "'" << expected.text << "' at " << top;

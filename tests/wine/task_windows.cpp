@@ -57,8 +57,10 @@
 // of the text (width in the low word, height in the high word), all of which
 // it filled: a test reads that area from the screen and finds the same
 // pixels where another program at the same DPI drew the same text. With an
-// lParam other than 0 it only fills its whole client area with the menu's
-// background, so that a test can see when the text that follows is drawn.
+// lParam of 2 it draws the text in the colours of a button's face instead,
+// as the window list draws its headings; with 1 it only fills its whole
+// client area with the menu's background, so that a test can see when the
+// text that follows is drawn.
 //
 // "MoriteldaTaskSmallIcon" is answered with the size of a small icon at this
 // program's DPI (width in the low word, height in the high word).
@@ -159,7 +161,7 @@ LRESULT CALLBACK TaskWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return MAKELONG(extent.right - extent.left, extent.bottom - extent.top);
     }
     static const UINT menuTextMessage = RegisterWindowMessageA("MoriteldaTaskDrawMenuText");
-    if (message == menuTextMessage && lParam != 0) {
+    if (message == menuTextMessage && lParam == 1) {
         RECT client = {};
         GetClientRect(window, &client);
         const HDC dc = GetDC(window);
@@ -179,9 +181,10 @@ LRESULT CALLBACK TaskWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         const HGDIOBJ old = SelectObject(dc, font);
         RECT extent = {0, 0, 0, 0};
         DrawTextA(dc, text, length, &extent, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-        FillRect(dc, &extent, GetSysColorBrush(COLOR_MENU));
+        const bool heading = lParam == 2;
+        FillRect(dc, &extent, GetSysColorBrush(heading ? COLOR_BTNFACE : COLOR_MENU));
         SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
+        SetTextColor(dc, GetSysColor(heading ? COLOR_BTNTEXT : COLOR_MENUTEXT));
         DrawTextA(dc, text, length, &extent, DT_SINGLELINE | DT_NOPREFIX);
         SelectObject(dc, old);
         ReleaseDC(window, dc);
