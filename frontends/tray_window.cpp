@@ -1,5 +1,6 @@
 #include "frontends/tray_window.h"
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -25,8 +26,18 @@ constexpr UINT ICON_RETRY_MS = 1000;
 // The tip's room in the first version of the record, the zero included.
 constexpr int V1_TIP_ROOM = 64;
 
+// The desktop's picture in the size the notification area draws its icons
+// at the process's DPI, so that the shell need not scale it again. Each is
+// loaded once and kept for the whole run, as the DPI is.
 HICON DesktopIcon(const UiContext& context, std::int32_t desktop) {
-    return LoadIconA(context.instance, MAKEINTRESOURCEA(TrayIconOf(desktop)));
+    static std::map<std::int32_t, HICON> loaded;
+    const std::int32_t id = TrayIconOf(desktop);
+    HICON& icon = loaded[id];
+    if (icon == nullptr) {
+        icon = static_cast<HICON>(LoadImageA(context.instance, MAKEINTRESOURCEA(id), IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+    }
+    return icon;
 }
 
 // The icon's tip: the program's name, and the name of the desktop shown when
@@ -83,7 +94,7 @@ void OnTimer(TrayWindow& tray, HWND window, WPARAM timer) {
     AddTrayIcon(tray, window);
 }
 
-// The icon resources are shared by the module and never destroyed.
+// The icons are kept for the whole run and never destroyed.
 void ShowTrayDesktop(TrayWindow& tray, std::int32_t desktop) {
     NOTIFYICONDATAA& data = tray.state.trayIconData;
     data.hIcon = DesktopIcon(tray.context, desktop);

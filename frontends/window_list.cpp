@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "desktop/task_moves.h"
+#include "platform/dpi_awareness.h"
 #include "platform/owners.h"
 #include "platform/resource_texts.h"
 #include "resources/resource_ids.h"
@@ -20,12 +21,22 @@ const char LIST_CLASS[] = "moritelda_list";
 // How long the list waits for a task's icon: a program that does not answer
 // in this time is listed with the icon it gave last.
 constexpr UINT ICON_WAIT_MS = 100;
+// The lengths of a line at 100 %; the list is drawn at the system's DPI, as
+// the menu font the system gives is.
 constexpr int ICON_SIZE = 16;
 constexpr int LINE_MARGIN = 4;
 constexpr int TEXT_GAP = 6;
+
+int AtSystemDpi(int length) { return ScaledForDpi(length, SystemDpi()); }
+int IconSize() { return AtSystemDpi(ICON_SIZE); }
+int LineMargin() { return AtSystemDpi(LINE_MARGIN); }
+int TextGap() { return AtSystemDpi(TEXT_GAP); }
 // The heading's text starts at the icons' left edge; a task's title after its
 // icon, so the titles stand indented under their heading.
-constexpr int TITLE_LEFT = LINE_MARGIN + ICON_SIZE + TEXT_GAP;
+int TitleLeft() { return LineMargin() + IconSize() + TextGap(); }
+// Above the small size, a task's large icon is drawn: shrinking a picture
+// keeps it sharper than stretching a smaller one.
+bool LargeIconFirst() { return IconSize() > ICON_SIZE; }
 
 using MenuFont = GdiOwner<HFONT>;
 
@@ -48,8 +59,10 @@ struct DrawnLine {
 
 // The icon the window's class gives: no message goes to the window for it.
 HICON ClassIcon(HWND window) {
-    HICON icon = reinterpret_cast<HICON>(GetClassLongPtrA(window, GCLP_HICONSM));
-    if (icon == nullptr) icon = reinterpret_cast<HICON>(GetClassLongPtrA(window, GCLP_HICON));
+    const int first = LargeIconFirst() ? GCLP_HICON : GCLP_HICONSM;
+    const int second = LargeIconFirst() ? GCLP_HICONSM : GCLP_HICON;
+    HICON icon = reinterpret_cast<HICON>(GetClassLongPtrA(window, first));
+    if (icon == nullptr) icon = reinterpret_cast<HICON>(GetClassLongPtrA(window, second));
     if (icon == nullptr) icon = LoadIconA(nullptr, MAKEINTRESOURCEA(32512));  // the system's application icon
     return icon;
 }
@@ -71,11 +84,13 @@ TaskLook LookOf(TaskLookCache& looks, HWND window) {
     char title[512] = {};
     GetWindowTextA(window, title, sizeof title);
     const std::uintptr_t fallback = reinterpret_cast<std::uintptr_t>(ClassIcon(window));
+    const WPARAM first = LargeIconFirst() ? ICON_BIG : ICON_SMALL;
+    const WPARAM second = LargeIconFirst() ? ICON_SMALL : ICON_BIG;
     HICON icon = nullptr;
-    if (!AskIcon(window, ICON_SMALL, icon)) {
+    if (!AskIcon(window, first, icon)) {
         return looks.Silent(reinterpret_cast<WindowHandle>(window), title, fallback);
     }
-    if (icon == nullptr && !AskIcon(window, ICON_BIG, icon)) {
+    if (icon == nullptr && !AskIcon(window, second, icon)) {
         return looks.Silent(reinterpret_cast<WindowHandle>(window), title, fallback);
     }
     return looks.Answered(reinterpret_cast<WindowHandle>(window),
@@ -91,13 +106,13 @@ std::string HeadingText(const UiContext& context, std::int32_t desktop) {
 // --- drawing the lines --------------------------------------------------------
 
 int LineHeight(const MenuFont& font) {
-    int height = LIST_LINE_HEIGHT;
+    int height = AtSystemDpi(LIST_LINE_HEIGHT);
     const WindowDC screen(nullptr);
     const SavedDC saved(screen.Get());
     if (font.Get() != nullptr) SelectObject(screen.Get(), font.Get());
     TEXTMETRICA metrics = {};
-    if (GetTextMetricsA(screen.Get(), &metrics) && metrics.tmHeight + 2 * LINE_MARGIN > height) {
-        height = metrics.tmHeight + 2 * LINE_MARGIN;
+    if (GetTextMetricsA(screen.Get(), &metrics) && metrics.tmHeight + 2 * LineMargin() > height) {
+        height = metrics.tmHeight + 2 * LineMargin();
     }
     return height;
 }
@@ -112,7 +127,7 @@ void OnMeasureItem(MEASUREITEMSTRUCT& item) {
         if (line.font->Get() != nullptr) SelectObject(screen.Get(), line.font->Get());
         GetTextExtentPoint32A(screen.Get(), line.text.c_str(), static_cast<int>(line.text.size()), &size);
     }
-    item.itemWidth = static_cast<UINT>(TITLE_LEFT + size.cx + 2 * TEXT_GAP);
+    item.itemWidth = static_cast<UINT>(TitleLeft() + size.cx + 2 * TextGap());
     item.itemHeight = static_cast<UINT>(LineHeight(*line.font));
 }
 
@@ -131,18 +146,19 @@ void OnDrawItem(const DRAWITEMSTRUCT& item) {
     SetTextColor(dc, GetSysColor(line.heading ? COLOR_BTNTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
     RECT text = box;
     if (line.heading) {
-        text.left += LINE_MARGIN;
+        text.left += LineMargin();
         // A line under the band closes the group above.
         RECT rule = {box.left, box.bottom - 1, box.right, box.bottom};
         FillRect(dc, &rule, GetSysColorBrush(COLOR_BTNSHADOW));
     } else {
         if (line.icon != nullptr) {
-            DrawIconEx(dc, box.left + LINE_MARGIN, box.top + (box.bottom - box.top - ICON_SIZE) / 2, line.icon,
-                       ICON_SIZE, ICON_SIZE, 0, nullptr, DI_NORMAL);
+            const int size = IconSize();
+            DrawIconEx(dc, box.left + LineMargin(), box.top + (box.bottom - box.top - size) / 2, line.icon, size, size,
+                       0, nullptr, DI_NORMAL);
         }
-        text.left += TITLE_LEFT;
+        text.left += TitleLeft();
     }
-    text.right -= TEXT_GAP;
+    text.right -= TextGap();
     DrawTextA(dc, line.text.c_str(), static_cast<int>(line.text.size()), &text,
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
 }
@@ -183,8 +199,9 @@ OwnedWindow MakeListOwner(UiContext& context) {
 
 WindowList::WindowList(UiContext& context)
     : WindowObject(context),
-      looks([](std::uintptr_t icon) { return reinterpret_cast<std::uintptr_t>(CopyIcon(reinterpret_cast<HICON>(icon))); },
-            [](std::uintptr_t icon) { DestroyIcon(reinterpret_cast<HICON>(icon)); }) {}
+      looks(
+          [](std::uintptr_t icon) { return reinterpret_cast<std::uintptr_t>(CopyIcon(reinterpret_cast<HICON>(icon))); },
+          [](std::uintptr_t icon) { DestroyIcon(reinterpret_cast<HICON>(icon)); }) {}
 
 void WindowList::OpenAtPointer() {
     POINT pointer = {};

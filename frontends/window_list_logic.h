@@ -19,8 +19,8 @@ namespace moritelda {
 // A listed title has at most this many bytes; a longer one is cut on a whole
 // character and ends in "...".
 constexpr std::size_t LIST_TITLE_BYTES = 60;
-// The least height of a line of the list, in pixels: room for a small icon.
-// A larger menu font makes the lines taller.
+// The least height of a line of the list, in pixels at 100 % (96 DPI): room
+// for a small icon. A larger menu font makes the lines taller.
 constexpr int LIST_LINE_HEIGHT = 20;
 // The menu command of line i is FIRST_LIST_COMMAND + i; 0 means none chosen.
 constexpr int FIRST_LIST_COMMAND = 1;

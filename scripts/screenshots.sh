@@ -18,7 +18,7 @@ export MORITELDA_SCREENSHOTS="$SHOTS"
 log "screenshots into $MORITELDA_SCREENSHOTS"
 status=0
 ctest --test-dir "$BUILD/win64" --output-on-failure --timeout 120 \
-    -R 'DesktopNames|SettingsWindow|AssignmentPage|HotkeyPage.CtrlAlt|MoveHotkeys.TheNewRows|AboutPage|InLanguage.AFirstRun.*/English|WindowList.FromTheTrayMenu.*/ja|SwitchIndicator.OffByDefault|SettingsAtDpi.*/At144|WindowCalls.LeftWhere' \
+    -R 'DesktopNames|SettingsWindow|AssignmentPage|HotkeyPage.CtrlAlt|MoveHotkeys.TheNewRows|AboutPage|InLanguage.AFirstRun.*/English|WindowList.FromTheTrayMenu.*/ja|SwitchIndicator.OffByDefault|SettingsAtDpi.*/At144|WindowListAtDpi.*/At144|WindowCalls.LeftWhere' \
     || status=$?
 
 # Each picture of the README, from the shot of the same name unless another
@@ -43,6 +43,7 @@ PICTURES=(
     "settings-hotkeys-144 -                          window 10 10 0"
     "settings-about       -                          window 10 10 0"
     "window-list          window-list-ja             window -40 -60 16"
+    "window-list-144      -                          window -40 -60 16"
     "switch-indicator     -                          window 640 390 16"
     "calling-cell         -                          window 10 10 16 100 57"
 )

@@ -2,7 +2,9 @@
 // windows of a program aware of the DPI and of one that declares nothing come
 // back from another desktop at exactly the pixels they had, and the floating
 // switcher is drawn and pressed at that scale; at 100, 150 and 200 % every
-// text of the settings window fits its control.
+// text of the settings window fits its control, and every line of the window
+// list shows its whole text within its row; at 150 and 200 % the notices show
+// their whole texts.
 //
 // Measured under Wine 8: the DPI is the "LogPixels" value of the user's
 // "Control Panel\Desktop" key, read by each program when it starts (the
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -256,5 +259,282 @@ TEST_P(SettingsAtDpi, EveryTextFitsItsControlOnEveryPage) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, SettingsAtDpi, ::testing::Values(96u, 144u, 192u),
                          [](const ::testing::TestParamInfo<UINT>& info) { return "At" + std::to_string(info.param); });
+
+std::string DpiName(const ::testing::TestParamInfo<UINT>& info) { return "At" + std::to_string(info.param); }
+
+// --- the window list ----------------------------------------------------------
+
+// Where the pattern's pixels stand in the picture, all of them: its top-left
+// corner, or (-1, -1) when they stand nowhere.
+POINT Find(const Pixels& picture, const Pixels& pattern) {
+    for (int y = 0; y + pattern.height <= picture.height; ++y) {
+        for (int x = 0; x + pattern.width <= picture.width; ++x) {
+            bool same = true;
+            for (int py = 0; same && py < pattern.height; ++py)
+                for (int px = 0; same && px < pattern.width; ++px)
+                    same = picture.At(x + px, y + py) == pattern.At(px, py);
+            if (same) return {x, y};
+        }
+    }
+    return {-1, -1};
+}
+
+Pixels ScreenArea(int left, int top, int width, int height) {
+    const HDC screen = GetDC(nullptr);
+    const Pixels pixels = Capture(screen, left, top, width, height);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+bool AllOf(const Pixels& pixels, COLORREF colour) {
+    for (COLORREF each : pixels.colours) {
+        if (each != colour) return false;
+    }
+    return true;
+}
+
+// The title of the window as a menu item of a program at the ruler's DPI
+// draws it (in the colours of a heading of the window list, or of a task's
+// line): drawn by the ruler in its own window and read from the screen once
+// it is there. A window's drawing reaches the screen a moment later, so the
+// ruler's window is cleared first and the text read once it has come and
+// stays. Empty when the ruler did not answer or nothing came.
+Pixels MenuTextOf(HWND ruler, HWND titled, bool heading = false) {
+    static const UINT drawMessage = RegisterWindowMessageA("MoriteldaTaskDrawMenuText");
+    RECT client = {};
+    GetClientRect(ruler, &client);
+    POINT origin = {0, 0};
+    ClientToScreen(ruler, &origin);
+    const COLORREF cleared = GetSysColor(COLOR_MENU);
+    DWORD_PTR size = 0;
+    if (!SendMessageTimeoutA(ruler, drawMessage, 0, 1, SMTO_ABORTIFHUNG, WAIT_MS, &size) ||
+        !WaitUntil([&] { return AllOf(ScreenArea(origin.x, origin.y, client.right, client.bottom), cleared); },
+                   3000)) {
+        return {};
+    }
+    if (!SendMessageTimeoutA(ruler, drawMessage, reinterpret_cast<WPARAM>(titled), heading ? 2 : 0,
+                             SMTO_ABORTIFHUNG, WAIT_MS, &size)) {
+        return {};
+    }
+    Pixels text;
+    const bool came = WaitUntil([&] {
+        text = ScreenArea(origin.x, origin.y, LOWORD(size), HIWORD(size));
+        if (AllOf(text, cleared)) return false;
+        Sleep(100);
+        return ScreenArea(origin.x, origin.y, LOWORD(size), HIWORD(size)).colours == text.colours;
+    }, 3000);
+    return came ? text : Pixels{};
+}
+
+// The size of a small icon at the ruler's DPI.
+SIZE SmallIconOf(HWND ruler) {
+    DWORD_PTR size = 0;
+    SendMessageTimeoutA(ruler, RegisterWindowMessageA("MoriteldaTaskSmallIcon"), 0, 0, SMTO_ABORTIFHUNG, WAIT_MS,
+                        &size);
+    return {LOWORD(size), HIWORD(size)};
+}
+
+// The longest title the list shows whole (60 bytes), and one that it cuts
+// after 57 bytes, with "..." in place of the rest.
+const std::string LONGEST_WHOLE = "Quarterly figures of every branch, checked - Spreadsheet 2.x";
+const std::string CUT = LONGEST_WHOLE + " (read-only copy)";
+
+class WindowListAtDpi : public ::testing::TestWithParam<UINT> {};
+
+// Every task on desktop 1, the list opened from the tray icon: each heading
+// and each task's line shows its text whole, as a program at the same DPI
+// draws it in the menu font, inside a row of its own, and each row has room
+// for a small icon of that DPI.
+TEST_P(WindowListAtDpi, EveryLineShowsItsWholeTextInARowOfItsOwn) {
+    const UINT dpi = GetParam();
+    const ScreenDpi screen(dpi);
+    ASSERT_TRUE(screen.Set());
+    ASSERT_EQ(LONGEST_WHOLE.size(), 60u);
+    TaskWindows tasks({"Mail", Cp932("議事録（第３回） - メモ帳"), LONGEST_WHOLE, CUT});
+    ASSERT_TRUE(tasks.AllFound());
+    TaskWindows ruler({"dpi ruler"});
+    ASSERT_TRUE(ruler.AllFound());
+    ASSERT_EQ(DpiOfProgram(ruler[0]), static_cast<LRESULT>(dpi));
+    // Room for the longest text, above every other window.
+    SetWindowPos(ruler[0], HWND_TOP, 0, 0, 1200, 200, SWP_NOACTIVATE);
+    ASSERT_TRUE(ThreadCaughtUp(ruler[0]));
+
+    // A task's line, or the heading of a desktop.
+    struct Line {
+        std::string text;
+        Pixels pixels;
+        int desktop = 0;
+    };
+    std::vector<Line> lines;
+    for (std::size_t i = 0; i + 1 < tasks.All().size(); ++i) {
+        lines.push_back({WindowTextA(tasks[i]), MenuTextOf(ruler[0], tasks[i])});
+    }
+    const std::string cut = CUT.substr(0, 57) + "...";
+    SetWindowTextA(ruler[0], cut.c_str());
+    lines.push_back({cut, MenuTextOf(ruler[0], ruler[0])});
+    for (int desktop = 1; desktop <= 4; ++desktop) {
+        const std::string heading = Cp932("デスクトップ ") + std::to_string(desktop);
+        SetWindowTextA(ruler[0], heading.c_str());
+        lines.push_back({heading, MenuTextOf(ruler[0], ruler[0], true), desktop});
+    }
+    for (const Line& line : lines) ASSERT_GT(line.pixels.width, 0) << line.text;
+    const SIZE icon = SmallIconOf(ruler[0]);
+    // Hidden, the ruler is no task of the list.
+    ShowWindow(ruler[0], SW_HIDE);
+
+    CaseDir dir("dpi list");
+    dir.AddProgram("moritelda.exe");
+    dir.Write("moritelda.ini", QUIET_SETTINGS);
+    Program app(dir.File("moritelda.exe"));
+    ASSERT_NE(WaitForWindow(app.ProcessId(), "DumyWnd", "Dummy!!", WAIT_MS, false), nullptr);
+    const HWND list = OpenListFromTray();
+    ASSERT_NE(list, nullptr);
+    RECT box = {};
+    GetWindowRect(list, &box);
+    // The pointer rests on the first heading, which no pointer highlights,
+    // away from the tip of the tray icon.
+    RunHostCommand("xdotool mousemove " + std::to_string(box.left + 40) + " " + std::to_string(box.top + 4));
+    Sleep(500);
+    const std::vector<int> bottoms = ListHeadingBottoms(list);
+    ASSERT_EQ(bottoms.size(), 4u);
+    // Every task is on desktop 1, whose group comes first: the heading of
+    // each other desktop follows the one before it a line below.
+    const int line = bottoms[3] - bottoms[2];
+    EXPECT_EQ(bottoms[2] - bottoms[1], line);
+    ASSERT_GT(line, 0);
+    ASSERT_EQ((bottoms[1] - bottoms[0]) % line, 0) << bottoms[0] << " " << bottoms[1] << " " << line;
+    const int taskRows = (bottoms[1] - bottoms[0]) / line - 1;
+    EXPECT_GE(taskRows, static_cast<int>(tasks.All().size()) - 1);
+    EXPECT_GE(line, icon.cy);
+    if (dpi == 144) Screenshot("window-list-144");
+
+    const Pixels shown = ScreenArea(box.left, box.top, box.right - box.left, box.bottom - box.top);
+    std::set<int> taken;
+    for (const Line& expected : lines) {
+        const POINT at = Find(shown, expected.pixels);
+        if (at.x < 0) {
+            ADD_FAILURE() << "'" << expected.text << "' is not shown whole";
+            continue;
+        }
+        const int top = box.top + at.y;
+        if (expected.desktop != 0) {
+            // A heading's band ends in its line, one row high.
+            const int bottom = bottoms[expected.desktop - 1];
+            EXPECT_GT(top, bottom - line) << "'" << expected.text << "' at " << top;
+            EXPECT_LE(top + expected.pixels.height, bottom) << "'" << expected.text << "' crosses its band";
+            continue;
+        }
+        // The rows of desktop 1's tasks: line after line below its heading.
+        const int row = (top - bottoms[0] - 1) / line;
+        const int rowTop = bottoms[0] + 1 + row * line;
+        EXPECT_TRUE(top > bottoms[0] && row < taskRows) << "'" << expected.text << "' at " << top;
+        EXPECT_LE(top + expected.pixels.height, rowTop + line) << "'" << expected.text << "' crosses its row";
+        EXPECT_TRUE(taken.insert(row).second) << "'" << expected.text << "' shares row " << row;
+    }
+    EXPECT_TRUE(CloseMenus());
+    EXPECT_TRUE(app.PostQuit());
+    app.WaitForExit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WindowListAtDpi, ::testing::Values(96u, 144u, 192u), DpiName);
+
+// --- the notices ------------------------------------------------------------
+
+// The text controls of a message box whose text does not fit them as the
+// system's message font draws it at the ruler's DPI (the message box's own
+// font), wrapped at the control's width: each with what it needs and has.
+// A box without a text control is a misfit too.
+std::string NoticeMisfits(const MessageBoxView& box, HWND ruler) {
+    static const UINT measureMessage = RegisterWindowMessageA("MoriteldaTaskMeasureMessageFont");
+    std::vector<HWND> controls;
+    EnumChildWindows(
+        box.window,
+        [](HWND child, LPARAM list) {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&controls));
+    std::string misfits;
+    int texts = 0;
+    for (HWND control : controls) {
+        if (!OfClass(control, "Static") || WindowTextA(control).empty() || !IsWindowVisible(control)) continue;
+        ++texts;
+        RECT client{};
+        GetClientRect(control, &client);
+        DWORD_PTR size = 0;
+        SendMessageTimeoutA(ruler, measureMessage, reinterpret_cast<WPARAM>(control), client.right, SMTO_ABORTIFHUNG,
+                            WAIT_MS, &size);
+        const LONG width = LOWORD(size), height = HIWORD(size);
+        if (width == 0 || width > client.right || height > client.bottom) {
+            char line[96];
+            std::snprintf(line, sizeof line, "needs %ldx%ld in %ldx%ld; ", static_cast<long>(width),
+                          static_cast<long>(height), static_cast<long>(client.right), static_cast<long>(client.bottom));
+            misfits += line;
+        }
+    }
+    if (texts == 0) misfits += "no text control; ";
+    return misfits;
+}
+
+class NoticesAtDpi : public ::testing::TestWithParam<UINT> {};
+
+// The refusal of the display type under the Start button in Wine's low
+// taskbar, in both languages, and the longest notice, the journal written
+// nowhere with its path, in Japanese.
+TEST_P(NoticesAtDpi, TheLongestNoticesShowTheirWholeTexts) {
+    const UINT dpi = GetParam();
+    const ScreenDpi screen(dpi);
+    ASSERT_TRUE(screen.Set());
+    TaskWindows ruler({"dpi ruler"});
+    ASSERT_TRUE(ruler.AllFound());
+    ASSERT_EQ(DpiOfProgram(ruler[0]), static_cast<LRESULT>(dpi));
+
+    for (const char* locale : {"en_US.UTF-8", "ja_JP.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        CaseDir dir("dpi notice");
+        dir.AddProgram("moritelda.exe");
+        dir.Write("moritelda.ini", "SetSkin 1,0\r\n");
+        AwaitTheLastRunsEnd();
+        const DWORD id = StartUnderLocale(dir, locale);
+        ASSERT_NE(id, 0u);
+        MessageBoxView box;
+        ASSERT_TRUE(WaitForMessageBox(id, box));
+        EXPECT_EQ(NoticeMisfits(box, ruler[0]), "") << box.text;
+        if (dpi == 144 && std::string(locale) == "en_US.UTF-8") Screenshot("notice-en-144");
+        AnswerMessageBox(box);
+        const HWND keycom = WaitForWindow(id, "moritelda_keycom", nullptr, WAIT_MS, false);
+        ASSERT_NE(keycom, nullptr);
+        PostThreadMessageA(GetWindowThreadProcessId(keycom, nullptr), WM_QUIT, 0, 0);
+        const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
+        if (process != nullptr) {
+            EXPECT_EQ(WaitForSingleObject(process, WAIT_MS), WAIT_OBJECT_0);
+            CloseHandle(process);
+        }
+    }
+
+    CaseDir dir("dpi journal notice");
+    dir.AddProgram("moritelda.exe");
+    dir.Write("moritelda.ini", QUIET_SETTINGS);
+    ASSERT_TRUE(CreateDirectoryA(dir.File("hiddenwnd.dat").c_str(), nullptr));
+    // The user's folder is a file: nothing can be made under it.
+    dir.Write("appdata", "not a folder");
+    const UserDataFolder appdata(dir.File("appdata"));
+    AwaitTheLastRunsEnd();
+    Program app(dir.File("moritelda.exe"));
+    ASSERT_NE(WaitForWindow(app.ProcessId(), "moritelda_keycom", nullptr, WAIT_MS, false), nullptr);
+    TaskWindows tasks({"Journal nowhere"});
+    ASSERT_TRUE(tasks.AllFound());
+    ASSERT_TRUE(PostChange(app.ProcessId(), NEXT));
+    MessageBoxView box;
+    ASSERT_TRUE(WaitForMessageBox(app.ProcessId(), box));
+    EXPECT_NE(box.text.find(dir.File("hiddenwnd.dat")), std::string::npos) << box.text;
+    EXPECT_EQ(NoticeMisfits(box, ruler[0]), "") << box.text;
+    AnswerMessageBox(box);
+    ASSERT_TRUE(SendChange(app.ProcessId(), PREVIOUS));
+    EXPECT_TRUE(app.PostQuit());
+    app.WaitForExit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, NoticesAtDpi, ::testing::Values(144u, 192u), DpiName);
 
 }  // namespace

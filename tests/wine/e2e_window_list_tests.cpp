@@ -68,26 +68,6 @@ private:
     HWND change_ = nullptr;
 };
 
-// The bottom rows of the headings' bands, top first, read from the screen in
-// a column near the list's left edge, left of every icon and text (the
-// icon's tip may cover the right edge): each heading ends in a line of the
-// shadow colour.
-std::vector<int> HeadingBottoms(HWND list) {
-    RECT box = {};
-    GetWindowRect(list, &box);
-    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
-    std::vector<int> bottoms;
-    const HDC screen = GetDC(nullptr);
-    bool inLine = false;
-    for (int y = box.top + 1; y < box.bottom; ++y) {
-        const bool here = GetPixel(screen, box.left + 5, y) == shadow;
-        if (here && !inLine && bottoms.size() < 4) bottoms.push_back(y);
-        inLine = here;
-    }
-    ReleaseDC(nullptr, screen);
-    return bottoms;
-}
-
 struct ListLanguage {
     const char* name;
     const char* locale;
@@ -116,7 +96,7 @@ TEST_P(WindowList, FromTheTrayMenuAClickShowsTheTasksDesktopWithTheTaskActive) {
     // desktop has no task, two where it has one.
     HWND list = OpenListFromTray();
     ASSERT_NE(list, nullptr);
-    std::vector<int> bottoms = HeadingBottoms(list);
+    std::vector<int> bottoms = ListHeadingBottoms(list);
     ASSERT_EQ(bottoms.size(), 4u);
     const int line = bottoms[2] - bottoms[1];
     EXPECT_GE(line, 16);
@@ -149,7 +129,7 @@ TEST(WindowListShift, AChoiceWithShiftBringsTheTaskHere) {
 
     HWND list = OpenListFromTray();
     ASSERT_NE(list, nullptr);
-    const std::vector<int> bottoms = HeadingBottoms(list);
+    const std::vector<int> bottoms = ListHeadingBottoms(list);
     ASSERT_EQ(bottoms.size(), 4u);
     const int line = bottoms[2] - bottoms[1];
     RECT box = {};

@@ -912,4 +912,20 @@ HWND OpenListFromTray() {
     return list;
 }
 
+std::vector<int> ListHeadingBottoms(HWND list) {
+    RECT box = {};
+    GetWindowRect(list, &box);
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+    std::vector<int> bottoms;
+    const HDC screen = GetDC(nullptr);
+    bool inLine = false;
+    for (int y = box.top + 1; y < box.bottom; ++y) {
+        const bool here = GetPixel(screen, box.left + 5, y) == shadow;
+        if (here && !inLine && bottoms.size() < 4) bottoms.push_back(y);
+        inLine = here;
+    }
+    ReleaseDC(nullptr, screen);
+    return bottoms;
+}
+
 }  // namespace harness

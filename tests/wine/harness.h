@@ -322,6 +322,12 @@ bool CloseMenus();
 // window, or null.
 HWND OpenListFromTray();
 
+// The screen rows of the bottom lines of the window list's headings, top
+// first, in screen coordinates: each heading's band ends in a line of the
+// shadow colour, read in a column near the list's left edge, left of every
+// icon and text (the icon's tip may cover the right edge).
+std::vector<int> ListHeadingBottoms(HWND list);
+
 // A control anywhere under root, by identifier and, optionally, class; a
 // window given as except is passed over.
 HWND FindControl(HWND root, int id, const char* className = nullptr, HWND except = nullptr);

@@ -46,6 +46,25 @@
 // started at the same DPI as the control's measures it as the control draws
 // it, when the control keeps the system's font.
 //
+// "MoriteldaTaskMeasureMessageFont" measures the same way in the font of the
+// system's message boxes (the message font of the non-client metrics), which
+// the text of a message box is drawn in.
+//
+// "MoriteldaTaskDrawMenuText" sent to a window, with a window as wParam,
+// draws that window's title at the top-left corner of the receiving window's
+// client area as a menu's item draws its text: on one line in the menu font,
+// in the menu's text colour on its background. It is answered with the size
+// of the text (width in the low word, height in the high word), all of which
+// it filled: a test reads that area from the screen and finds the same
+// pixels where another program at the same DPI drew the same text. With an
+// lParam of 2 it draws the text in the colours of a button's face instead,
+// as the window list draws its headings; with 1 it only fills its whole
+// client area with the menu's background, so that a test can see when the
+// text that follows is drawn.
+//
+// "MoriteldaTaskSmallIcon" is answered with the size of a small icon at this
+// program's DPI (width in the low word, height in the high word).
+//
 // "MoriteldaTaskHangWhenShown" makes it sleep for wParam milliseconds the next
 // time one of its windows is shown, inside WM_SHOWWINDOW: a program that
 // answers until it is asked to come back.
@@ -124,6 +143,57 @@ LRESULT CALLBACK TaskWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         ReleaseDC(window, dc);
         return MAKELONG(extent.right - extent.left, extent.bottom - extent.top);
     }
+    static const UINT messageFontMessage = RegisterWindowMessageA("MoriteldaTaskMeasureMessageFont");
+    if (message == messageFontMessage) {
+        NONCLIENTMETRICSA metrics = {};
+        metrics.cbSize = sizeof metrics;
+        SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+        const HFONT font = CreateFontIndirectA(&metrics.lfMessageFont);
+        char text[1024] = {};
+        GetWindowTextA(reinterpret_cast<HWND>(wParam), text, sizeof text);
+        RECT extent = {0, 0, static_cast<LONG>(lParam), 0};
+        const HDC dc = GetDC(window);
+        const HGDIOBJ old = SelectObject(dc, font);
+        DrawTextA(dc, text, -1, &extent, DT_CALCRECT | DT_EXPANDTABS | (lParam > 0 ? DT_WORDBREAK : DT_SINGLELINE));
+        SelectObject(dc, old);
+        ReleaseDC(window, dc);
+        DeleteObject(font);
+        return MAKELONG(extent.right - extent.left, extent.bottom - extent.top);
+    }
+    static const UINT menuTextMessage = RegisterWindowMessageA("MoriteldaTaskDrawMenuText");
+    if (message == menuTextMessage && lParam == 1) {
+        RECT client = {};
+        GetClientRect(window, &client);
+        const HDC dc = GetDC(window);
+        FillRect(dc, &client, GetSysColorBrush(COLOR_MENU));
+        ReleaseDC(window, dc);
+        GdiFlush();
+        return 0;
+    }
+    if (message == menuTextMessage) {
+        NONCLIENTMETRICSA metrics = {};
+        metrics.cbSize = sizeof metrics;
+        SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+        const HFONT font = CreateFontIndirectA(&metrics.lfMenuFont);
+        char text[1024] = {};
+        const int length = GetWindowTextA(reinterpret_cast<HWND>(wParam), text, sizeof text);
+        const HDC dc = GetDC(window);
+        const HGDIOBJ old = SelectObject(dc, font);
+        RECT extent = {0, 0, 0, 0};
+        DrawTextA(dc, text, length, &extent, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+        const bool heading = lParam == 2;
+        FillRect(dc, &extent, GetSysColorBrush(heading ? COLOR_BTNFACE : COLOR_MENU));
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(heading ? COLOR_BTNTEXT : COLOR_MENUTEXT));
+        DrawTextA(dc, text, length, &extent, DT_SINGLELINE | DT_NOPREFIX);
+        SelectObject(dc, old);
+        ReleaseDC(window, dc);
+        DeleteObject(font);
+        GdiFlush();
+        return MAKELONG(extent.right - extent.left, extent.bottom - extent.top);
+    }
+    static const UINT smallIconMessage = RegisterWindowMessageA("MoriteldaTaskSmallIcon");
+    if (message == smallIconMessage) return MAKELONG(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
     static const UINT dpiMessage = RegisterWindowMessageA("MoriteldaTaskDpi");
     if (message == dpiMessage) {
         const HDC screen = GetDC(nullptr);
