@@ -6,11 +6,12 @@
 // and what one window that hangs in the middle of a switch costs.
 //
 //   switch_bench.exe [--rounds R] [--blocks B] [--hang N] [--layout one|many|both] [--poll-pause MS]
-//                    [--indicator] [N...]
+//                    [--indicator] [--floating] [N...]
 //       (default: R = 10, B = 3, hang case at N = 30 (0: none), both layouts, N = 10 30 60 120;
 //        --poll-pause: how long the state watcher sleeps before it looks at a window again that was not
 //        yet in its state; 0, the default, only yields; --indicator: both moritelda series show the
-//        switch indicator after each switch, "SwitchIndicator=1")
+//        switch indicator after each switch, "SwitchIndicator=1"; --floating: both show the floating
+//        switcher, always on top, instead of the tray icon, "SetSkin 2,0")
 //   switch_bench.exe --windows [--threads T]  (the window maker, started by the bench)
 //
 // For each N and layout a window maker (a second copy of this program, so
@@ -117,6 +118,10 @@ const char* const LAYOUT_TITLES[LAYOUT_COUNT] = {
 DWORD pollPauseMs = 0;
 // With --indicator the program shows its switch indicator after each switch.
 bool indicatorOn = false;
+// With --floating the program shows its floating switcher, a window always on
+// top, instead of the tray icon: under Wine each raise then goes through the
+// band always on top.
+bool floatingOn = false;
 
 // The program's account of one switch, by the numbers MORITELDA_TEST_PHASE
 // takes: the phases and the total in microseconds, then three counts.
@@ -484,7 +489,8 @@ public:
     // starts the program; false with the reason when its change-request
     // window does not come.
     bool Start(const harness::CaseDir& dir, bool minimize, std::string& failure) {
-        std::string settings = minimize ? "SetSkin 3,0\r\n" : "SetSkin 3,0\r\nMinimizeOnHide=0\r\n";
+        std::string settings = floatingOn ? "SetSkin 2,0\r\nStart=3\r\n" : "SetSkin 3,0\r\n";
+        if (!minimize) settings += "MinimizeOnHide=0\r\n";
         if (indicatorOn) settings += "SwitchIndicator=1\r\n";
         dir.Write("moritelda.ini", settings);
         app_ = std::make_unique<harness::Program>(dir.File("moritelda.exe"));
@@ -799,8 +805,9 @@ double Ratio(double a, double b) { return b > 0 ? a / b : 0.0; }
 Series FloorOf(int s) { return s == MINIMIZE ? DESIGN_FLOOR : BARE_FLOOR; }
 
 void PrintSwitchTable(const std::vector<Result>& results, Layout layout, int rounds, int blocks) {
-    std::printf("One desktop switch under Wine, layout \"%s\": %s%s\n", LAYOUT_KEYS[layout], LAYOUT_TITLES[layout],
-                indicatorOn ? "; moritelda shows its switch indicator" : "");
+    std::printf("One desktop switch under Wine, layout \"%s\": %s%s%s\n", LAYOUT_KEYS[layout], LAYOUT_TITLES[layout],
+                indicatorOn ? "; moritelda shows its switch indicator" : "",
+                floatingOn ? "; moritelda shows its floating switcher" : "");
     std::printf("(median of %d timed switches per series and N, %d each way, in %d interleaved blocks; state: until\n"
                 "every window is in its state, reply: until the answer; stacking and active: the desktop came back\n"
                 "in the stacking order and with the active window it was left with, switches right / counted)\n\n",
@@ -1038,7 +1045,8 @@ int RunBench(int rounds, int blocks, int hangN, const std::vector<Layout>& layou
             std::printf(" %s_stacking=%s", SERIES_KEYS[s], r.series[s].stacking.Text().c_str());
         for (int s = 0; s < SERIES_COUNT; ++s)
             std::printf(" %s_active=%s", SERIES_KEYS[s], r.series[s].active.Text().c_str());
-        std::printf(" full_poll_ms=%.3f indicator=%d\n", Median(polls), indicatorOn ? 1 : 0);
+        std::printf(" full_poll_ms=%.3f indicator=%d floating=%d\n", Median(polls), indicatorOn ? 1 : 0,
+                    floatingOn ? 1 : 0);
     }
     for (const Result& r : results) {
         if (!r.done) continue;
@@ -1096,6 +1104,8 @@ int main(int argc, char** argv) {
             pollPauseMs = static_cast<DWORD>(std::max(0, std::atoi(argv[++i])));
         } else if (std::strcmp(argv[i], "--indicator") == 0) {
             indicatorOn = true;
+        } else if (std::strcmp(argv[i], "--floating") == 0) {
+            floatingOn = true;
         } else if (std::atoi(argv[i]) >= 2) {
             counts.push_back(std::atoi(argv[i]));
         } else {
@@ -1104,7 +1114,7 @@ int main(int argc, char** argv) {
     }
     if (!understood) {
         std::fprintf(stderr, "usage: switch_bench.exe [--rounds R] [--blocks B] [--hang N] [--layout one|many|both] "
-                             "[--poll-pause MS] [--indicator] [N...]\n");
+                             "[--poll-pause MS] [--indicator] [--floating] [N...]\n");
         return 2;
     }
     if (counts.empty()) counts = {10, 30, 60, 120};

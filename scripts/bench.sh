@@ -7,7 +7,7 @@
 # desktops that come back in their stacking order and with their active
 # window; with the program's account of each phase and a switch with one hung
 # window, and prints the tables. Arguments go to switch_bench.exe:
-# [--rounds R] [--blocks B] [--hang N] [--layout one|many|both] [--poll-pause MS] [--indicator] [N...].
+# [--rounds R] [--blocks B] [--hang N] [--layout one|many|both] [--poll-pause MS] [--indicator] [--floating] [N...].
 #
 # With --soak first, runs the soak instead: 1000 switches in a row with 100
 # task windows on the four desktops, checking every switch and moritelda's
