@@ -24,10 +24,10 @@ const char START_BUTTON_CLASS[] = "Button";
 constexpr int LAYERED_WIDTH = 70;
 constexpr int LAYERED_HEIGHT = 60;
 
-// The floating switcher with its caption at the system's DPI, whose metrics
-// the caption follows.
-int LayeredWidth() { return ScaledForDpi(LAYERED_WIDTH, SystemDpi()); }
-int LayeredHeight() { return ScaledForDpi(LAYERED_HEIGHT, SystemDpi()); }
+// The floating switcher with its caption at a DPI, whose metrics the caption
+// follows.
+int LayeredWidth(UINT dpi) { return ScaledForDpi(LAYERED_WIDTH, dpi); }
+int LayeredHeight(UINT dpi) { return ScaledForDpi(LAYERED_HEIGHT, dpi); }
 constexpr BYTE LAYERED_ALPHA = 200;
 
 const char* const SKIN1_PICTURES[4] = {"BMP_SKIN1_1", "BMP_SKIN1_2", "BMP_SKIN1_3", "BMP_SKIN1_4"};
@@ -91,6 +91,17 @@ void TellCellNames(SkinSwitcher& switcher, HWND window) {
     }
 }
 
+// Each cell's tool over its cell at the DPI the switcher is drawn at.
+void PlaceCellTips(const SkinSwitcher& switcher, HWND window) {
+    if (switcher.state.cellTips == nullptr) return;
+    for (std::int32_t desktop = 1; desktop <= NAMED_DESKTOPS; ++desktop) {
+        const RectRecord cell = SkinCellRect(switcher.state.skinMarker, desktop, switcher.state.dpi);
+        TOOLINFOA tool = CellTool(window, desktop, "");
+        tool.rect = RECT{cell.left, cell.top, cell.right, cell.bottom};
+        SendMessageA(switcher.state.cellTips, TTM_NEWTOOLRECTA, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
 // A tip window with a tool over each cell. Without one the switcher works
 // as it always did, only without tips.
 void MakeCellTips(SkinSwitcher& switcher, HWND window) {
@@ -109,14 +120,13 @@ void MakeCellTips(SkinSwitcher& switcher, HWND window) {
     }
     switcher.state.cellTips = tips;
     for (std::int32_t desktop = 1; desktop <= NAMED_DESKTOPS; ++desktop) {
-        const RectRecord cell = SkinCellRect(switcher.state.skinMarker, desktop, SystemDpi());
         // The tip window takes the cell's mouse messages from the switcher's
         // own procedure.
         TOOLINFOA tool = CellTool(window, desktop, "");
         tool.uFlags = TTF_SUBCLASS;
-        tool.rect = RECT{cell.left, cell.top, cell.right, cell.bottom};
         SendMessageA(tips, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
     }
+    PlaceCellTips(switcher, window);
     TellCellNames(switcher, window);
 }
 
@@ -129,10 +139,10 @@ void DrawCallMarks(const SkinSwitcher& switcher, HDC target) {
     if (calling == 0) return;
     const GdiOwner<HBRUSH> brush(CreateSolidBrush(CALL_MARK_COLOUR));
     if (brush.Get() == nullptr) return;
-    const int width = ScaledForDpi(2, SystemDpi());
+    const int width = ScaledForDpi(2, switcher.state.dpi);
     for (std::int32_t desktop = 1; desktop <= NAMED_DESKTOPS; ++desktop) {
         if ((calling & (1 << (desktop - 1))) == 0) continue;
-        const RectRecord cell = SkinCellRect(switcher.state.skinMarker, desktop, SystemDpi());
+        const RectRecord cell = SkinCellRect(switcher.state.skinMarker, desktop, switcher.state.dpi);
         RECT frame = {cell.left, cell.top, cell.right, cell.bottom};
         for (int ring = 0; ring < width; ++ring) {
             FrameRect(target, &frame, brush.Get());
@@ -165,7 +175,7 @@ void OnPaint(SkinSwitcher& switcher, HWND window) {
         // Each pixel of the picture as a block of whole pixels of the
         // screen: sharp, and where a press finds it.
         SetStretchBltMode(target, COLORONCOLOR);
-        StretchBlt(target, 0, 0, SkinLengthAt(SKIN_WIDTH, SystemDpi()), SkinLengthAt(SKIN_HEIGHT, SystemDpi()),
+        StretchBlt(target, 0, 0, SkinLengthAt(SKIN_WIDTH, state.dpi), SkinLengthAt(SKIN_HEIGHT, state.dpi),
                    source.Get(), 0, 0, SKIN_WIDTH, SKIN_HEIGHT, SRCCOPY);
     }
     if (target != nullptr) DrawCallMarks(switcher, target);
@@ -184,7 +194,7 @@ void PressWindowsKey() {
 void OnLeftButtonDown(SkinSwitcher& switcher, HWND window, LPARAM lParam) {
     const std::uint32_t x = static_cast<std::uint32_t>(lParam) & 0xFFFF;
     const std::uint32_t y = (static_cast<std::uint32_t>(lParam) >> 16) & 0xFFFF;
-    const SkinHit hit = HitTestSkin(switcher.state.skinMarker, x, y, SystemDpi());
+    const SkinHit hit = HitTestSkin(switcher.state.skinMarker, x, y, switcher.state.dpi);
     switch (hit.area) {
     case SkinArea::Desktop:
         if (hit.desktop != switcher.context.desktop.currentDesktop) {
@@ -308,20 +318,33 @@ void OnNcDestroy(SkinSwitcher& switcher, HWND window) {
 }
 
 // The floating switcher is smaller than the system's least size of a window
-// with a caption; it keeps the size it was made with.
-void OnGetMinMaxInfo(LPARAM lParam) {
+// with a caption; it keeps the size it was made with at its DPI.
+void OnGetMinMaxInfo(UINT dpi, LPARAM lParam) {
     MINMAXINFO& info = *reinterpret_cast<MINMAXINFO*>(lParam);
-    info.ptMinTrackSize.x = LayeredWidth();
-    info.ptMinTrackSize.y = LayeredHeight();
+    info.ptMinTrackSize.x = LayeredWidth(dpi);
+    info.ptMinTrackSize.y = LayeredHeight(dpi);
+}
+
+// The floating switcher has been moved to a monitor of another scale (or its
+// monitor's scale changed): its picture is drawn and pressed at the
+// monitor's DPI, and it takes the place and size the system suggests, which
+// grow as its picture and caption do.
+void OnDpiChanged(SkinSwitcher& switcher, HWND window, UINT dpi, const RECT& suggested) {
+    if (dpi != 0) switcher.state.dpi = dpi;
+    PlaceCellTips(switcher, window);
+    SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(window, nullptr, TRUE);
 }
 
 LRESULT CALLBACK SwitcherProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    // Arrives before the window is attached to its owner, and needs none.
+    SkinSwitcher* const switcher = OwnerOf<SkinSwitcher>(window, message, lParam);
+    // The first arrives before the window is attached to its owner, at the
+    // system's DPI at which every switcher is made.
     if (message == WM_GETMINMAXINFO) {
-        OnGetMinMaxInfo(lParam);
+        OnGetMinMaxInfo(switcher != nullptr ? switcher->state.dpi : SystemDpi(), lParam);
         return 0;
     }
-    SkinSwitcher* const switcher = OwnerOf<SkinSwitcher>(window, message, lParam);
     if (switcher == nullptr) return DefWindowProcA(window, message, wParam, lParam);
     switch (message) {
     case WM_CREATE: return OnCreate(*switcher, window);
@@ -342,6 +365,9 @@ LRESULT CALLBACK SwitcherProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         OnWheel(*switcher, window, static_cast<std::int32_t>(static_cast<LONG_PTR>(wParam)));
         return 0;
     case WM_DESKTOP_CHANGED: TellCellNames(*switcher, window); return 0;
+    case DPI_CHANGED_MESSAGE:
+        OnDpiChanged(*switcher, window, DpiOfChange(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
     case WM_DESTROY: OnDestroy(*switcher, window); return 0;
     case WM_NCDESTROY: OnNcDestroy(*switcher, window); return 0;
     default: return DefWindowProcA(window, message, wParam, lParam);
@@ -388,30 +414,35 @@ HWND SkinSwitcher::CreateUnderStart() {
     }
     RECT buttonRect = {};
     GetWindowRect(button, &buttonRect);
+    // A child of the taskbar, told of no change of DPI: at the system's.
+    state.dpi = SystemDpi();
     const UnderStartPlacement placement =
         PlaceUnderStart(taskbarRect.bottom - taskbarRect.top, buttonRect.bottom - buttonRect.top, buttonRect.right,
-                        SystemDpi());
+                        state.dpi);
     if (!placement.fits) {
         ShowNotice(nullptr, TEXT_TASKBAR_TOO_LOW, NOTICE_ERROR);
         return nullptr;
     }
     state.skinMarker = 0;
     return CreateOwnedWindow(this, context.instance, 0, SWITCHER_CLASS, context.windowName, WS_CHILD | WS_VISIBLE,
-                             placement.x, placement.y, SkinLengthAt(SKIN_WIDTH, SystemDpi()),
-                             SkinLengthAt(SKIN_HEIGHT, SystemDpi()), taskbar);
+                             placement.x, placement.y, SkinLengthAt(SKIN_WIDTH, state.dpi),
+                             SkinLengthAt(SKIN_HEIGHT, state.dpi), taskbar);
 }
 
 HWND SkinSwitcher::CreateLayered() {
     // A position saved on a monitor that is gone would leave the window where
     // nobody can reach it.
-    const PointRecord position = KeepOnScreen(LoadSwitcherPosition(), LayeredWidth(), LayeredHeight(), CurrentMonitors());
+    // Made at the system's DPI; the system tells it of its monitor's.
+    state.dpi = SystemDpi();
+    const PointRecord position =
+        KeepOnScreen(LoadSwitcherPosition(), LayeredWidth(state.dpi), LayeredHeight(state.dpi), CurrentMonitors());
     RegisterSwitcherClass(*this);
     state.skinMarker = 0;
     // WS_VISIBLE alone is an overlapped window: the system gives it the
     // caption by which the user moves it.
     const HWND window = CreateOwnedWindow(this, context.instance, WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
                                           SWITCHER_CLASS, context.windowName, WS_VISIBLE, position.x, position.y,
-                                          LayeredWidth(), LayeredHeight(), nullptr);
+                                          LayeredWidth(state.dpi), LayeredHeight(state.dpi), nullptr);
     if (window != nullptr && !SetLayeredWindowAttributes(window, 0, LAYERED_ALPHA, LWA_ALPHA)) {
         TraceFailure("SetLayeredWindowAttributes");
     }
@@ -430,10 +461,12 @@ HWND SkinSwitcher::CreateStartPlace(std::int32_t createParam) {
     ShowWindow(button, SW_HIDE);
     RegisterSwitcherClass(*this);
     state.skinMarker = SkinMarkerOf(static_cast<std::uintptr_t>(createParam));
+    // A child of the taskbar, told of no change of DPI: at the system's.
+    state.dpi = SystemDpi();
     const HWND window = CreateOwnedWindow(this, context.instance, 0, SWITCHER_CLASS, context.windowName,
-                                          WS_CHILD | WS_VISIBLE, ScaledForDpi(5, SystemDpi()),
-                                          ScaledForDpi(5, SystemDpi()), SkinLengthAt(SKIN_WIDTH, SystemDpi()),
-                                          SkinLengthAt(SKIN_HEIGHT, SystemDpi()), taskbar);
+                                          WS_CHILD | WS_VISIBLE, ScaledForDpi(5, state.dpi),
+                                          ScaledForDpi(5, state.dpi), SkinLengthAt(SKIN_WIDTH, state.dpi),
+                                          SkinLengthAt(SKIN_HEIGHT, state.dpi), taskbar);
     // No switcher took its place (the taskbar went meanwhile): the user
     // keeps the Start button.
     if (window == nullptr) ShowWindow(button, SW_SHOW);

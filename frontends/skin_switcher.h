@@ -23,6 +23,10 @@ constexpr COLORREF CALL_MARK_COLOUR = RGB(255, 120, 0);
 struct SkinSwitcherState {
     // 1 from the end of WM_CREATE until the destruction has been handled.
     std::int32_t switcherAlive = 0;
+    // The DPI the picture is drawn and pressed at: the system's when the
+    // window is made; the floating switcher's monitor's once the system has
+    // told it of another.
+    UINT dpi = 96;
     // 0 for skin 1, SKIN5_MARKER for skin 5: chooses the hit areas.
     std::int32_t skinMarker = 0;
     // The picture of desktops 1 to 4; they live as long as the window.

@@ -20,6 +20,15 @@ void BecomeDpiAware();
 // out for it. It stays the same for the life of the process.
 UINT SystemDpi();
 
+// Sent to a top-level window when it is moved to a monitor of another scale,
+// or the scale of its monitor changes: the new DPI in both words of wParam,
+// and in lParam the RECT the system suggests for the window at that DPI.
+// Systems before Windows 8.1 never send it.
+constexpr UINT DPI_CHANGED_MESSAGE = 0x02E0;
+
+// The new DPI that DPI_CHANGED_MESSAGE tells.
+inline UINT DpiOfChange(WPARAM wParam) { return HIWORD(wParam); }
+
 // A length of a layout made for 96 DPI (100 %), at that DPI.
 int ScaledForDpi(int length, UINT dpi);
 

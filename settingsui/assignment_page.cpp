@@ -151,7 +151,7 @@ void ApplyToSelectedLine(SettingsWindow& ui, RuleListOutcome (*command)(RuleTabl
 
 void BuildAssignmentPage(SettingsWindow& ui, HWND container) {
     AssignmentPageState& page = ui.state.assignment;
-    MakeControls(ui.context, container, ASSIGNMENT_PAGE_CONTROLS);
+    MakeControls(ui, container, ASSIGNMENT_PAGE_CONTROLS);
     page.taskTitles = GetDlgItem(container, ID_TASK_TITLES);
     page.kind = GetDlgItem(container, ID_RULE_KIND);
     page.pattern = GetDlgItem(container, ID_RULE_PATTERN);

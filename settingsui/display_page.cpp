@@ -95,10 +95,10 @@ void MakeNameBoxes(SettingsWindow& ui, HWND container) {
         const int column = desktop % 2;
         const int y = NAME_ROW_Y[desktop / 2];
         const std::string number = std::to_string(desktop + 1);
-        MakeControl(ui.context, container,
+        MakeControl(ui, container,
                     ControlRow{"STATIC", 0, number.c_str(), WS_VISIBLE, NAME_NUMBER_X[column], y + 3, NAME_NUMBER_WIDTH,
                                NAME_BOX_HEIGHT - 3, 0});
-        const HWND box = MakeControl(ui.context, container,
+        const HWND box = MakeControl(ui, container,
                                      ControlRow{"EDIT", 0, "", WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL,
                                                 NAME_NUMBER_X[column] + NAME_NUMBER_WIDTH, y, NAME_BOX_WIDTH[column],
                                                 NAME_BOX_HEIGHT, ID_DESKTOP_NAME_1 + desktop});
@@ -251,10 +251,10 @@ void OnTypeListNotice(SettingsWindow& ui) {
 }  // namespace
 
 void BuildDisplayPage(SettingsWindow& ui, HWND container) {
-    MakeControls(ui.context, container, DISPLAY_PAGE_CONTROLS);
-    MakeControls(ui.context, container, WINDOW_CALLS_CONTROLS);
+    MakeControls(ui, container, DISPLAY_PAGE_CONTROLS);
+    MakeControls(ui, container, WINDOW_CALLS_CONTROLS);
     MakeNameBoxes(ui, container);
-    MakeControls(ui.context, container, CHECK_BOXES);
+    MakeControls(ui, container, CHECK_BOXES);
     ui.state.typeList = GetDlgItem(container, ID_TYPE_LIST);
     ui.state.description = GetDlgItem(container, ID_TYPE_DESCRIPTION);
     ui.state.startList = GetDlgItem(container, ID_START_LIST);

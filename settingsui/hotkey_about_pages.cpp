@@ -22,9 +22,9 @@ namespace {
 constexpr DWORD GRID_STYLE = WS_VISIBLE | WS_CLIPSIBLINGS;
 
 // A label of the grid: a text of the string table, or a text made from one.
-void MakeGridText(const UiContext& context, HWND container, const std::string& text, int x, int y, int width,
+void MakeGridText(SettingsWindow& ui, HWND container, const std::string& text, int x, int y, int width,
                   int height) {
-    MakeControl(context, container, ControlRow{"STATIC", 0, text.c_str(), GRID_STYLE, x, y, width, height, 0});
+    MakeControl(ui, container, ControlRow{"STATIC", 0, text.c_str(), GRID_STYLE, x, y, width, height, 0});
 }
 
 void ShowRow(HWND hotkeyPage, const HotkeyRow& row, const HotkeySetting& setting) {
@@ -52,16 +52,16 @@ int RowY(int gridRow) { return GRID_Y + ROW_PITCH * gridRow; }
 
 // A name to the left of a cell, on the cell's text line.
 void MakeName(SettingsWindow& ui, HWND container, const std::string& text, int x, int gridRow, int width) {
-    MakeGridText(ui.context, container, text, x, RowY(gridRow) + 3, width, CELL_HEIGHT - 3);
+    MakeGridText(ui, container, text, x, RowY(gridRow) + 3, width, CELL_HEIGHT - 3);
 }
 
 void MakeCell(SettingsWindow& ui, HWND container, const HotkeyRow& row, const HotkeySetting& setting) {
     const int x = ColumnX(row.gridColumn);
     const int y = RowY(row.gridRow);
-    MakeControl(ui.context, container,
+    MakeControl(ui, container,
                 ControlRow{"msctls_hotkey32", 0, "", GRID_STYLE | WS_TABSTOP, x, y, HOTKEY_WIDTH, CELL_HEIGHT,
                             row.hotkeyControl});
-    MakeControl(ui.context, container,
+    MakeControl(ui, container,
                 ControlRow{"BUTTON", TEXT_WIN_KEY_SHORT, nullptr, GRID_STYLE | BS_AUTOCHECKBOX | WS_TABSTOP,
                             x + HOTKEY_WIDTH + 4, y, BOX_WIDTH, CELL_HEIGHT, row.winKeyBox});
     ShowRow(container, row, setting);
@@ -105,11 +105,11 @@ void SaveHotkeys(SettingsWindow& ui) {
 void BuildHotkeyPage(SettingsWindow& ui, HWND container) {
     ui.state.hotkeyPage = container;
     // Two lines of the system font, down to the headings.
-    MakeGridText(ui.context, container, ui.context.Text(TEXT_HOTKEY_HINT), NAME_X, 8, 596, 36);
+    MakeGridText(ui, container, ui.context.Text(TEXT_HOTKEY_HINT), NAME_X, 8, 596, 36);
     const unsigned headings[HOTKEY_GRID_COLUMNS] = {TEXT_HOTKEY_COLUMN_GO, TEXT_HOTKEY_COLUMN_SEND,
                                                     TEXT_HOTKEY_COLUMN_TAKE};
     for (int column = 0; column < HOTKEY_GRID_COLUMNS; ++column) {
-        MakeGridText(ui.context, container, ui.context.Text(headings[column]), ColumnX(column), HEADING_Y,
+        MakeGridText(ui, container, ui.context.Text(headings[column]), ColumnX(column), HEADING_Y,
                      COLUMN_PITCH - 4, 18);
     }
     // The grid's rows are named by where their hotkeys go: next, previous,
@@ -139,9 +139,9 @@ void BuildHotkeyPage(SettingsWindow& ui, HWND container) {
     }
     // The explanation takes four lines beside the button, which keeps to
     // the page's lower right corner.
-    MakeGridText(ui.context, container, ui.context.Text(TEXT_HOTKEY_EXPLANATION), NAME_X, RowY(HOTKEY_LAST_LINE) + 32,
+    MakeGridText(ui, container, ui.context.Text(TEXT_HOTKEY_EXPLANATION), NAME_X, RowY(HOTKEY_LAST_LINE) + 32,
                  424, 74);
-    MakeControl(ui.context, container,
+    MakeControl(ui, container,
                 ControlRow{"BUTTON", TEXT_APPLY, nullptr, GRID_STYLE | BS_PUSHBUTTON | WS_TABSTOP, 444, 290, 164, 30,
                             ID_HOTKEY_SAVE});
 }
@@ -151,7 +151,7 @@ void BuildAboutPage(SettingsWindow& ui, HWND container) {
         {"STATIC", TEXT_ABOUT, nullptr, GRID_STYLE, 90, 70, 450, 200, 0},
         {"BUTTON", TEXT_QUIT, nullptr, GRID_STYLE | BS_PUSHBUTTON | WS_TABSTOP, 400, 280, 200, 30, ID_QUIT},
     };
-    MakeControls(ui.context, container, ABOUT_PAGE_CONTROLS);
+    MakeControls(ui, container, ABOUT_PAGE_CONTROLS);
 }
 
 void HotkeyPageCommand(SettingsWindow& ui, int id) {

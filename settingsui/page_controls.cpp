@@ -4,20 +4,33 @@
 
 #include "platform/dpi_awareness.h"
 #include "platform/trace.h"
+#include "settingsui/settings_window.h"
 
 namespace moritelda {
 
-HWND MakeControl(const UiContext& context, HWND container, const ControlRow& row) {
-    const std::string text = row.textId != 0 ? context.Text(row.textId) : std::string(row.text ? row.text : "");
-    // The rows are laid out for 96 DPI; the controls keep the system's font,
-    // which grows with the system's DPI, and grow with it.
-    const UINT dpi = SystemDpi();
-    const HWND control = CreateWindowExA(
-        0, row.className, text.c_str(), WS_CHILD | row.style, ScaledForDpi(row.x, dpi), ScaledForDpi(row.y, dpi),
-        ScaledForDpi(row.width, dpi), ScaledForDpi(row.height, dpi), container,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), context.instance, nullptr);
-    if (control == nullptr) TraceFailure("CreateWindowExA", row.className);
+HWND MakeControl(SettingsWindow& ui, HWND container, const ControlRow& row) {
+    const std::string text = row.textId != 0 ? ui.context.Text(row.textId) : std::string(row.text ? row.text : "");
+    // The rows are laid out for 96 DPI; the controls grow with the DPI the
+    // window is laid out for, as their font does.
+    const PlacedControl placed = {nullptr, row.x, row.y, row.width, row.height};
+    const RECT at = PlaceAtDpi(placed, ui.state.dpi);
+    const HWND control = CreateWindowExA(0, row.className, text.c_str(), WS_CHILD | row.style, at.left, at.top,
+                                         at.right - at.left, at.bottom - at.top, container,
+                                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), ui.context.instance,
+                                         nullptr);
+    if (control == nullptr) {
+        TraceFailure("CreateWindowExA", row.className);
+        return nullptr;
+    }
+    if (ui.state.font.Get() != nullptr) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(ui.state.font.Get()), FALSE);
+    ui.state.placed.push_back(PlacedControl{control, row.x, row.y, row.width, row.height});
     return control;
+}
+
+RECT PlaceAtDpi(const PlacedControl& placed, UINT dpi) {
+    const int left = ScaledForDpi(placed.x, dpi);
+    const int top = ScaledForDpi(placed.y, dpi);
+    return RECT{left, top, left + ScaledForDpi(placed.width, dpi), top + ScaledForDpi(placed.height, dpi)};
 }
 
 }  // namespace moritelda

@@ -1,16 +1,19 @@
 // The one way a page makes its controls: each page lists them in a table, in
 // the order of Tab, and MakeControls creates them in its container. The
 // table's places and sizes are those of 96 DPI; the controls are made at the
-// system's DPI.
+// DPI the settings window is laid out for, and each keeps its place at 96 DPI
+// so that the window can be laid out again at another.
 #pragma once
 
 #include <windows.h>
 
 #include <cstddef>
 
-#include "ui/ui_context.h"
+#include "settingsui/settings_state.h"
 
 namespace moritelda {
+
+class SettingsWindow;
 
 struct ControlRow {
     const char* className;
@@ -23,11 +26,15 @@ struct ControlRow {
     int id;  // 0 for a control that sends nothing
 };
 
-HWND MakeControl(const UiContext& context, HWND container, const ControlRow& row);
+// Null when the control could not be made.
+HWND MakeControl(SettingsWindow& ui, HWND container, const ControlRow& row);
+
+// The control's place and size in its container at the DPI.
+RECT PlaceAtDpi(const PlacedControl& placed, UINT dpi);
 
 template <std::size_t N>
-void MakeControls(const UiContext& context, HWND container, const ControlRow (&rows)[N]) {
-    for (const ControlRow& row : rows) MakeControl(context, container, row);
+void MakeControls(SettingsWindow& ui, HWND container, const ControlRow (&rows)[N]) {
+    for (const ControlRow& row : rows) MakeControl(ui, container, row);
 }
 
 }  // namespace moritelda

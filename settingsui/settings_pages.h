@@ -34,6 +34,9 @@ void AboutPageCommand(int id);
 // that it handled: the code of an item activation, which has no point.
 constexpr UINT TASK_LIST_ACTIVATE = static_cast<UINT>(-114);
 
+// The task list's columns at the DPI the window is laid out for.
+void LayOutTaskList(SettingsWindow& ui);
+
 // The task list is owner-drawn, and a press on it toggles a check cell.
 void DrawTaskRow(SettingsWindow& ui, const DRAWITEMSTRUCT& item);
 void ToggleTaskCheck(SettingsWindow& ui, HWND listView);

@@ -36,7 +36,25 @@ struct AssignmentPageState {
     std::vector<HWND> titleWindows;
 };
 
+// A control of a page with its place and size in its container at 96 DPI:
+// every layout, at the window's creation and again when the window is moved
+// to a monitor of another scale, places it from these.
+struct PlacedControl {
+    HWND control;
+    int x, y, width, height;
+};
+
 struct SettingsWindowState {
+    // The DPI the window is laid out for: the system's when it is made, its
+    // monitor's once the system has told it of another.
+    UINT dpi = 0;
+    // The font of every control of the window at a DPI other than the
+    // system's. At the system's DPI it is null and the controls keep the
+    // system's font, which is made for that DPI.
+    GdiOwner<HFONT> font;
+    // Every control the pages made, in the order they were made.
+    std::vector<PlacedControl> placed;
+
     HWND framePanel = nullptr;
     HWND tabControl = nullptr;
     // In tab order: tasks, assignment, settings, hotkeys, About.

@@ -1,17 +1,20 @@
 // The settings window's frame: the window, its tab control over five page
-// containers, the one procedure all pages share, the first layout, and
-// closing.
+// containers, the one procedure all pages share, the layout for a DPI (at
+// the creation, and again when the window moves to a monitor of another
+// scale), and closing.
 #include "settingsui/settings_window.h"
 
 #include <windows.h>
 #include <commctrl.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/dpi_awareness.h"
 #include "platform/notices.h"
 #include "platform/trace.h"
 #include "resources/resource_ids.h"
+#include "settingsui/page_controls.h"
 #include "settingsui/settings_pages.h"
 #include "ui/window_attach.h"
 
@@ -22,12 +25,11 @@ namespace {
 constexpr const char* SETTINGS_CLASS = "MORITELDA_SETUP";
 // The settings window's first layout, sent to itself at the end of building.
 constexpr UINT WM_SETUP_LAYOUT = 2023;
-// At 96 DPI; the window grows with the system's DPI, as its controls do.
+// At 96 DPI; the window grows with the DPI it is laid out for, as its
+// controls do.
 constexpr int WINDOW_WIDTH = 640;
 constexpr int WINDOW_HEIGHT = 400;
 constexpr int FRAME_MARGIN = 5;
-
-int AtSystemDpi(int length) { return ScaledForDpi(length, SystemDpi()); }
 
 // Tab positions and the texts of the tabs, in display order.
 constexpr int PAGE_TASKS = 0;
@@ -113,11 +115,9 @@ LRESULT OnCreate(SettingsWindow& ui, HWND window) {
 
     ui.state.framePanel = CreateContainer(ui, window);
     if (ui.state.framePanel == nullptr) return -1;
-    MoveWindow(ui.state.framePanel, 0, 0, AtSystemDpi(WINDOW_WIDTH), AtSystemDpi(WINDOW_HEIGHT), FALSE);
-    const int margin = AtSystemDpi(FRAME_MARGIN);
     ui.state.tabControl =
-        CreateWindowExA(0, WC_TABCONTROLA, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, margin,
-                        margin, 0, 0, ui.state.framePanel, nullptr, ui.context.instance, nullptr);
+        CreateWindowExA(0, WC_TABCONTROLA, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, 0, 0, 0, 0,
+                        ui.state.framePanel, nullptr, ui.context.instance, nullptr);
     if (ui.state.tabControl == nullptr) return -1;
     for (int tab = 0; tab < SETTINGS_PAGES; ++tab) {
         std::string text = ui.context.Text(TAB_TEXTS[tab]);
@@ -147,17 +147,20 @@ LRESULT OnCreate(SettingsWindow& ui, HWND window) {
     return 0;
 }
 
-void OnFirstLayout(SettingsWindow& ui) {
-    if (ui.state.firstLayoutPending != 1) return;
+// The frame, the tab control and the page containers at the DPI the window
+// is laid out for, the tab control in the font of its controls.
+void PlaceFrame(SettingsWindow& ui) {
+    const UINT dpi = ui.state.dpi;
+    const int frameWidth = ScaledForDpi(WINDOW_WIDTH, dpi);
+    const int frameHeight = ScaledForDpi(WINDOW_HEIGHT, dpi);
+    MoveWindow(ui.state.framePanel, 0, 0, frameWidth, frameHeight, TRUE);
+    SendMessageA(ui.state.tabControl, WM_SETFONT, reinterpret_cast<WPARAM>(ui.state.font.Get()), TRUE);
     // The tab control as large as the display area that a tab control of the
     // whole frame would have.
-    const int margin = AtSystemDpi(FRAME_MARGIN);
-    RECT display = {margin, margin, AtSystemDpi(WINDOW_WIDTH) - margin, AtSystemDpi(WINDOW_HEIGHT) - margin};
+    const int margin = ScaledForDpi(FRAME_MARGIN, dpi);
+    RECT display = {margin, margin, frameWidth - margin, frameHeight - margin};
     SendMessageA(ui.state.tabControl, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&display));
     MoveWindow(ui.state.tabControl, margin, margin, display.right - display.left, display.bottom - display.top, TRUE);
-
-    ui.context.switches.RefreshTasks();
-    FillTaskList(ui);
 
     RECT client = {};
     GetClientRect(ui.state.tabControl, &client);
@@ -167,6 +170,43 @@ void OnFirstLayout(SettingsWindow& ui) {
     for (int page = 1; page < SETTINGS_PAGES; ++page) {
         MoveWindow(ui.state.pages[page], display.left, display.top, width, height, TRUE);
     }
+}
+
+// The controls' font at the DPI. At the system's DPI they keep the system's
+// font, which is made for it; at another, that font made for the DPI: its
+// height and width grown in proportion.
+GdiOwner<HFONT> ControlFontAt(UINT dpi) {
+    if (dpi == SystemDpi()) return GdiOwner<HFONT>();
+    LOGFONTA font = {};
+    if (GetObjectA(GetStockObject(SYSTEM_FONT), sizeof font, &font) == 0) return GdiOwner<HFONT>();
+    font.lfHeight = MulDiv(font.lfHeight, static_cast<int>(dpi), static_cast<int>(SystemDpi()));
+    font.lfWidth = MulDiv(font.lfWidth, static_cast<int>(dpi), static_cast<int>(SystemDpi()));
+    return GdiOwner<HFONT>(CreateFontIndirectA(&font));
+}
+
+// Everything inside the window laid out again for the DPI, as it was laid
+// out at its creation for the system's: every control of the pages in its
+// place and font, the frame, the tab control, the pages and the task list's
+// columns. The window's own size is the caller's.
+void LayOutForDpi(SettingsWindow& ui, UINT dpi) {
+    GdiOwner<HFONT> font = ControlFontAt(dpi);
+    ui.state.dpi = dpi;
+    for (const PlacedControl& placed : ui.state.placed) {
+        SendMessageA(placed.control, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), FALSE);
+        const RECT at = PlaceAtDpi(placed, dpi);
+        MoveWindow(placed.control, at.left, at.top, at.right - at.left, at.bottom - at.top, TRUE);
+    }
+    // The old font goes only once no control draws with it.
+    ui.state.font = std::move(font);
+    PlaceFrame(ui);
+    LayOutTaskList(ui);
+}
+
+void OnFirstLayout(SettingsWindow& ui) {
+    if (ui.state.firstLayoutPending != 1) return;
+    PlaceFrame(ui);
+    ui.context.switches.RefreshTasks();
+    FillTaskList(ui);
     ShowPage(ui, PAGE_TASKS);
     SendMessageA(ui.state.tabControl, TCM_SETCURSEL, PAGE_TASKS, 0);
     ui.state.firstLayoutPending = 0;
@@ -174,6 +214,16 @@ void OnFirstLayout(SettingsWindow& ui) {
 
     FillRuleList(ui);
     FillTaskTitles(ui);
+}
+
+// The window has been moved to a monitor of another scale (or its monitor's
+// scale changed): laid out for the monitor's DPI, it takes the place and size
+// the system suggests, which keep it where the user put it.
+void OnDpiChanged(SettingsWindow& ui, HWND window, UINT dpi, const RECT& suggested) {
+    if (dpi != 0 && dpi != ui.state.dpi) LayOutForDpi(ui, dpi);
+    SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void OnClose(SettingsWindow& ui, HWND window) {
@@ -195,6 +245,9 @@ LRESULT CALLBACK SettingsWindowProc(HWND window, UINT message, WPARAM wParam, LP
     case WM_CREATE: return OnCreate(*ui, window);
     case WM_CLOSE: OnClose(*ui, window); return 0;
     case WM_SETUP_LAYOUT: OnFirstLayout(*ui); return 0;
+    case DPI_CHANGED_MESSAGE:
+        OnDpiChanged(*ui, window, DpiOfChange(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
     default: return DefWindowProcA(window, message, wParam, lParam);
     }
 }
@@ -216,10 +269,14 @@ void SettingsWindow::Open() {
         return;
     }
     RegisterSettingsClass(*this);
+    // Made at the system's DPI, for which the controls' font is made.
+    state.dpi = SystemDpi();
+    state.font.Reset();
+    state.placed.clear();
     const HWND window = CreateOwnedWindow(this, context.instance, WS_EX_APPWINDOW, SETTINGS_CLASS,
                                           context.Text(TEXT_SETUP_TITLE).c_str(), WS_DLGFRAME | WS_SYSMENU,
-                                          CW_USEDEFAULT, CW_USEDEFAULT, AtSystemDpi(WINDOW_WIDTH),
-                                          AtSystemDpi(WINDOW_HEIGHT), nullptr);
+                                          CW_USEDEFAULT, CW_USEDEFAULT, ScaledForDpi(WINDOW_WIDTH, state.dpi),
+                                          ScaledForDpi(WINDOW_HEIGHT, state.dpi), nullptr);
     if (window == nullptr) {
         // Nothing is shown, so nothing may hold switching back.
         context.desktop.settingsWindow = NO_WINDOW;
@@ -255,6 +312,7 @@ void SettingsWindow::Release() {
     state.taskImages.Reset();
     state.checkedPicture.Reset();
     state.uncheckedPicture.Reset();
+    state.font.Reset();
 }
 
 }  // namespace moritelda

@@ -24,7 +24,14 @@ namespace moritelda {
 
 namespace {
 
+// The check pictures' size, and the columns' widths, at 96 DPI.
 constexpr int CHECK_SIZE = 13;
+constexpr int TITLE_COLUMN_WIDTH = 380;
+constexpr int DESKTOP_COLUMN_WIDTH = 20;
+
+int ColumnWidthAt(int column, UINT dpi) {
+    return ScaledForDpi(column == 0 ? TITLE_COLUMN_WIDTH : DESKTOP_COLUMN_WIDTH, dpi);
+}
 // How long a task window may take to name its icon before it is given the
 // system's; a window that does not answer never holds up the list.
 constexpr UINT ICON_ANSWER_MS = 200;
@@ -156,7 +163,7 @@ void MoveSelectedRow(SettingsWindow& ui, int command) {
 }  // namespace
 
 void BuildTaskPage(SettingsWindow& ui, HWND container) {
-    ui.state.taskList = MakeControl(ui.context, container, TASK_LIST_CONTROL);
+    ui.state.taskList = MakeControl(ui, container, TASK_LIST_CONTROL);
     const LRESULT extended = SendMessageA(ui.state.taskList, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0);
     SendMessageA(ui.state.taskList, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                  extended | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
@@ -165,7 +172,7 @@ void BuildTaskPage(SettingsWindow& ui, HWND container) {
         LVCOLUMNA item = {};
         item.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
         item.fmt = LVCFMT_LEFT;
-        item.cx = ScaledForDpi(column == 0 ? 380 : 20, SystemDpi());
+        item.cx = ColumnWidthAt(column, ui.state.dpi);
         std::string heading = column == 0 ? ui.context.Text(TEXT_COLUMN_TASK) : headings[column];
         item.pszText = &heading[0];
         item.iSubItem = column;
@@ -177,8 +184,15 @@ void BuildTaskPage(SettingsWindow& ui, HWND container) {
     ui.state.listViewProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(ui.state.taskList, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TaskListClickProc)));
 
-    MakeControls(ui.context, container, TASK_PAGE_CONTROLS);
+    MakeControls(ui, container, TASK_PAGE_CONTROLS);
     ShowWindow(ui.state.taskList, SW_SHOW);
+}
+
+void LayOutTaskList(SettingsWindow& ui) {
+    if (ui.state.taskList == nullptr) return;
+    for (int column = 0; column < 5; ++column) {
+        SendMessageA(ui.state.taskList, LVM_SETCOLUMNWIDTH, column, ColumnWidthAt(column, ui.state.dpi));
+    }
 }
 
 void FillTaskList(SettingsWindow& ui) {
@@ -290,6 +304,10 @@ void DrawTaskRow(SettingsWindow& ui, const DRAWITEMSTRUCT& item) {
     const OwnedIcon icon(ImageList_GetIcon(ui.state.taskImages.Get(), rowItem.iImage, ILD_NORMAL));
     if (icon.Get() != nullptr) DrawIconEx(dc, item.rcItem.left, label.top, icon.Get(), 0, 0, 0, nullptr, DI_NORMAL);
 
+    // The pictures grow with the DPI, each of their pixels a block of the
+    // screen's.
+    const int check = ScaledForDpi(CHECK_SIZE, ui.state.dpi);
+    SetStretchBltMode(dc, COLORONCOLOR);
     const MemoryDC uncheckedDC(dc, ui.state.uncheckedPicture.Get());
     const MemoryDC checkedDC(dc, ui.state.checkedPicture.Get());
     const TaskRow* const taskRow =
@@ -307,9 +325,9 @@ void DrawTaskRow(SettingsWindow& ui, const DRAWITEMSTRUCT& item) {
         cell.left = LVIR_LABEL;
         SendMessageA(list, LVM_GETSUBITEMRECT, row, reinterpret_cast<LPARAM>(&cell));
         const bool marked = taskRow != nullptr && d <= 4 && taskRow->marks[d - 1];
-        BitBlt(dc, cell.left + ((cell.right - cell.left - CHECK_SIZE) >> 1),
-               cell.top + ((cell.bottom - cell.top - CHECK_SIZE) >> 1), CHECK_SIZE, CHECK_SIZE,
-               (marked ? checkedDC : uncheckedDC).Get(), 0, 0, SRCCOPY);
+        StretchBlt(dc, cell.left + ((cell.right - cell.left - check) >> 1),
+                   cell.top + ((cell.bottom - cell.top - check) >> 1), check, check,
+                   (marked ? checkedDC : uncheckedDC).Get(), 0, 0, CHECK_SIZE, CHECK_SIZE, SRCCOPY);
     }
 }
 

@@ -4,7 +4,9 @@
 // switcher is drawn and pressed at that scale; at 100, 150 and 200 % every
 // text of the settings window fits its control, and every line of the window
 // list shows its whole text within its row; at 150 and 200 % the notices show
-// their whole texts.
+// their whole texts. A settings window and a floating switcher made at 100 %
+// and told that they were moved to a monitor at 150 % take the place the
+// system suggests and are laid out for that scale.
 //
 // Measured under Wine 8: the DPI is the "LogPixels" value of the user's
 // "Control Panel\Desktop" key, read by each program when it starts (the
@@ -175,21 +177,32 @@ TEST(At144Dpi, TheFloatingSwitcherIsDrawnAndPressedAtTheScreensScale) {
 }
 
 // The size of the control's text as a task program (started at the same DPI
-// as the control's) draws it in the system's font: wrapped at that width, or
-// on one line for 0.
-SIZE TextSize(HWND ruler, HWND control, int wrapWidth) {
+// as the control's program) draws it in the system's font: wrapped at that
+// width, or on one line for 0. With a layout DPI other than 0, in the
+// system's font made for that DPI, as a window laid out again for a monitor
+// of another scale gives it its controls.
+SIZE TextSize(HWND ruler, HWND control, int wrapWidth, UINT layoutDpi = 0) {
     static const UINT measureMessage = RegisterWindowMessageA("MoriteldaTaskMeasure");
+    static const UINT measureForDpiMessage = RegisterWindowMessageA("MoriteldaTaskMeasureForDpi");
     DWORD_PTR size = 0;
-    SendMessageTimeoutA(ruler, measureMessage, reinterpret_cast<WPARAM>(control), wrapWidth, SMTO_ABORTIFHUNG,
-                        WAIT_MS, &size);
+    if (layoutDpi == 0) {
+        SendMessageTimeoutA(ruler, measureMessage, reinterpret_cast<WPARAM>(control), wrapWidth, SMTO_ABORTIFHUNG,
+                            WAIT_MS, &size);
+    } else {
+        SendMessageTimeoutA(ruler, measureForDpiMessage, reinterpret_cast<WPARAM>(control),
+                            MAKELPARAM(wrapWidth, layoutDpi), SMTO_ABORTIFHUNG, WAIT_MS, &size);
+    }
     return {LOWORD(size), HIWORD(size)};
 }
 
 bool OfClass(HWND window, const char* className) { return lstrcmpiA(ClassNameA(window).c_str(), className) == 0; }
 
 // Every static text, push button and check box shown on the page, whose text
-// does not fit the control: each with what it needs and what it has.
-std::string TextsThatDoNotFit(HWND settings, HWND ruler, UINT dpi) {
+// does not fit the control: each with what it needs and what it has. The
+// window is laid out for the DPI; the ruler is a program started at the same
+// DPI as the window's program, and measures in the system's font, or, where
+// the window's DPI is another (layoutDpi), in that font made for it.
+std::string TextsThatDoNotFit(HWND settings, HWND ruler, UINT dpi, UINT layoutDpi = 0) {
     std::vector<HWND> controls;
     EnumChildWindows(
         settings,
@@ -205,7 +218,9 @@ std::string TextsThatDoNotFit(HWND settings, HWND ruler, UINT dpi) {
         const bool isStatic = OfClass(control, "Static");
         if (!isStatic && !OfClass(control, "Button")) continue;
         // A control with a font of its own would be measured with another.
-        if (SendMessageA(control, WM_GETFONT, 0, 0) != 0) {
+        // (Under Wine another process is always told of none: the font of
+        // a window laid out again for another DPI is not seen here.)
+        if (layoutDpi == 0 && SendMessageA(control, WM_GETFONT, 0, 0) != 0) {
             misfits += "'" + text + "' has a font of its own; ";
             continue;
         }
@@ -216,7 +231,7 @@ std::string TextsThatDoNotFit(HWND settings, HWND ruler, UINT dpi) {
         // A static text wraps at its width; a button's text stands on one
         // line inside its 2-px edges; a check box's beside its box, 13 px
         // and a gap of 3 at 100 %.
-        const SIZE need = TextSize(ruler, control, isStatic ? client.right : 0);
+        const SIZE need = TextSize(ruler, control, isStatic ? client.right : 0, layoutDpi);
         const LONG room = isStatic ? client.right : checkBox ? client.right - MulDiv(16, dpi, 96) : client.right - 4;
         const LONG height = isStatic || checkBox ? client.bottom : client.bottom - 4;
         if (need.cx == 0 || need.cx > room || need.cy > height) {
@@ -536,5 +551,165 @@ TEST_P(NoticesAtDpi, TheLongestNoticesShowTheirWholeTexts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, NoticesAtDpi, ::testing::Values(144u, 192u), DpiName);
+
+// --- a window moved to a monitor of another scale ---------------------------
+
+// Wine tells no window that it was moved to a monitor of another scale: the
+// cases tell it as Windows does when the user drags it onto one, with the new
+// DPI and the window's rectangle the system suggests there. Wine hands this
+// message's pointer to another process as it is, so the rectangle is written
+// into the window's own process.
+constexpr UINT DPI_CHANGED = 0x02E0;
+
+bool TellDpiChanged(HWND window, UINT dpi, const RECT& suggested) {
+    const RemoteMemory memory(window, sizeof suggested);
+    DWORD_PTR answer = 0;
+    return memory.Write(0, &suggested, sizeof suggested) &&
+           SendMessageTimeoutA(window, DPI_CHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(memory.At(0)),
+                               SMTO_ABORTIFHUNG, WAIT_MS, &answer) != 0;
+}
+
+// The window's rectangle grown from its top-left corner by dpi / 96, as the
+// system suggests it for a window of a program aware of each monitor's DPI.
+RECT GrownFor(const RECT& rect, UINT dpi) {
+    return {rect.left, rect.top, rect.left + MulDiv(rect.right - rect.left, static_cast<int>(dpi), 96),
+            rect.top + MulDiv(rect.bottom - rect.top, static_cast<int>(dpi), 96)};
+}
+
+RECT WindowRect(HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+// Every descendant's place in the window, in the order of the windows.
+std::string PlacesIn(HWND window) {
+    struct Walk {
+        HWND top;
+        std::string places;
+    } walk{window, ""};
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM data) {
+            Walk& w = *reinterpret_cast<Walk*>(data);
+            RECT rect = WindowRect(child);
+            MapWindowPoints(nullptr, w.top, reinterpret_cast<POINT*>(&rect), 2);
+            // A list view places its heading itself, by its font.
+            if (ClassNameA(child) != "SysHeader32") w.places += ClassNameA(child) + RectText(rect) + " ";
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&walk));
+    return walk.places;
+}
+
+// The window's first descendant of the class, or null.
+HWND FirstOfClass(HWND window, const char* className) {
+    struct Search {
+        const char* className;
+        HWND found;
+    } search{className, nullptr};
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM data) {
+            Search& s = *reinterpret_cast<Search*>(data);
+            if (!OfClass(child, s.className)) return TRUE;
+            s.found = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+int HeightOf(HWND window) {
+    const RECT rect = WindowRect(window);
+    return rect.bottom - rect.top;
+}
+
+// Opened at 100 %, the settings window is told it now stands on a monitor at
+// 150 %: it takes the rectangle suggested, and on every page each text fits
+// its control in the system's font made for 150 %, and the task list's
+// heading has grown with that font. Told it is back at 100 %, every control
+// is where it was made, and each text fits it in the system's font.
+TEST(MovedToAnotherScale, TheSettingsWindowIsLaidOutForTheMonitorsDpi) {
+    const ScreenDpi screen(96);
+    ASSERT_TRUE(screen.Set());
+    TaskWindows ruler({"dpi ruler"});
+    ASSERT_TRUE(ruler.AllFound());
+    ASSERT_EQ(DpiOfProgram(ruler[0]), 96);
+    CaseDir dir("dpi moved settings");
+    dir.AddProgram("moritelda.exe");
+    Program app(dir.File("moritelda.exe"));
+    EXPECT_EQ(Cp932("[設定]をしてください"), ExpectBox(app.ProcessId(), "Message"));
+    const HWND settings = WaitForWindow(app.ProcessId(), "MORITELDA_SETUP");
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(ClickTab(settings, 0));
+    const RECT made = WindowRect(settings);
+    const std::string madePlaces = PlacesIn(settings);
+    const HWND heading = FirstOfClass(settings, "SysHeader32");
+    ASSERT_NE(heading, nullptr);
+    const int madeHeading = HeightOf(heading);
+
+    const RECT suggested = GrownFor(made, 144);
+    ASSERT_TRUE(TellDpiChanged(settings, 144, suggested));
+    EXPECT_EQ(RectText(WindowRect(settings)), RectText(suggested));
+    EXPECT_GE(HeightOf(heading), MulDiv(madeHeading, 3, 2));
+    constexpr int PAGES = 5;
+    for (int page = 0; page < PAGES; ++page) {
+        ASSERT_TRUE(ClickTab(settings, page)) << "page " << page;
+        EXPECT_EQ(TextsThatDoNotFit(settings, ruler[0], 144, 144), "") << "page " << page;
+    }
+
+    ASSERT_TRUE(ClickTab(settings, 0));
+    ASSERT_TRUE(TellDpiChanged(settings, 96, made));
+    EXPECT_EQ(RectText(WindowRect(settings)), RectText(made));
+    EXPECT_EQ(PlacesIn(settings), madePlaces);
+    for (int page = 0; page < PAGES; ++page) {
+        ASSERT_TRUE(ClickTab(settings, page)) << "page " << page;
+        EXPECT_EQ(TextsThatDoNotFit(settings, ruler[0], 96), "") << "page " << page;
+    }
+    EXPECT_TRUE(NoMessageBoxFor(app.ProcessId(), 100));
+    EXPECT_TRUE(app.PostQuit());
+    app.WaitForExit();
+}
+
+// Made at 100 %, the floating switcher is told it now stands on a monitor at
+// 150 %: it takes the rectangle suggested, its picture of 60 x 30 pixels is
+// drawn at 90 x 45, and a press on each cell at that scale switches to its
+// desktop.
+TEST(MovedToAnotherScale, TheFloatingSwitcherIsDrawnAndPressedAtTheMonitorsScale) {
+    const ScreenDpi screen(96);
+    ASSERT_TRUE(screen.Set());
+    CaseDir dir("dpi moved switcher");
+    dir.AddProgram("moritelda.exe");
+    dir.Write("moritelda.ini", "SetSkin 2,0\r\n");
+    Program app(dir.File("moritelda.exe"));
+    const HWND keycom = WaitForWindow(app.ProcessId(), "moritelda_keycom", nullptr, WAIT_MS, false);
+    ASSERT_NE(keycom, nullptr);
+    const HWND switcher = WaitForWindow(app.ProcessId(), "moritelda");
+    ASSERT_NE(switcher, nullptr);
+    const RECT made = WindowRect(switcher);
+    RECT client{};
+    GetClientRect(switcher, &client);
+    ASSERT_LT(client.right, 90);
+
+    const RECT suggested = GrownFor(made, 144);
+    ASSERT_TRUE(TellDpiChanged(switcher, 144, suggested));
+    EXPECT_EQ(RectText(WindowRect(switcher)), RectText(suggested));
+    GetClientRect(switcher, &client);
+    EXPECT_GE(client.right, 90);
+    EXPECT_GE(client.bottom, 45);
+    // The centres of the cells at 150 %; at 100 % a press at each would hit
+    // another cell or none.
+    const POINT centres[] = {{24, 12}, {64, 12}, {24, 30}, {64, 30}};
+    for (const int desktop : {2, 4, 3, 1}) {
+        const POINT at = centres[desktop - 1];
+        ASSERT_TRUE(ClickInWindow(switcher, at.x, at.y));
+        EXPECT_TRUE(WaitUntil([&] { return ShownDesktop(keycom) == desktop; }, 5000))
+            << "desktop " << desktop << " shows " << ShownDesktop(keycom);
+    }
+    EXPECT_TRUE(NoMessageBoxFor(app.ProcessId(), 100));
+    EXPECT_TRUE(app.PostQuit());
+    EXPECT_EQ(0u, app.WaitForExit());
+}
 
 }  // namespace

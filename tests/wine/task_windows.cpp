@@ -46,6 +46,12 @@
 // started at the same DPI as the control's measures it as the control draws
 // it, when the control keeps the system's font.
 //
+// "MoriteldaTaskMeasureForDpi" measures the same way in the system's font
+// made for another DPI, given in the high word of lParam (the width to wrap
+// at in its low word): the font of this program's DPI, its height and width
+// grown in proportion. A window laid out again for a monitor of another
+// scale gives its controls that font.
+//
 // "MoriteldaTaskMeasureMessageFont" measures the same way in the font of the
 // system's message boxes (the message font of the non-client metrics), which
 // the text of a message box is drawn in.
@@ -131,6 +137,27 @@ LRESULT CALLBACK TaskWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     }
     static const UINT showsMessage = RegisterWindowMessageA("MoriteldaTaskShows");
     if (message == showsMessage) return shows[window];
+    static const UINT measureForDpiMessage = RegisterWindowMessageA("MoriteldaTaskMeasureForDpi");
+    if (message == measureForDpiMessage) {
+        const int dpi = HIWORD(lParam);
+        const int wrapWidth = LOWORD(lParam);
+        const HDC dc = GetDC(window);
+        const int ownDpi = GetDeviceCaps(dc, LOGPIXELSY);
+        LOGFONTA made = {};
+        GetObjectA(GetStockObject(SYSTEM_FONT), sizeof made, &made);
+        made.lfHeight = MulDiv(made.lfHeight, dpi, ownDpi);
+        made.lfWidth = MulDiv(made.lfWidth, dpi, ownDpi);
+        const HFONT font = CreateFontIndirectA(&made);
+        char text[1024] = {};
+        GetWindowTextA(reinterpret_cast<HWND>(wParam), text, sizeof text);
+        RECT extent = {0, 0, wrapWidth, 0};
+        const HGDIOBJ old = SelectObject(dc, font);
+        DrawTextA(dc, text, -1, &extent, DT_CALCRECT | DT_EXPANDTABS | (wrapWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE));
+        SelectObject(dc, old);
+        DeleteObject(font);
+        ReleaseDC(window, dc);
+        return MAKELONG(extent.right - extent.left, extent.bottom - extent.top);
+    }
     static const UINT measureMessage = RegisterWindowMessageA("MoriteldaTaskMeasure");
     if (message == measureMessage) {
         char text[1024] = {};
