@@ -22,7 +22,8 @@ HWND MakeControl(SettingsWindow& ui, HWND container, const ControlRow& row) {
         TraceFailure("CreateWindowExA", row.className);
         return nullptr;
     }
-    if (ui.state.font.Get() != nullptr) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(ui.state.font.Get()), FALSE);
+    const HFONT font = ui.state.font.Get();
+    if (font != nullptr) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     ui.state.placed.push_back(PlacedControl{control, row.x, row.y, row.width, row.height});
     return control;
 }
