@@ -105,6 +105,21 @@ struct ArmedHang {
 std::map<HWND, ArmedHang> armed;
 std::map<HWND, LRESULT> shows;
 
+// The size of another program's control's text (width in the low word,
+// height in the high word) as font draws it here: wrapped at wrapWidth pixels
+// as a static control wraps it, or on one line for a wrapWidth of 0.
+LRESULT MeasuredText(HWND window, HFONT font, HWND control, LPARAM wrapWidth) {
+    char text[1024] = {};
+    GetWindowTextA(control, text, sizeof text);
+    RECT extent = {0, 0, static_cast<LONG>(wrapWidth), 0};
+    const HDC dc = GetDC(window);
+    const HGDIOBJ old = SelectObject(dc, font);
+    DrawTextA(dc, text, -1, &extent, DT_CALCRECT | DT_EXPANDTABS | (wrapWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE));
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    return MAKELONG(extent.right - extent.left, extent.bottom - extent.top);
+}
+
 LRESULT CALLBACK TaskWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     static const UINT hangMessage = RegisterWindowMessageA("MoriteldaTaskHang");
     static const UINT armMessage = RegisterWindowMessageA("MoriteldaTaskHangIn");
@@ -140,35 +155,22 @@ LRESULT CALLBACK TaskWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     static const UINT measureForDpiMessage = RegisterWindowMessageA("MoriteldaTaskMeasureForDpi");
     if (message == measureForDpiMessage) {
         const int dpi = HIWORD(lParam);
-        const int wrapWidth = LOWORD(lParam);
         const HDC dc = GetDC(window);
         const int ownDpi = GetDeviceCaps(dc, LOGPIXELSY);
+        ReleaseDC(window, dc);
         LOGFONTA made = {};
         GetObjectA(GetStockObject(SYSTEM_FONT), sizeof made, &made);
         made.lfHeight = MulDiv(made.lfHeight, dpi, ownDpi);
         made.lfWidth = MulDiv(made.lfWidth, dpi, ownDpi);
         const HFONT font = CreateFontIndirectA(&made);
-        char text[1024] = {};
-        GetWindowTextA(reinterpret_cast<HWND>(wParam), text, sizeof text);
-        RECT extent = {0, 0, wrapWidth, 0};
-        const HGDIOBJ old = SelectObject(dc, font);
-        DrawTextA(dc, text, -1, &extent, DT_CALCRECT | DT_EXPANDTABS | (wrapWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE));
-        SelectObject(dc, old);
+        const LRESULT size = MeasuredText(window, font, reinterpret_cast<HWND>(wParam), LOWORD(lParam));
         DeleteObject(font);
-        ReleaseDC(window, dc);
-        return MAKELONG(extent.right - extent.left, extent.bottom - extent.top);
+        return size;
     }
     static const UINT measureMessage = RegisterWindowMessageA("MoriteldaTaskMeasure");
     if (message == measureMessage) {
-        char text[1024] = {};
-        GetWindowTextA(reinterpret_cast<HWND>(wParam), text, sizeof text);
-        RECT extent = {0, 0, static_cast<LONG>(lParam), 0};
-        const HDC dc = GetDC(window);
-        const HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
-        DrawTextA(dc, text, -1, &extent, DT_CALCRECT | DT_EXPANDTABS | (lParam > 0 ? DT_WORDBREAK : DT_SINGLELINE));
-        SelectObject(dc, old);
-        ReleaseDC(window, dc);
-        return MAKELONG(extent.right - extent.left, extent.bottom - extent.top);
+        return MeasuredText(window, static_cast<HFONT>(GetStockObject(SYSTEM_FONT)), reinterpret_cast<HWND>(wParam),
+                            lParam);
     }
     static const UINT messageFontMessage = RegisterWindowMessageA("MoriteldaTaskMeasureMessageFont");
     if (message == messageFontMessage) {
@@ -176,16 +178,9 @@ LRESULT CALLBACK TaskWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         metrics.cbSize = sizeof metrics;
         SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
         const HFONT font = CreateFontIndirectA(&metrics.lfMessageFont);
-        char text[1024] = {};
-        GetWindowTextA(reinterpret_cast<HWND>(wParam), text, sizeof text);
-        RECT extent = {0, 0, static_cast<LONG>(lParam), 0};
-        const HDC dc = GetDC(window);
-        const HGDIOBJ old = SelectObject(dc, font);
-        DrawTextA(dc, text, -1, &extent, DT_CALCRECT | DT_EXPANDTABS | (lParam > 0 ? DT_WORDBREAK : DT_SINGLELINE));
-        SelectObject(dc, old);
-        ReleaseDC(window, dc);
+        const LRESULT size = MeasuredText(window, font, reinterpret_cast<HWND>(wParam), lParam);
         DeleteObject(font);
-        return MAKELONG(extent.right - extent.left, extent.bottom - extent.top);
+        return size;
     }
     static const UINT menuTextMessage = RegisterWindowMessageA("MoriteldaTaskDrawMenuText");
     if (message == menuTextMessage && lParam == 1) {
