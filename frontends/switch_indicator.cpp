@@ -5,6 +5,7 @@
 
 #include "frontends/indicator_logic.h"
 #include "frontends/skin_switcher.h"  // CurrentMonitors
+#include "platform/dpi_awareness.h"
 #include "platform/trace.h"
 #include "ui/window_attach.h"
 
@@ -29,6 +30,10 @@ constexpr int LABEL_HEIGHT = 36;
 constexpr int NUMBER_FONT_HEIGHT = 56;
 constexpr int LABEL_FONT_HEIGHT = 24;
 
+// A length of the indicator at 100 %, at the system's scale: the indicator is
+// as large on a scaled screen as on one at 100 %, its texts as sharp.
+int Scaled(int length) { return ScaledForDpi(length, SystemDpi()); }
+
 // The system's message font at another height, so that the label comes out
 // in a face that has the characters of the system's code page.
 GdiOwner<HFONT> MakeFont(int height, LONG weight) {
@@ -36,15 +41,16 @@ GdiOwner<HFONT> MakeFont(int height, LONG weight) {
     metrics.cbSize = sizeof metrics;
     if (!SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) return GdiOwner<HFONT>();
     LOGFONTA font = metrics.lfMessageFont;
-    font.lfHeight = -height;
+    font.lfHeight = -Scaled(height);
     font.lfWidth = 0;
     font.lfWeight = weight;
     return GdiOwner<HFONT>(CreateFontIndirectA(&font));
 }
 
 HWND MakeText(HINSTANCE instance, HWND parent, int top, int height, HFONT font) {
-    const HWND text = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX, 0, top,
-                                      INDICATOR_WIDTH, height, parent, nullptr, instance, nullptr);
+    const HWND text = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX, 0,
+                                      Scaled(top), Scaled(INDICATOR_WIDTH), Scaled(height), parent, nullptr,
+                                      instance, nullptr);
     if (text != nullptr && font != nullptr) SendMessageA(text, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return text;
 }
@@ -94,7 +100,8 @@ bool SwitchIndicator::Create() {
     // indicator is never a task, never in a snapshot, the list or the journal.
     window_ = CreateOwnedWindow(this, instance,
                                 WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE,
-                                INDICATOR_CLASS, "", WS_POPUP, 0, 0, INDICATOR_WIDTH, INDICATOR_HEIGHT, owner_.Get());
+                                INDICATOR_CLASS, "", WS_POPUP, 0, 0, Scaled(INDICATOR_WIDTH), Scaled(INDICATOR_HEIGHT),
+                                owner_.Get());
     if (window_ == nullptr) return false;
     if (!SetLayeredWindowAttributes(window_, 0, INDICATOR_ALPHA, LWA_ALPHA)) TraceFailure("SetLayeredWindowAttributes");
     numberFont_ = MakeFont(NUMBER_FONT_HEIGHT, FW_BOLD);
@@ -111,8 +118,10 @@ void SwitchIndicator::Place() {
     GetCursorPos(&pointer);
     const std::optional<MonitorArea> monitor =
         IndicatorMonitor(CurrentMonitors(), ForegroundRect(), PointRecord{pointer.x, pointer.y});
-    RectRecord rect = {0, 0, INDICATOR_WIDTH, INDICATOR_HEIGHT};
-    if (monitor) rect = IndicatorRect(*monitor, INDICATOR_WIDTH, INDICATOR_HEIGHT);
+    const int width = Scaled(INDICATOR_WIDTH);
+    const int height = Scaled(INDICATOR_HEIGHT);
+    RectRecord rect = {0, 0, width, height};
+    if (monitor) rect = IndicatorRect(*monitor, width, height);
     SetWindowPos(window_, HWND_TOPMOST, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                  SWP_NOACTIVATE);
 }

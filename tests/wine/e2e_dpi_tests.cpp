@@ -176,6 +176,55 @@ TEST(At144Dpi, TheFloatingSwitcherIsDrawnAndPressedAtTheScreensScale) {
     EXPECT_EQ(0u, app.WaitForExit());
 }
 
+// The switch indicator, 440 x 116 pixels at 100 %, is 660 x 174 at 150 %, in
+// the middle of the screen, its number and name each as wide as it, and the
+// name shown whole.
+TEST(At144Dpi, TheSwitchIndicatorIsAsLargeAsAt100Percent) {
+    const ScreenDpi screen(144);
+    ASSERT_TRUE(screen.Set());
+    CaseDir dir("dpi indicator");
+    dir.AddProgram("moritelda.exe");
+    dir.Write("moritelda.ini", "SetSkin 3,0\r\nSwitchIndicator=1\r\nDesktopName2=Mail, chat and calendar\r\n");
+    Program app(dir.File("moritelda.exe"));
+    const HWND keycom = WaitForWindow(app.ProcessId(), "moritelda_keycom", nullptr, WAIT_MS, false);
+    ASSERT_NE(keycom, nullptr);
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(keycom, RegisterWindowMessageA("WM_MORITELDA_GOTO"), 0, 2, SMTO_ABORTIFHUNG,
+                                    WAIT_MS, &answer));
+    ASSERT_EQ(answer, 2u);
+    HWND indicator = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        indicator = nullptr;
+        EnumWindows(
+            [](HWND window, LPARAM found) {
+                if ((GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_LAYERED) != 0 && IsWindowVisible(window) &&
+                    (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TRANSPARENT) != 0) {
+                    *reinterpret_cast<HWND*>(found) = window;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&indicator));
+        return indicator != nullptr;
+    }, 5000));
+    RECT place{};
+    GetWindowRect(indicator, &place);
+    EXPECT_EQ(place.right - place.left, 660);
+    EXPECT_EQ(place.bottom - place.top, 174);
+    EXPECT_NEAR((place.left + place.right) / 2, 640, 2);
+    int texts = 0;
+    for (HWND text = GetWindow(indicator, GW_CHILD); text != nullptr; text = GetWindow(text, GW_HWNDNEXT)) {
+        RECT box{};
+        GetWindowRect(text, &box);
+        EXPECT_EQ(box.right - box.left, 660) << WindowTextA(text);
+        ++texts;
+    }
+    EXPECT_EQ(texts, 2);
+    Screenshot("switch-indicator-144");
+    EXPECT_TRUE(NoMessageBoxFor(app.ProcessId(), 100));
+    EXPECT_TRUE(app.PostQuit());
+    EXPECT_EQ(0u, app.WaitForExit());
+}
+
 // The size of the control's text as a task program (started at the same DPI
 // as the control's program) draws it in the system's font: wrapped at that
 // width, or on one line for 0. With a layout DPI other than 0, in the
