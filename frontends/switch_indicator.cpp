@@ -48,9 +48,8 @@ GdiOwner<HFONT> MakeFont(int height, LONG weight) {
 }
 
 HWND MakeText(HINSTANCE instance, HWND parent, int top, int height, HFONT font) {
-    const HWND text = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX, 0,
-                                      Scaled(top), Scaled(INDICATOR_WIDTH), Scaled(height), parent, nullptr,
-                                      instance, nullptr);
+    const HWND text = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX, 0, Scaled(top),
+                                      Scaled(INDICATOR_WIDTH), Scaled(height), parent, nullptr, instance, nullptr);
     if (text != nullptr && font != nullptr) SendMessageA(text, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return text;
 }
@@ -98,10 +97,9 @@ bool SwitchIndicator::Create() {
     }
     // No title: the engine passes over a window without one, so the
     // indicator is never a task, never in a snapshot, the list or the journal.
-    window_ = CreateOwnedWindow(this, instance,
-                                WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE,
-                                INDICATOR_CLASS, "", WS_POPUP, 0, 0, Scaled(INDICATOR_WIDTH), Scaled(INDICATOR_HEIGHT),
-                                owner_.Get());
+    window_ = CreateOwnedWindow(
+        this, instance, WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE,
+        INDICATOR_CLASS, "", WS_POPUP, 0, 0, Scaled(INDICATOR_WIDTH), Scaled(INDICATOR_HEIGHT), owner_.Get());
     if (window_ == nullptr) return false;
     if (!SetLayeredWindowAttributes(window_, 0, INDICATOR_ALPHA, LWA_ALPHA)) TraceFailure("SetLayeredWindowAttributes");
     numberFont_ = MakeFont(NUMBER_FONT_HEIGHT, FW_BOLD);
