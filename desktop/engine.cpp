@@ -75,11 +75,11 @@ bool DesktopEngine::HiddenByThisRun(const TaskRecord& record) const {
 bool DesktopEngine::InState(WindowHandle window, std::int32_t showCommand) {
     const bool visible = windows_.IsWindowVisible(window);
     switch (showCommand) {
-        case SHOW_HIDE: return !visible;
-        case SHOW_MAXIMIZED: return visible && windows_.IsZoomed(window);
-        case SHOW_NOACTIVATE: return visible && !windows_.IsIconic(window);
-        case SHOW_MINNOACTIVE: return visible && windows_.IsIconic(window);
-        default: return visible;
+    case SHOW_HIDE: return !visible;
+    case SHOW_MAXIMIZED: return visible && windows_.IsZoomed(window);
+    case SHOW_NOACTIVATE: return visible && !windows_.IsIconic(window);
+    case SHOW_MINNOACTIVE: return visible && windows_.IsIconic(window);
+    default: return visible;
     }
 }
 

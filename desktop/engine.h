@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "desktop/desktop_state.h"
@@ -52,16 +53,22 @@ struct SwitchPhases {
     std::uint64_t activation = 0;  // the desktop's active window
     std::uint64_t total = 0;
     int probes = 0;
-    int asked = 0;    // show commands asked of windows
+    int asked = 0;      // show commands asked of windows
     int unsettled = 0;  // windows that had not reached their state in time
 };
 
 // One figure of the account by its number, in the order of the fields above
 // (0 walk ... 8 total, 9 probes, 10 asked, 11 unsettled); 0 for any other.
 inline std::uint64_t SwitchPhaseFigure(const SwitchPhases& phases, std::uintptr_t index) {
-    const std::uint64_t figures[] = {phases.walk,     phases.prune,      phases.journal,
-                                     phases.ask,      phases.settle,     phases.restack,
-                                     phases.placements, phases.activation, phases.total,
+    const std::uint64_t figures[] = {phases.walk,
+                                     phases.prune,
+                                     phases.journal,
+                                     phases.ask,
+                                     phases.settle,
+                                     phases.restack,
+                                     phases.placements,
+                                     phases.activation,
+                                     phases.total,
                                      static_cast<std::uint64_t>(phases.probes),
                                      static_cast<std::uint64_t>(phases.asked),
                                      static_cast<std::uint64_t>(phases.unsettled)};
@@ -109,7 +116,9 @@ public:
 
     // The current desktop's snapshot.
     void CaptureSnapshot();
-    std::int32_t CaptureWindow(WindowHandle window, std::intptr_t userValue);
+    // Takes a visible top-level window with its title into the snapshot,
+    // unless it is no part of a desktop.
+    void CaptureWindow(WindowHandle window, const std::string& title);
     void RestoreSnapshot();
 
     // Where the windows about to be hidden are recorded first; none by default.
@@ -169,6 +178,7 @@ private:
                 engine_.doubtful_ = engine_.unsettled_;
                 engine_.deadline_ = 0;
                 engine_.askedShows_ = false;
+                engine_.walkLooksFresh_ = false;
             }
         }
         ~OperationScope() { --engine_.state_.operationDepth; }
@@ -253,7 +263,10 @@ private:
     bool HiddenOnCurrentDesktop(WindowHandle window) const;
     // Records in the journal every tracked window for which hidden is true,
     // every window not settled yet, and the leftovers of an earlier run.
-    void JournalWindows(const std::function<bool(const TaskRecord&)>& hidden);
+    // Narrow: the windows shown since the last record are the only change.
+    enum class JournalChange { Record, Narrow };
+    void JournalWindows(const std::function<bool(const TaskRecord&)>& hidden,
+                        JournalChange change = JournalChange::Record);
     // The title and class name of a window, for the rules.
     void ReadWindowTexts(WindowHandle window, WindowTexts& texts);
 
@@ -281,6 +294,20 @@ private:
     // was late; 0 when none.
     std::int32_t unfinishedRestore_ = 0;
     std::vector<HiddenWindowEntry> leftovers_;
+    // What the walk over the top-level windows saw of each, in the stacking
+    // order; fresh until the capture of the same operation has used it.
+    struct WindowLook {
+        WindowHandle window;
+        bool visible;
+        std::string title;  // read only for a visible window
+    };
+    std::vector<WindowLook> walkLooks_;
+    std::unordered_map<WindowHandle, std::size_t> walkIndex_;
+    bool walkLooksFresh_ = false;
+    // What the walk of this operation saw of the window, while that is fresh:
+    // nullptr when it is not, or when the window was no top-level window then
+    // (it is gone).
+    const WindowLook* FreshLook(WindowHandle window) const;
     HiddenJournal* journal_ = nullptr;
     RuleTable& rules_;
     ShellLinks& shell_;

@@ -19,24 +19,34 @@ constexpr int TITLE_BUFFER = 260;
 // desktop's active window is activated once, at the end.
 // POS_ASYNCWINDOWPOS queues each request for the window's thread: moritelda
 // never waits for another program's thread.
-constexpr std::uint32_t RESTORE_FLAGS =
-    POS_NOSIZE | POS_NOMOVE | POS_SHOWWINDOW | POS_NOACTIVATE | POS_ASYNCWINDOWPOS;
+constexpr std::uint32_t RESTORE_FLAGS = POS_NOSIZE | POS_NOMOVE | POS_SHOWWINDOW | POS_NOACTIVATE | POS_ASYNCWINDOWPOS;
 constexpr int RESTACK_ROUNDS = 2;
 }  // namespace
 
 void DesktopEngine::CaptureSnapshot() {
     OperationScope operation(*this);
     state_.snapshots[state_.currentDesktop].count = 0;
-    for (WindowHandle window : windows_.TopLevelWindows()) CaptureWindow(window, 0);
+    // Hidden windows belong to other desktops (or to nobody).
+    //
+    // The walk of this operation has just looked at every top-level window,
+    // in the stacking order: nothing has been asked of any window since.
+    if (walkLooksFresh_) {
+        walkLooksFresh_ = false;
+        for (const WindowLook& look : walkLooks_) {
+            if (look.visible) CaptureWindow(look.window, look.title);
+        }
+        return;
+    }
+    for (WindowHandle window : windows_.TopLevelWindows()) {
+        if (windows_.IsWindowVisible(window)) CaptureWindow(window, windows_.WindowTitle(window, TITLE_BUFFER));
+    }
 }
 
-std::int32_t DesktopEngine::CaptureWindow(WindowHandle window, std::intptr_t /*userValue*/) {
-    // Hidden windows belong to other desktops (or to nobody); the desktop's
-    // own window and moritelda's windows are no part of any desktop.
-    if (!windows_.IsWindowVisible(window)) return 1;
-    const std::string title = windows_.WindowTitle(window, TITLE_BUFFER);
-    if (title.empty() || IsProgramManagerTitle(title)) return 1;
-    if (window == state_.settingsWindow || window == shell_.switcherWindow) return 1;
+void DesktopEngine::CaptureWindow(WindowHandle window, const std::string& title) {
+    // The desktop's own window and moritelda's windows are no part of any
+    // desktop.
+    if (title.empty() || IsProgramManagerTitle(title)) return;
+    if (window == state_.settingsWindow || window == shell_.switcherWindow) return;
 
     DesktopSnapshot& snapshot = state_.snapshots[state_.currentDesktop];
     if (snapshot.count == MAX_SNAPSHOT) EndAtWindowLimit();
@@ -44,11 +54,10 @@ std::int32_t DesktopEngine::CaptureWindow(WindowHandle window, std::intptr_t /*u
     snapshot.placements[n].length = PLACEMENT_LENGTH;
     // A window whose placement cannot be read (it is being destroyed) could
     // not be restored either; it is left out.
-    if (!windows_.GetPlacement(window, snapshot.placements[n])) return 1;
+    if (!windows_.GetPlacement(window, snapshot.placements[n])) return;
     snapshot.windows[n] = window;
     snapshot.topmost[n] = (windows_.ExtendedStyle(window) & EXSTYLE_TOPMOST) ? 1 : 0;
     snapshot.count = n + 1;
-    return 1;
 }
 
 bool DesktopEngine::HiddenOnCurrentDesktop(WindowHandle window) const {
@@ -143,8 +152,7 @@ void DesktopEngine::RestoreSnapshot() {
     const auto belowAnchorFrom = [&]() -> std::size_t {
         std::size_t split = order.size();
         if (anchor == NO_WINDOW) return split;
-        while (split > 0 && entryOf[split - 1] > anchorEntry &&
-               snapshot.topmost[entryOf[split - 1]] == 0) {
+        while (split > 0 && entryOf[split - 1] > anchorEntry && snapshot.topmost[entryOf[split - 1]] == 0) {
             --split;
         }
         return split;
@@ -208,8 +216,7 @@ void DesktopEngine::RestoreSnapshot() {
     // A window that became topmost on another desktop loses it here; one that
     // lost it keeps it lost.
     for (std::int32_t i = 0; i < n; ++i) {
-        if (!skip[i] && (windows_.ExtendedStyle(snapshot.windows[i]) & EXSTYLE_TOPMOST) &&
-            snapshot.topmost[i] == 0) {
+        if (!skip[i] && (windows_.ExtendedStyle(snapshot.windows[i]) & EXSTYLE_TOPMOST) && snapshot.topmost[i] == 0) {
             windows_.SetWindowPos(snapshot.windows[i], INSERT_NOTOPMOST, RESTORE_FLAGS);
         }
     }
@@ -222,8 +229,8 @@ void DesktopEngine::RestoreSnapshot() {
     const WindowHandle active = state_.activeWindow[state_.currentDesktop];
     const bool activeInPlace =
         active != NO_WINDOW && windows_.ForegroundWindow() == active && !order.empty() && order.front() == active;
-    if (!activeInPlace && (active == NO_WINDOW || (Responding(active) && unsettled_.count(active) == 0 &&
-                                                   !HiddenOnCurrentDesktop(active)))) {
+    if (!activeInPlace && (active == NO_WINDOW ||
+                           (Responding(active) && unsettled_.count(active) == 0 && !HiddenOnCurrentDesktop(active)))) {
         NoteCallOutcome(active, windows_.SwitchToThisWindow(active, true), false);
         // The activation raises the active window and may move other windows
         // of the desktop (under Wine it sometimes does): the others keep

@@ -18,7 +18,7 @@ constexpr int CLASS_NAME_BUFFER = 257;
 
 namespace moritelda {
 
-void DesktopEngine::JournalWindows(const std::function<bool(const TaskRecord&)>& hidden) {
+void DesktopEngine::JournalWindows(const std::function<bool(const TaskRecord&)>& hidden, JournalChange change) {
     if (journal_ == nullptr) return;
     const std::uint64_t start = windows_.Microseconds();
     std::vector<HiddenWindowEntry> entries;
@@ -42,7 +42,11 @@ void DesktopEngine::JournalWindows(const std::function<bool(const TaskRecord&)>&
         for (const HiddenWindowEntry& entry : entries) listed = listed || entry.handle == leftover.handle;
         if (!listed) entries.push_back(leftover);
     }
-    journal_->Record(entries);
+    if (change == JournalChange::Narrow) {
+        journal_->Narrow(entries);
+    } else {
+        journal_->Record(entries);
+    }
     lastSwitch.journal += windows_.Microseconds() - start;
 }
 
@@ -72,12 +76,12 @@ void DesktopEngine::ShowDesktop(int desktop, WindowHandle activate) {
     state_.currentDesktop = desktop;
     // The journal names every window that is hidden now or about to be,
     // before the first one is hidden; then only those that stay hidden or
-    // have not reached their state yet.
+    // have not reached their state yet, which the file may name already.
     JournalWindows([&](const TaskRecord& record) {
         return record.show[desktop] == SHOW_HIDE || (previous != 0 && record.show[previous] == SHOW_HIDE);
     });
     ApplyShowCommands();
-    JournalWindows([&](const TaskRecord& record) { return record.show[desktop] == SHOW_HIDE; });
+    JournalWindows([&](const TaskRecord& record) { return record.show[desktop] == SHOW_HIDE; }, JournalChange::Narrow);
     if (activate != NO_WINDOW) state_.activeWindow[desktop] = activate;
     RestoreSnapshot();
 }
@@ -267,8 +271,7 @@ void DesktopEngine::ShowAllTasks() {
     // journal keeps them, so that the next start shows them if they are
     // still hidden then.
     JournalWindows([this](const TaskRecord& record) {
-        return !windows_.IsWindowVisible(record.hwnd) || !Responding(record.hwnd) ||
-               unsettled_.count(record.hwnd) != 0;
+        return !windows_.IsWindowVisible(record.hwnd) || !Responding(record.hwnd) || unsettled_.count(record.hwnd) != 0;
     });
     const DesktopSnapshot& last = state_.snapshots[state_.previousDesktop];
     if (last.count != 0 && Responding(last.windows[0]) && unsettled_.count(last.windows[0]) == 0) {

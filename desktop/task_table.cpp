@@ -8,8 +8,15 @@ namespace moritelda {
 std::int32_t DesktopEngine::WindowShowState(WindowHandle window) {
     if (windows_.IsIconic(window)) return SHOW_MINNOACTIVE;
     if (windows_.IsZoomed(window)) return SHOW_MAXIMIZED;
-    if (windows_.IsWindowVisible(window)) return SHOW_NOACTIVATE;
-    return SHOW_HIDE;
+    const WindowLook* const look = FreshLook(window);
+    const bool visible = look != nullptr ? look->visible : windows_.IsWindowVisible(window);
+    return visible ? SHOW_NOACTIVATE : SHOW_HIDE;
+}
+
+const DesktopEngine::WindowLook* DesktopEngine::FreshLook(WindowHandle window) const {
+    if (!walkLooksFresh_) return nullptr;
+    const auto found = walkIndex_.find(window);
+    return found == walkIndex_.end() ? nullptr : &walkLooks_[found->second];
 }
 
 void DesktopEngine::InitTaskRecord(TaskRecord& record, WindowHandle window, WindowTexts& texts) {
@@ -73,7 +80,10 @@ void DesktopEngine::PruneTasks() {
     std::int32_t firstDead = -1;
     for (std::int32_t i = state_.taskCount - 1; i >= 0; --i) {
         TaskRecord& record = *state_.tasks[i];
-        if (!windows_.IsWindow(record.hwnd)) {
+        // A task is a top-level window: one that the walk just now did not
+        // find among them is gone.
+        const bool alive = walkLooksFresh_ ? FreshLook(record.hwnd) != nullptr : windows_.IsWindow(record.hwnd);
+        if (!alive) {
             record.show[0] = DEAD_MARK;
             firstDead = i;
         } else if (record.show[current] != SHOW_HIDE) {

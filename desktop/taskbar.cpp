@@ -129,8 +129,7 @@ void DesktopEngine::DeliverShellItems(const std::vector<ShellItemRead>& items, c
     if (state_.discoveredActive == NO_WINDOW) state_.discoveredActive = state_.lastDeactivated;
 }
 
-void DesktopEngine::EnumTaskbarButtons(WindowHandle control, const TaskbarCallback& callback,
-                                       std::intptr_t userValue) {
+void DesktopEngine::EnumTaskbarButtons(WindowHandle control, const TaskbarCallback& callback, std::intptr_t userValue) {
     ShellMemory shell(windows_, control);
     if (!shell.Usable()) return;
     std::intptr_t count = 0;
@@ -192,16 +191,31 @@ void DesktopEngine::EnumTaskbarTabs(WindowHandle control, const TaskbarCallback&
 void DesktopEngine::EnumShownTasks(const TaskbarCallback& callback, std::intptr_t userValue) {
     state_.discoveredActive = NO_WINDOW;
 
+    // Each question about another program's window is a request to the
+    // system (under Wine a round trip to its server, tens of microseconds),
+    // and most top-level windows are hidden: the tasks of the other desktops
+    // and the programs' helper windows. A hidden or untitled window is asked
+    // nothing more. What is seen is kept for the capture of the desktop
+    // that follows in the same operation.
     std::vector<WindowHandle> shown;
+    walkLooks_.clear();
+    walkIndex_.clear();
     for (WindowHandle window : windows_.TopLevelWindows()) {
-        TaskbarCandidate candidate;
-        candidate.visible = windows_.IsWindowVisible(window);
-        candidate.exStyle = windows_.ExtendedStyle(window);
-        candidate.owned = windows_.Owner(window) != NO_WINDOW;
-        candidate.cloaked = windows_.IsCloaked(window);
-        candidate.title = windows_.WindowTitle(window, TITLE_BUFFER);
-        if (ShowsOnTaskbar(candidate)) shown.push_back(window);
+        WindowLook look{window, windows_.IsWindowVisible(window), std::string()};
+        if (look.visible) look.title = windows_.WindowTitle(window, TITLE_BUFFER);
+        if (!look.title.empty()) {
+            TaskbarCandidate candidate;
+            candidate.visible = true;
+            candidate.title = look.title;
+            candidate.exStyle = windows_.ExtendedStyle(window);
+            candidate.owned = windows_.Owner(window) != NO_WINDOW;
+            candidate.cloaked = windows_.IsCloaked(window);
+            if (ShowsOnTaskbar(candidate)) shown.push_back(window);
+        }
+        walkIndex_[window] = walkLooks_.size();
+        walkLooks_.push_back(std::move(look));
     }
+    walkLooksFresh_ = true;
     state_.taskbarOrder = OrderTaskbarTasks(state_.taskbarOrder, std::move(shown));
 
     // The taskbar's active task is the foreground window; when the switcher

@@ -1,5 +1,6 @@
 #include "storage/hidden_journal.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <tuple>
@@ -151,6 +152,14 @@ void JournalFile::Record(const std::vector<HiddenWindowEntry>& entries) {
         told_ = true;
         unwritable_(places_.front().path);
     }
+}
+
+void JournalFile::Narrow(const std::vector<HiddenWindowEntry>& entries) {
+    bool named = !entries.empty() && writtenPlace_ >= 0;
+    for (const HiddenWindowEntry& entry : entries) {
+        named = named && std::find(written_.begin(), written_.end(), entry) != written_.end();
+    }
+    if (!named) Record(entries);
 }
 
 void JournalFile::RemoveOthers(int keep) {

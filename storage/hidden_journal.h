@@ -49,6 +49,12 @@ class HiddenJournal {
 public:
     virtual ~HiddenJournal() = default;
     virtual void Record(const std::vector<HiddenWindowEntry>& entries) = 0;
+    // The list once the windows of a switch have been shown: at most the
+    // list recorded before the shows, less the windows shown since. A journal
+    // may go on naming those until the next change (after a kill they would
+    // only be shown once more), so one that already names every window of it
+    // need not be written again.
+    virtual void Narrow(const std::vector<HiddenWindowEntry>& entries) { Record(entries); }
 };
 
 // The journal in its file. Each change replaces the file whole; an empty
@@ -74,6 +80,10 @@ public:
                          FileStore& files = DiskFiles());
 
     void Record(const std::vector<HiddenWindowEntry>& entries) override;
+    // Writes nothing while the file written last names every window of the
+    // list, so that a switch writes its journal once; an empty list still
+    // removes the file.
+    void Narrow(const std::vector<HiddenWindowEntry>& entries) override;
     // The entries that an earlier run left behind, in any of the places;
     // each window once, at most MOST_JOURNAL_ENTRIES of each place. Learns
     // which places hold no file, so that they are not asked to remove one.

@@ -243,6 +243,29 @@ TEST(JournalFile, WritesOnlyWhatChangedOrWhatTheDiskNoLongerHolds) {
     EXPECT_EQ(disk.FileAt(SECOND), std::nullopt);
 }
 
+// After the shows of a switch the list only loses windows: the file that names
+// them all stays as it is, so that a switch writes once. Any other change is
+// written, and an empty list still takes the file away.
+TEST(JournalFile, ANarrowedListKeepsTheFileThatNamesItAll) {
+    FakeFileStore disk = UsersDisk();
+    JournalFile journal({FIRST, SECOND}, nullptr, disk);
+    journal.ReadLeftover();
+    const std::vector<HiddenWindowEntry> all{{10, 1, "Frame"}, {20, 1, "Frame"}, {30, 2, "Dialog"}};
+    const std::vector<HiddenWindowEntry> some{all[2], all[0]};
+    const std::vector<HiddenWindowEntry> other{all[0], {40, 3, "Frame"}};
+    journal.Narrow(some);  // nothing written yet: written whole
+    EXPECT_EQ(disk.FileAt(FIRST), FormatJournal(some));
+    journal.Record(all);
+    disk.calls.clear();
+    journal.Narrow(some);
+    EXPECT_TRUE(disk.calls.empty()) << ::testing::PrintToString(disk.calls);
+    EXPECT_EQ(disk.FileAt(FIRST), FormatJournal(all));
+    journal.Narrow(other);
+    EXPECT_EQ(disk.FileAt(FIRST), FormatJournal(other));
+    journal.Narrow({});
+    EXPECT_EQ(disk.FileAt(FIRST), std::nullopt);
+}
+
 // Each place gives at most a run's worth of entries, its first ones: the
 // windows a damaged or foreign file names among thousands of others still
 // come back, and the start is not held up by the rest.
@@ -425,16 +448,17 @@ TEST_F(EngineTest, OnlyTheSameHiddenWindowWithTheShapeOfATaskIsShownAgain) {
     fake.Window(empty).normalPosition = {5, 5, 5, 5};
 
     std::vector<HiddenWindowEntry> leftovers{
-        {same, 10, "Frame"},  {otherProcess, 10, "Frame"}, {otherClass, 10, "Frame"}, {shownSince, 10, "Frame"},
-        {gone, 10, "Frame"},  {0, 10, "Frame"},            {untitled, 10, "Frame"},   {tool, 10, "Frame"},
-        {owned, 10, "Frame"}, {empty, 10, "Frame"},
+        {same, 10, "Frame"},       {otherProcess, 10, "Frame"}, {otherClass, 10, "Frame"},
+        {shownSince, 10, "Frame"}, {gone, 10, "Frame"},         {0, 10, "Frame"},
+        {untitled, 10, "Frame"},   {tool, 10, "Frame"},         {owned, 10, "Frame"},
+        {empty, 10, "Frame"},
     };
     engine.AdoptLeftovers(leftovers);
     // A window seen shown is asked too, without activation: a hide that the
     // killed run queued for it may still be on its way.
-    EXPECT_EQ(fake.calls, (std::vector<std::string>{ShowWindowCall(same, SHOW_SHOW),
-                                                     ShowWindowCall(shownSince, SHOW_SHOWNA),
-                                                     ShowWindowCall(empty, SHOW_SHOW)}));
+    EXPECT_EQ(fake.calls,
+              (std::vector<std::string>{ShowWindowCall(same, SHOW_SHOW), ShowWindowCall(shownSince, SHOW_SHOWNA),
+                                        ShowWindowCall(empty, SHOW_SHOW)}));
     for (WindowHandle window : {same, shownSince, empty}) EXPECT_TRUE(fake.IsWindowVisible(window)) << window;
     for (WindowHandle window : {otherProcess, otherClass, untitled, tool, owned}) {
         EXPECT_FALSE(fake.IsWindowVisible(window)) << window;
