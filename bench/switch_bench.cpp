@@ -124,13 +124,15 @@ bool indicatorOn = false;
 bool floatingOn = false;
 
 // The program's account of one switch, by the numbers MORITELDA_TEST_PHASE
-// takes: the phases and the total in microseconds, then three counts.
-constexpr int FIGURE_COUNT = 12;
+// takes: the phases and the total in microseconds, then three counts, then the
+// time after the answer (the switcher's picture and the tray icon).
+constexpr int FIGURE_COUNT = 13;
 constexpr int PHASE_COUNT = 8;  // the figures before the total
-enum Figure { TOTAL = 8, PROBES = 9, ASKED = 10, LATE = 11 };
+enum Figure { TOTAL = 8, PROBES = 9, ASKED = 10, LATE = 11, AFTER = 12 };
 const char* const FIGURE_NAMES[FIGURE_COUNT] = {"walk",    "prune",      "journal",  "ask",
                                                 "settle",  "restack",    "places",   "activate",
-                                                "total",   "probes",     "asked",    "late"};
+                                                "total",   "probes",     "asked",    "late",
+                                                "after"};
 
 struct Account {
     double figures[FIGURE_COUNT] = {};  // times in ms, counts as they are
@@ -538,7 +540,7 @@ public:
                 failure = "moritelda did not answer MORITELDA_TEST_PHASE (a build without the test hooks?)";
                 return false;
             }
-            account.figures[i] = i <= TOTAL ? static_cast<double>(figure) / 1000.0 : static_cast<double>(figure);
+            account.figures[i] = i <= TOTAL || i == AFTER ? static_cast<double>(figure) / 1000.0 : static_cast<double>(figure);
         }
         return true;
     }
@@ -883,15 +885,15 @@ void PrintWrongReturns(const std::vector<Result>& results, Layout layout) {
 void PrintPhaseHead(const char* firstColumn) {
     std::printf("%5s  %-16s", firstColumn, "");
     for (int i = 0; i <= TOTAL; ++i) std::printf("  %8s", FIGURE_NAMES[i]);
-    std::printf("  %8s  %6s  %5s  %4s\n", "timed", "probes", "asked", "late");
+    std::printf("  %8s  %6s  %5s  %4s  %8s\n", "timed", "probes", "asked", "late", "after");
 }
 
 void PrintPhaseRows(const std::string& first, const char* label, const SeriesResult& series) {
     const double total = series.FigureMedian(TOTAL);
     std::printf("%5s  %-16s", first.c_str(), label);
     for (int i = 0; i <= TOTAL; ++i) std::printf("  %8.2f", series.FigureMedian(i));
-    std::printf("  %8.2f  %6.0f  %5.0f  %4.0f\n", Median(series.switches), series.FigureMedian(PROBES),
-                series.FigureMedian(ASKED), series.FigureMedian(LATE));
+    std::printf("  %8.2f  %6.0f  %5.0f  %4.0f  %8.2f\n", Median(series.switches), series.FigureMedian(PROBES),
+                series.FigureMedian(ASKED), series.FigureMedian(LATE), series.FigureMedian(AFTER));
     std::printf("%5s  %-16s", "", "");
     for (int i = 0; i <= TOTAL; ++i) std::printf("  %7.1f%%", 100.0 * Ratio(series.FigureMedian(i), total));
     std::printf("\n");
@@ -1055,8 +1057,8 @@ int RunBench(int rounds, int blocks, int hangN, const std::vector<Layout>& layou
             std::printf("BENCH_PHASES n=%d layout=%s series=%s", r.n, LAYOUT_KEYS[r.layout],
                         s == MINIMIZE ? "minimize" : "nominimize");
             for (int i = 0; i <= TOTAL; ++i) std::printf(" %s_ms=%.3f", FIGURE_NAMES[i], series.FigureMedian(i));
-            std::printf(" probes=%.0f asked=%.0f late=%.0f\n", series.FigureMedian(PROBES),
-                        series.FigureMedian(ASKED), series.FigureMedian(LATE));
+            std::printf(" probes=%.0f asked=%.0f late=%.0f after_ms=%.3f\n", series.FigureMedian(PROBES),
+                        series.FigureMedian(ASKED), series.FigureMedian(LATE), series.FigureMedian(AFTER));
         }
     }
     if (hangN > 0 && hang.done) {

@@ -55,10 +55,14 @@ struct SwitchPhases {
     int probes = 0;
     int asked = 0;      // show commands asked of windows
     int unsettled = 0;  // windows that had not reached their state in time
+    // After the answer, outside the total: the switcher's new picture and the
+    // tray icon's, which the next request waits for.
+    std::uint64_t told = 0;
 };
 
 // One figure of the account by its number, in the order of the fields above
-// (0 walk ... 8 total, 9 probes, 10 asked, 11 unsettled); 0 for any other.
+// (0 walk ... 8 total, 9 probes, 10 asked, 11 unsettled, 12 told); 0 for any
+// other.
 inline std::uint64_t SwitchPhaseFigure(const SwitchPhases& phases, std::uintptr_t index) {
     const std::uint64_t figures[] = {phases.walk,
                                      phases.prune,
@@ -71,7 +75,7 @@ inline std::uint64_t SwitchPhaseFigure(const SwitchPhases& phases, std::uintptr_
                                      phases.total,
                                      static_cast<std::uint64_t>(phases.probes),
                                      static_cast<std::uint64_t>(phases.asked),
-                                     static_cast<std::uint64_t>(phases.unsettled)};
+                                     static_cast<std::uint64_t>(phases.unsettled), phases.told};
     return index < sizeof figures / sizeof figures[0] ? figures[index] : 0;
 }
 

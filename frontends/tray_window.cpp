@@ -40,6 +40,75 @@ HICON DesktopIcon(const UiContext& context, std::int32_t desktop) {
     return icon;
 }
 
+// The icon's new picture and tip go to the notification area from a thread of
+// its own. The area is a window of the shell's process, which right after a
+// switch is busy with the taskbar buttons of every window shown and hidden:
+// waited for here, it would hold the next request for several milliseconds,
+// and for good if the shell hangs. The thread sends the record as it stands
+// when it takes it; a record posted meanwhile is sent after it, so the last
+// one sent is always the latest, and records that a newer one overtook
+// before they were sent are never sent.
+class IconSender {
+public:
+    IconSender() { InitializeCriticalSection(&lock_); }
+    IconSender(const IconSender&) = delete;
+    IconSender& operator=(const IconSender&) = delete;
+
+    void Post(const NOTIFYICONDATAA& record) {
+        EnterCriticalSection(&lock_);
+        latest_ = record;
+        EnterThread();
+        LeaveCriticalSection(&lock_);
+        // Without a thread of its own the record is sent here, as it always was.
+        if (wake_ == nullptr) {
+            Shell_NotifyIconA(NIM_MODIFY, &latest_);
+            return;
+        }
+        SetEvent(wake_);
+    }
+
+private:
+    // Called under the lock; tried once per run.
+    void EnterThread() {
+        if (tried_) return;
+        tried_ = true;
+        wake_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        if (wake_ == nullptr) return;
+        const HANDLE thread = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+        if (thread == nullptr) {
+            CloseHandle(wake_);
+            wake_ = nullptr;
+            return;
+        }
+        CloseHandle(thread);
+    }
+
+    static DWORD WINAPI Run(LPVOID self) {
+        auto& sender = *static_cast<IconSender*>(self);
+        for (;;) {
+            if (WaitForSingleObject(sender.wake_, INFINITE) != WAIT_OBJECT_0) return 0;
+            EnterCriticalSection(&sender.lock_);
+            NOTIFYICONDATAA record = sender.latest_;
+            LeaveCriticalSection(&sender.lock_);
+            // Fails harmlessly once the icon is gone (the program is ending,
+            // or the shell restarted and the icon waits to be added again).
+            Shell_NotifyIconA(NIM_MODIFY, &record);
+        }
+    }
+
+    CRITICAL_SECTION lock_;
+    NOTIFYICONDATAA latest_ = {};
+    HANDLE wake_ = nullptr;
+    bool tried_ = false;
+};
+
+// One for the run, never destroyed: its thread may be inside a call to the
+// shell when the program ends.
+IconSender& TheIconSender() {
+    static IconSender* const sender = new IconSender;
+    return *sender;
+}
+
 // The icon's tip: the program's name, and the name of the desktop shown when
 // it has one; cut on a whole character to the room of the first version of
 // the record.
@@ -78,6 +147,8 @@ void AddTrayIcon(TrayWindow& tray, HWND window) {
     // "TaskbarCreated" again, so the offer is repeated until it is taken.
     if (Shell_NotifyIconA(NIM_ADD, &data)) {
         KillTimer(window, ICON_RETRY_TIMER);
+        // A record of before, still on its way, must not be the last word.
+        TheIconSender().Post(data);
     } else {
         SetTimer(window, ICON_RETRY_TIMER, ICON_RETRY_MS, nullptr);
     }
@@ -99,7 +170,7 @@ void ShowTrayDesktop(TrayWindow& tray, std::int32_t desktop) {
     NOTIFYICONDATAA& data = tray.state.trayIconData;
     data.hIcon = DesktopIcon(tray.context, desktop);
     SetTip(tray, desktop);
-    Shell_NotifyIconA(NIM_MODIFY, &data);
+    TheIconSender().Post(data);
 }
 
 void RemoveTrayIcon(TrayWindow& tray) { Shell_NotifyIconA(NIM_DELETE, &tray.state.trayIconData); }

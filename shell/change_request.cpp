@@ -61,7 +61,9 @@ std::int32_t FoldRequestsQueuedDuringSwitch(App& app, std::int32_t target) {
 // answered first, and can send its next request at once.
 void AnswerThenTellSwitcher(App& app, LRESULT answer) {
     if (InSendMessage()) ReplyMessage(answer);
+    const std::uint64_t start = app.windows.Microseconds();
     app.TellSwitcherTheDesktop();
+    app.engine.lastSwitch.told = app.windows.Microseconds() - start;
 }
 
 // A switch request from a hotkey or the change message, with the switch
