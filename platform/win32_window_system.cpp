@@ -168,12 +168,51 @@ void RunJob(BoundedJob& job) {
     }
 }
 
-DWORD WINAPI RunJobThread(LPVOID parameter) {
-    BoundedJob* const job = static_cast<BoundedJob*>(parameter);
-    RunJob(*job);
-    InterlockedExchange(&job->finished, 1);
-    ReleaseJob(job);
-    return 0;
+// A thread that makes the bounded calls, one at a time, and is kept for the
+// next once its call has returned: a thread made for each call cost about a
+// millisecond under Wine, more than most calls take. One whose call outlives
+// its wait stays with it; the next call gets another thread.
+struct CallerThread {
+    HANDLE wake = nullptr;  // auto-reset: a job was handed over
+    HANDLE done = nullptr;  // manual-reset: the last job has returned, the thread is free
+    BoundedJob* volatile job = nullptr;
+};
+
+DWORD WINAPI RunCallerThread(LPVOID parameter) {
+    CallerThread& caller = *static_cast<CallerThread*>(parameter);
+    for (;;) {
+        if (WaitForSingleObject(caller.wake, INFINITE) != WAIT_OBJECT_0) return 0;
+        BoundedJob* const job = caller.job;
+        RunJob(*job);
+        InterlockedExchange(&job->finished, 1);
+        ReleaseJob(job);
+        SetEvent(caller.done);
+    }
+}
+
+// A free caller thread, made when none is; nullptr when none can be had.
+// Threads and events live as long as the program: a thread may still be in
+// a call to a hung program when it ends.
+CallerThread* FreeCaller(std::vector<void*>& callers) {
+    for (void* const entry : callers) {
+        CallerThread* const caller = static_cast<CallerThread*>(entry);
+        if (WaitForSingleObject(caller->done, 0) == WAIT_OBJECT_0) return caller;
+    }
+    auto* const caller = new CallerThread;
+    caller->wake = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    caller->done = CreateEventA(nullptr, TRUE, TRUE, nullptr);
+    const HANDLE thread = caller->wake != nullptr && caller->done != nullptr
+                              ? CreateThread(nullptr, 0, RunCallerThread, caller, 0, nullptr)
+                              : nullptr;
+    if (thread == nullptr) {
+        if (caller->wake != nullptr) CloseHandle(caller->wake);
+        if (caller->done != nullptr) CloseHandle(caller->done);
+        delete caller;
+        return nullptr;
+    }
+    CloseHandle(thread);
+    callers.push_back(caller);
+    return caller;
 }
 
 // The program's own windows are served by this thread, which must not wait
@@ -182,19 +221,19 @@ bool OfThisThread(HWND window) {
     return window == nullptr || GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
 }
 
-// Waits for the thread, for at most waitMs, while taking the messages that
-// other threads send to this one. A window raised over one of moritelda's
-// own (the floating switcher) has its thread wait for this one in the middle
-// of the raise: unanswered, both would wait out the bound, and the raise
+// Waits until the call has returned (done), for at most waitMs, while taking
+// the messages that other threads send to this one. A window raised over one
+// of moritelda's own (the floating switcher) has its thread wait for this one
+// in the middle of the raise: unanswered, both would wait out the bound, and the raise
 // would land late, above windows raised after it.
-bool AwaitLettingSentMessagesIn(HANDLE thread, DWORD waitMs) {
+bool AwaitLettingSentMessagesIn(HANDLE done, DWORD waitMs) {
     const DWORD start = GetTickCount();
     for (;;) {
         const DWORD spent = GetTickCount() - start;
-        if (spent >= waitMs) return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0;
-        const DWORD woke = MsgWaitForMultipleObjects(1, &thread, FALSE, waitMs - spent, QS_SENDMESSAGE);
+        if (spent >= waitMs) return WaitForSingleObject(done, 0) == WAIT_OBJECT_0;
+        const DWORD woke = MsgWaitForMultipleObjects(1, &done, FALSE, waitMs - spent, QS_SENDMESSAGE);
         if (woke == WAIT_OBJECT_0) return true;
-        if (woke != WAIT_OBJECT_0 + 1) return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0;
+        if (woke != WAIT_OBJECT_0 + 1) return WaitForSingleObject(done, 0) == WAIT_OBJECT_0;
         MSG message;
         PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     }
@@ -202,21 +241,23 @@ bool AwaitLettingSentMessagesIn(HANDLE thread, DWORD waitMs) {
 
 // A job that outlived its wait is handed to late, which keeps the caller's
 // reference until the call has returned: until then it may still land.
-bool RunBounded(BoundedJob* job, std::vector<void*>& late) {
+bool RunBounded(BoundedJob* job, std::vector<void*>& callers, std::vector<void*>& late) {
     if (OfThisThread(job->window)) {
         RunJob(*job);
         const bool result = job->result != FALSE;
         delete job;
         return result;
     }
-    DWORD threadId = 0;
-    const OwnedHandle thread(CreateThread(nullptr, 0, RunJobThread, job, 0, &threadId));
-    if (!thread.Valid()) {
+    CallerThread* const caller = FreeCaller(callers);
+    if (caller == nullptr) {
         delete job;
         return false;
     }
-    const bool finished = job->raise ? AwaitLettingSentMessagesIn(thread.Get(), BOUNDED_CALL_WAIT_MS)
-                                     : WaitForSingleObject(thread.Get(), BOUNDED_CALL_WAIT_MS) == WAIT_OBJECT_0;
+    ResetEvent(caller->done);
+    caller->job = job;
+    SetEvent(caller->wake);
+    const bool finished = job->raise ? AwaitLettingSentMessagesIn(caller->done, BOUNDED_CALL_WAIT_MS)
+                                     : WaitForSingleObject(caller->done, BOUNDED_CALL_WAIT_MS) == WAIT_OBJECT_0;
     const bool result = finished && job->result != FALSE;
     if (finished) ReleaseJob(job);
     else late.push_back(job);
@@ -255,7 +296,7 @@ bool Win32WindowSystem::SetWindowPos(WindowHandle window, WindowHandle insertAft
     job->window = hwnd;
     job->raise = true;
     job->raiseFlags = (flags & ~SWP_ASYNCWINDOWPOS) | SWP_NOACTIVATE;
-    return RunBounded(job, lateCalls_);
+    return RunBounded(job, callers_, lateCalls_);
 }
 
 bool Win32WindowSystem::TakeRaisedPastTopmost() {
@@ -278,14 +319,14 @@ bool Win32WindowSystem::SetPlacement(WindowHandle window, const PlacementRecord&
     job->window = Hwnd(window);
     job->placement = true;
     std::memcpy(&job->place, &placement, sizeof job->place);
-    return RunBounded(job, lateCalls_);
+    return RunBounded(job, callers_, lateCalls_);
 }
 
 bool Win32WindowSystem::SwitchToThisWindow(WindowHandle window, bool altTab) {
     BoundedJob* const job = new BoundedJob;
     job->window = Hwnd(window);
     job->altTab = altTab ? TRUE : FALSE;
-    return RunBounded(job, lateCalls_);
+    return RunBounded(job, callers_, lateCalls_);
 }
 
 bool Win32WindowSystem::CallInFlight(WindowHandle window) {
@@ -317,9 +358,9 @@ BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM monitors) {
     MONITORINFO info = {};
     info.cbSize = sizeof info;
     if (GetMonitorInfoA(monitor, &info)) {
-        reinterpret_cast<std::vector<MonitorRecord>*>(monitors)->push_back(
-            {Record(info.rcMonitor), Record(info.rcWork), (info.dwFlags & MONITORINFOF_PRIMARY) != 0,
-             MonitorDpi(monitor)});
+        reinterpret_cast<std::vector<MonitorRecord>*>(monitors)->push_back({Record(info.rcMonitor), Record(info.rcWork),
+                                                                            (info.dwFlags & MONITORINFOF_PRIMARY) != 0,
+                                                                            MonitorDpi(monitor)});
     }
     return TRUE;
 }
@@ -425,8 +466,8 @@ bool Win32WindowSystem::WriteRemote(ProcessHandle process, std::uint64_t address
 }
 
 void Win32WindowSystem::FreeRemote(ProcessHandle process, std::uint64_t address) {
-    VirtualFreeEx(reinterpret_cast<HANDLE>(process), reinterpret_cast<void*>(static_cast<std::uintptr_t>(address)),
-                  0, MEM_RELEASE);
+    VirtualFreeEx(reinterpret_cast<HANDLE>(process), reinterpret_cast<void*>(static_cast<std::uintptr_t>(address)), 0,
+                  MEM_RELEASE);
 }
 
 void Win32WindowSystem::CloseProcess(ProcessHandle process) { CloseHandle(reinterpret_cast<HANDLE>(process)); }
@@ -459,14 +500,13 @@ bool Win32WindowSystem::AwaitThread(WindowHandle window) {
         Sleep(1);
     }
     DWORD_PTR answer = 0;
-    return SendMessageTimeoutA(Hwnd(window), WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, PROBE_WAIT_MS,
-                               &answer) != 0;
+    return SendMessageTimeoutA(Hwnd(window), WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, PROBE_WAIT_MS, &answer) != 0;
 }
 
 bool Win32WindowSystem::IsResponding(WindowHandle window) {
     DWORD_PTR answer = 0;
-    return SendMessageTimeoutA(Hwnd(window), WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_NORMAL, PROBE_WAIT_MS,
-                               &answer) != 0;
+    return SendMessageTimeoutA(Hwnd(window), WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_NORMAL, PROBE_WAIT_MS, &answer) !=
+           0;
 }
 
 }  // namespace moritelda
