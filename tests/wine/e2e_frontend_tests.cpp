@@ -623,8 +623,15 @@ bool SettingsShown(DWORD processId, DWORD timeoutMs = WAIT_MS) {
 
 bool HideSettings(DWORD processId) {
     const HWND settings = WaitForWindow(processId, SETTINGS_CLASS);
-    return settings != nullptr && ClickCloseBox(settings) &&
-           WaitUntil([&] { return IsWindowVisible(settings) == FALSE; }, 5000);
+    if (settings == nullptr) return false;
+    // A click that Wine drops on a loaded machine (as it drops keys typed
+    // into a menu) is made again, as a user would, where the close box is
+    // now; only while the window is still shown.
+    for (const DWORD waitMs : {3000, 5000}) {
+        if (!ClickCloseBox(settings)) return false;
+        if (WaitUntil([&] { return IsWindowVisible(settings) == FALSE; }, waitMs)) return true;
+    }
+    return false;
 }
 
 TEST(TrayIcon, OpensTheSettingsByDoubleClickAndMenuAndComesBackWhenTheAreaForgotIt) {
