@@ -24,8 +24,10 @@ namespace moritelda {
 
 namespace {
 
-// The check pictures' size, and the columns' widths, at 96 DPI.
+// The check pictures' size, the rows' icons' and the columns' widths, at 96
+// DPI.
 constexpr int CHECK_SIZE = 13;
+constexpr int TASK_ICON_SIZE = 16;
 constexpr int TITLE_COLUMN_WIDTH = 380;
 constexpr int DESKTOP_COLUMN_WIDTH = 20;
 
@@ -56,29 +58,46 @@ void SelectRow(HWND list, int row) {
     SetFocus(list);
 }
 
-// The window's small icon: its class's, else the one it names itself, else
-// the system's window logo.
-HICON TaskIcon(HWND window) {
-    HICON icon = reinterpret_cast<HICON>(GetClassLongPtrA(window, GCLP_HICONSM));
+// The size of a task's icon in the list: the small icon's, grown with the
+// DPI the window is laid out for.
+int TaskIconSize(UINT dpi) { return ScaledForDpi(TASK_ICON_SIZE, dpi); }
+
+// The window's icon for a picture of size pixels: its class's, else the one
+// it names itself, else the system's window logo. Above the small size the
+// large icon comes first: shrinking a picture keeps it sharper than
+// stretching a smaller one.
+HICON TaskIcon(HWND window, int size) {
+    const bool large = size > TASK_ICON_SIZE;
+    HICON icon = reinterpret_cast<HICON>(GetClassLongPtrA(window, large ? GCLP_HICON : GCLP_HICONSM));
     if (icon == nullptr) {
         DWORD_PTR answer = 0;
-        if (SendMessageTimeoutA(window, WM_GETICON, ICON_SMALL, 0, SMTO_ABORTIFHUNG, ICON_ANSWER_MS, &answer)) {
+        if (SendMessageTimeoutA(window, WM_GETICON, large ? ICON_BIG : ICON_SMALL, 0, SMTO_ABORTIFHUNG, ICON_ANSWER_MS,
+                                &answer)) {
             icon = reinterpret_cast<HICON>(answer);
         }
     }
+    if (icon == nullptr && large) return TaskIcon(window, TASK_ICON_SIZE);
     return icon != nullptr ? icon : LoadIcon(nullptr, IDI_WINLOGO);
 }
 
 // Appends the icon to the row icons; its image index, or I_IMAGENONE when it
-// could not be added. The image list is given a private 16 x 16 copy, never
-// the icon itself: handed an icon loaded from a module (the system's window
-// logo, most class icons), the image list copies it afresh from its resource,
-// and under Wine every such copy keeps about 90 bytes for good, at each fill
-// of the list, once per task.
-int AppendTaskIcon(HIMAGELIST images, HICON icon) {
-    const OwnedIcon copy(static_cast<HICON>(CopyImage(icon, IMAGE_ICON, 16, 16, 0)));
+// could not be added. The image list is given a private copy in its own size,
+// never the icon itself: handed an icon loaded from a module (the system's
+// window logo, most class icons), the image list copies it afresh from its
+// resource, and under Wine every such copy keeps about 90 bytes for good, at
+// each fill of the list, once per task.
+int AppendTaskIcon(HIMAGELIST images, int size, HICON icon) {
+    const OwnedIcon copy(static_cast<HICON>(CopyImage(icon, IMAGE_ICON, size, size, 0)));
     const int index = ImageList_ReplaceIcon(images, -1, copy.Get() != nullptr ? copy.Get() : icon);
     return index >= 0 ? index : I_IMAGENONE;
+}
+
+// A new image list for the rows' icons at the window's DPI, given to the list.
+HIMAGELIST NewTaskImages(SettingsWindow& ui, int count) {
+    const int size = TaskIconSize(ui.state.dpi);
+    ui.state.taskImages.Reset(ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, count, 0));
+    SendMessageA(ui.state.taskList, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(ui.state.taskImages.Get()));
+    return ui.state.taskImages.Get();
 }
 
 // The list view's procedure: a press that the list handled (it has selected
@@ -189,9 +208,27 @@ void BuildTaskPage(SettingsWindow& ui, HWND container) {
 }
 
 void LayOutTaskList(SettingsWindow& ui) {
-    if (ui.state.taskList == nullptr) return;
+    const HWND list = ui.state.taskList;
+    if (list == nullptr) return;
     for (int column = 0; column < 5; ++column) {
-        SendMessageA(ui.state.taskList, LVM_SETCOLUMNWIDTH, column, ColumnWidthAt(column, ui.state.dpi));
+        SendMessageA(list, LVM_SETCOLUMNWIDTH, column, ColumnWidthAt(column, ui.state.dpi));
+    }
+    // The rows' icons in the size of the DPI; the rows themselves, with what
+    // the user changed in them and not applied yet, stay as they are.
+    const HIMAGELIST images = ui.state.taskImages.Get();
+    const int size = TaskIconSize(ui.state.dpi);
+    int width = 0;
+    int height = 0;
+    if (images == nullptr || (ImageList_GetIconSize(images, &width, &height) && width == size)) return;
+    const int rows = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    const HIMAGELIST resized = NewTaskImages(ui, rows);
+    for (int row = 0; row < rows && row < static_cast<int>(ui.state.rows.size()); ++row) {
+        LVITEMA item = {};
+        item.mask = LVIF_IMAGE;
+        item.iItem = row;
+        const HWND window = reinterpret_cast<HWND>(ui.state.rows[row].hwnd);
+        item.iImage = AppendTaskIcon(resized, size, TaskIcon(window, size));
+        SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
     }
 }
 
@@ -200,8 +237,8 @@ void FillTaskList(SettingsWindow& ui) {
     if (list == nullptr) return;
     SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
     const std::int32_t count = ui.context.desktop.taskCount;
-    ui.state.taskImages.Reset(ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, count, 0));
-    SendMessageA(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(ui.state.taskImages.Get()));
+    const HIMAGELIST images = NewTaskImages(ui, count);
+    const int iconSize = TaskIconSize(ui.state.dpi);
     ui.state.rows.clear();
     for (std::int32_t i = 0; i < count; ++i) {
         const TaskRecord& record = *ui.context.desktop.tasks[i];
@@ -216,7 +253,7 @@ void FillTaskList(SettingsWindow& ui) {
         item.mask = LVIF_TEXT | LVIF_IMAGE;
         item.iItem = i;
         item.pszText = title;
-        item.iImage = AppendTaskIcon(ui.state.taskImages.Get(), TaskIcon(window));
+        item.iImage = AppendTaskIcon(images, iconSize, TaskIcon(window, iconSize));
         SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
         ShowRowMarks(list, i, taskRow);
     }

@@ -18,6 +18,9 @@
 // restacking, placements) rather than the system's scaling of coordinates.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <commctrl.h>
+
 #include <cstdio>
 #include <set>
 #include <string>
@@ -669,6 +672,22 @@ HWND FirstOfClass(HWND window, const char* className) {
     return search.found;
 }
 
+// A part of the first row of the settings window's task list, as the list
+// lays it out (LVIR_ICON: the icon, in the size of its image list's icons;
+// LVIR_BOUNDS: the whole row); empty when there is no row.
+RECT FirstTaskRowPart(HWND settings, LONG part) {
+    RECT rect = {part, 0, 0, 0};
+    const HWND list = FirstOfClass(settings, "SysListView32");
+    if (list == nullptr || SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) == 0) return RECT{};
+    const RemoteMemory memory(list, sizeof rect);
+    if (!memory.Write(0, &rect, sizeof rect) ||
+        !SendMessageA(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(memory.At(0))) ||
+        !memory.Read(0, &rect, sizeof rect)) {
+        return RECT{};
+    }
+    return rect;
+}
+
 int HeightOf(HWND window) {
     const RECT rect = WindowRect(window);
     return rect.bottom - rect.top;
@@ -676,9 +695,10 @@ int HeightOf(HWND window) {
 
 // Opened at 100 %, the settings window is told it now stands on a monitor at
 // 150 %: it takes the rectangle suggested, and on every page each text fits
-// its control in the system's font made for 150 %, and the task list's
-// heading has grown with that font. Told it is back at 100 %, every control
-// is where it was made, and each text fits it in the system's font.
+// its control in the system's font made for 150 %, the task list's heading
+// has grown with that font, and its rows' icons are 24 pixels. Told it is
+// back at 100 %, every control is where it was made, and each text fits it
+// in the system's font.
 TEST(MovedToAnotherScale, TheSettingsWindowIsLaidOutForTheMonitorsDpi) {
     const ScreenDpi screen(96);
     ASSERT_TRUE(screen.Set());
@@ -697,11 +717,18 @@ TEST(MovedToAnotherScale, TheSettingsWindowIsLaidOutForTheMonitorsDpi) {
     const HWND heading = FirstOfClass(settings, "SysHeader32");
     ASSERT_NE(heading, nullptr);
     const int madeHeading = HeightOf(heading);
+    // The task rows' icons are in the small icon's size of the DPI.
+    const RECT madeIcon = FirstTaskRowPart(settings, LVIR_ICON);
+    EXPECT_EQ(madeIcon.right - madeIcon.left, 16);
 
     const RECT suggested = GrownFor(made, 144);
     ASSERT_TRUE(TellDpiChanged(settings, 144, suggested));
     EXPECT_EQ(RectText(WindowRect(settings)), RectText(suggested));
     EXPECT_GE(HeightOf(heading), MulDiv(madeHeading, 3, 2));
+    const RECT grownIcon = FirstTaskRowPart(settings, LVIR_ICON);
+    const RECT grownRow = FirstTaskRowPart(settings, LVIR_BOUNDS);
+    EXPECT_EQ(grownIcon.right - grownIcon.left, 24);
+    EXPECT_GE(grownRow.bottom - grownRow.top, 24);
     constexpr int PAGES = 5;
     for (int page = 0; page < PAGES; ++page) {
         ASSERT_TRUE(ClickTab(settings, page)) << "page " << page;
@@ -712,6 +739,8 @@ TEST(MovedToAnotherScale, TheSettingsWindowIsLaidOutForTheMonitorsDpi) {
     ASSERT_TRUE(TellDpiChanged(settings, 96, made));
     EXPECT_EQ(RectText(WindowRect(settings)), RectText(made));
     EXPECT_EQ(PlacesIn(settings), madePlaces);
+    const RECT shrunkIcon = FirstTaskRowPart(settings, LVIR_ICON);
+    EXPECT_EQ(shrunkIcon.right - shrunkIcon.left, 16);
     for (int page = 0; page < PAGES; ++page) {
         ASSERT_TRUE(ClickTab(settings, page)) << "page " << page;
         EXPECT_EQ(TextsThatDoNotFit(settings, ruler[0], 96), "") << "page " << page;
