@@ -80,9 +80,10 @@ void DesktopEngine::PruneTasks() {
     std::int32_t firstDead = -1;
     for (std::int32_t i = state_.taskCount - 1; i >= 0; --i) {
         TaskRecord& record = *state_.tasks[i];
-        // A task is a top-level window: one that the walk just now did not
-        // find among them is gone.
-        const bool alive = walkLooksFresh_ ? FreshLook(record.hwnd) != nullptr : windows_.IsWindow(record.hwnd);
+        // A window that the walk just now found among the top-level windows
+        // exists; only one it did not find is asked (gone, mostly, but a
+        // program may have made its window the child of another).
+        const bool alive = FreshLook(record.hwnd) != nullptr || windows_.IsWindow(record.hwnd);
         if (!alive) {
             record.show[0] = DEAD_MARK;
             firstDead = i;

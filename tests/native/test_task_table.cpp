@@ -206,13 +206,30 @@ TEST_F(EngineTest, PruneDropsRecordsOfDestroyedWindowsKeepingTheOrder) {
     state.tasks[5]->show[2] = SHOW_NOACTIVATE;
     fake.DestroyWindow(windows[2]);
     fake.DestroyWindow(windows[5]);
+    // One of another desktop that its program made the child of another
+    // window meanwhile: no top-level window now, yet it exists, and its
+    // desktop must show it again.
+    FakeWindowOptions hidden;
+    hidden.title = "docked";
+    hidden.visible = false;
+    const WindowHandle docked = fake.AddWindow(hidden);
+    AddRecord(docked, {0, 4, 0, 0});
+    fake.MakeChild(docked, windows[0]);
 
-    engine.PruneTasks();
+    // Alone, and in a switch, whose prune takes what its walk saw.
+    for (const bool inSwitch : {false, true}) {
+        SCOPED_TRACE(inSwitch ? "in a switch" : "alone");
+        if (inSwitch) {
+            engine.SwitchDesktop(1);
+        } else {
+            engine.PruneTasks();
+        }
 
-    ASSERT_EQ(state.taskCount, 5);
-    const WindowHandle expected[] = {windows[0], windows[1], windows[3], windows[4], windows[6]};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(state.tasks[i]->hwnd, expected[i]) << "position " << i;
-    for (int i = 5; i < MAX_TASKS; ++i) EXPECT_EQ(state.tasks[i], nullptr) << "position " << i;
+        ASSERT_EQ(state.taskCount, 6);
+        const WindowHandle expected[] = {windows[0], windows[1], windows[3], windows[4], windows[6], docked};
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(state.tasks[i]->hwnd, expected[i]) << "position " << i;
+        for (int i = 6; i < MAX_TASKS; ++i) EXPECT_EQ(state.tasks[i], nullptr) << "position " << i;
+    }
 }
 
 TEST_F(EngineTest, PruneFilesTheActiveWindowAndCapturesTheDesktop) {

@@ -115,6 +115,11 @@ void FakeWindowSystem::DestroyWindow(WindowHandle window) {
     if (foreground_ == window) foreground_ = NO_WINDOW;
 }
 
+void FakeWindowSystem::MakeChild(WindowHandle window, WindowHandle parent) {
+    Window(window).parent = parent;
+    Unstack(window);
+}
+
 FakeWindow& FakeWindowSystem::Window(WindowHandle window) {
     const WindowHandle index = (window - FIRST_HANDLE) / HANDLE_STEP;
     if (window < FIRST_HANDLE || index >= windows_.size() || windows_[index].handle != window) {

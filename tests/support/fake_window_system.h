@@ -101,6 +101,9 @@ public:
     WindowHandle AddWindow(const FakeWindowOptions& options);
     WindowHandle AddWindow(const std::string& title);
     void DestroyWindow(WindowHandle window);
+    // Its program makes the window the child of another (a tool docked into
+    // its main window): it leaves the top-level windows but still exists.
+    void MakeChild(WindowHandle window, WindowHandle parent);
     // The window's state, also after it was destroyed.
     FakeWindow& Window(WindowHandle window);
     void SetForeground(WindowHandle window) { foreground_ = window; }
