@@ -310,7 +310,7 @@ private:
     bool walkLooksFresh_ = false;
     // What the walk of this operation saw of the window, while that is fresh:
     // nullptr when it is not, or when the window was no top-level window then
-    // (it is gone).
+    // (gone, or made the child of another window).
     const WindowLook* FreshLook(WindowHandle window) const;
     HiddenJournal* journal_ = nullptr;
     RuleTable& rules_;

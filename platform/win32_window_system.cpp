@@ -224,8 +224,8 @@ bool OfThisThread(HWND window) {
 // Waits until the call has returned (done), for at most waitMs, while taking
 // the messages that other threads send to this one. A window raised over one
 // of moritelda's own (the floating switcher) has its thread wait for this one
-// in the middle of the raise: unanswered, both would wait out the bound, and the raise
-// would land late, above windows raised after it.
+// in the middle of the raise: unanswered, both would wait out the bound, and
+// the raise would land late, above windows raised after it.
 bool AwaitLettingSentMessagesIn(HANDLE done, DWORD waitMs) {
     const DWORD start = GetTickCount();
     for (;;) {
@@ -286,7 +286,7 @@ bool Win32WindowSystem::SetWindowPos(WindowHandle window, WindowHandle insertAft
     }
     // A raise below a window always on top, where only a window put above
     // all others is drawn raised. It is made by calls that wait for the
-    // window's thread, on a thread of their own, for a bounded time: queued,
+    // window's thread, on a caller thread, for a bounded time: queued,
     // a program with several windows may take a later request while it is
     // still in an earlier one, and the screen would then miss the raise. A
     // thread that is late already is not waited for again: its window is put

@@ -155,9 +155,9 @@ public:
     virtual bool SetPlacement(WindowHandle window, const PlacementRecord& placement) = 0;
     virtual bool SwitchToThisWindow(WindowHandle window, bool altTab) = 0;
     // True while a SetPlacement, SwitchToThisWindow or waiting raise that did
-    // not finish in its short wait is still on its way for the window: it may land at any
-    // later moment, after requests asked since, so the window's state says
-    // nothing certain until it has.
+    // not finish in its short wait is still on its way for the window: it may
+    // land at any later moment, after requests asked since, so the window's
+    // state says nothing certain until it has.
     virtual bool CallInFlight(WindowHandle window) = 0;
     // Moves and sizes the window to rect (screen coordinates) without
     // changing its place in the order or activating it, queued as

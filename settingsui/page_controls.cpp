@@ -12,7 +12,7 @@ HWND MakeControl(SettingsWindow& ui, HWND container, const ControlRow& row) {
     const std::string text = row.textId != 0 ? ui.context.Text(row.textId) : std::string(row.text ? row.text : "");
     // The rows are laid out for 96 DPI; the controls grow with the DPI the
     // window is laid out for, as their font does.
-    const PlacedControl placed = {nullptr, row.x, row.y, row.width, row.height};
+    PlacedControl placed = {nullptr, row.x, row.y, row.width, row.height};
     const RECT at = PlaceAtDpi(placed, ui.state.dpi);
     const HWND control = CreateWindowExA(0, row.className, text.c_str(), WS_CHILD | row.style, at.left, at.top,
                                          at.right - at.left, at.bottom - at.top, container,
@@ -24,7 +24,8 @@ HWND MakeControl(SettingsWindow& ui, HWND container, const ControlRow& row) {
     }
     const HFONT font = ui.state.font.Get();
     if (font != nullptr) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    ui.state.placed.push_back(PlacedControl{control, row.x, row.y, row.width, row.height});
+    placed.control = control;
+    ui.state.placed.push_back(placed);
     return control;
 }
 

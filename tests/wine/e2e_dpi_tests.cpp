@@ -148,6 +148,29 @@ LRESULT ShownDesktop(HWND keycom) {
     return static_cast<LRESULT>(desktop);
 }
 
+// The floating switcher at 150 %: its picture of 60 x 30 pixels drawn at
+// 90 x 45, and a press on each cell switches to its desktop; then the
+// program ends as always.
+void ExpectDrawnAndPressedAt150Percent(Program& app, HWND keycom, HWND switcher) {
+    RECT client{};
+    GetClientRect(switcher, &client);
+    EXPECT_GE(client.right, 90);
+    EXPECT_GE(client.bottom, 45);
+    // The centres of the cells at 150 %. At 100 % they are (16, 8), (43, 8),
+    // (16, 20) and (43, 20): a press at 150 % there, or at these at 100 %,
+    // would hit other cells or none.
+    const POINT centres[] = {{24, 12}, {64, 12}, {24, 30}, {64, 30}};
+    for (const int desktop : {2, 4, 3, 1}) {
+        const POINT at = centres[desktop - 1];
+        ASSERT_TRUE(ClickInWindow(switcher, at.x, at.y));
+        EXPECT_TRUE(WaitUntil([&] { return ShownDesktop(keycom) == desktop; }, 5000))
+            << "desktop " << desktop << " shows " << ShownDesktop(keycom);
+    }
+    EXPECT_TRUE(NoMessageBoxFor(app.ProcessId(), 100));
+    EXPECT_TRUE(app.PostQuit());
+    EXPECT_EQ(0u, app.WaitForExit());
+}
+
 // The floating switcher's picture of 60 x 30 pixels at 100 % is drawn at
 // 90 x 45 at 150 %, and a press on each cell there switches to its desktop.
 TEST(At144Dpi, TheFloatingSwitcherIsDrawnAndPressedAtTheScreensScale) {
@@ -161,22 +184,7 @@ TEST(At144Dpi, TheFloatingSwitcherIsDrawnAndPressedAtTheScreensScale) {
     ASSERT_NE(keycom, nullptr);
     const HWND switcher = WaitForWindow(app.ProcessId(), "moritelda");
     ASSERT_NE(switcher, nullptr);
-    RECT client{};
-    GetClientRect(switcher, &client);
-    EXPECT_GE(client.right, 90);
-    EXPECT_GE(client.bottom, 45);
-    // The centres of the cells at 100 % are (16, 8), (43, 8), (16, 20) and
-    // (43, 20); at 150 % a press there would hit other cells or none.
-    const POINT centres[] = {{24, 12}, {64, 12}, {24, 30}, {64, 30}};
-    for (const int desktop : {2, 4, 3, 1}) {
-        const POINT at = centres[desktop - 1];
-        ASSERT_TRUE(ClickInWindow(switcher, at.x, at.y));
-        EXPECT_TRUE(WaitUntil([&] { return ShownDesktop(keycom) == desktop; }, 5000))
-            << "desktop " << desktop << " shows " << ShownDesktop(keycom);
-    }
-    EXPECT_TRUE(NoMessageBoxFor(app.ProcessId(), 100));
-    EXPECT_TRUE(app.PostQuit());
-    EXPECT_EQ(0u, app.WaitForExit());
+    ExpectDrawnAndPressedAt150Percent(app, keycom, switcher);
 }
 
 // The switch indicator, 440 x 116 pixels at 100 %, is 660 x 174 at 150 %, in
@@ -773,21 +781,7 @@ TEST(MovedToAnotherScale, TheFloatingSwitcherIsDrawnAndPressedAtTheMonitorsScale
     const RECT suggested = GrownFor(made, 144);
     ASSERT_TRUE(TellDpiChanged(switcher, 144, suggested));
     EXPECT_EQ(RectText(WindowRect(switcher)), RectText(suggested));
-    GetClientRect(switcher, &client);
-    EXPECT_GE(client.right, 90);
-    EXPECT_GE(client.bottom, 45);
-    // The centres of the cells at 150 %; at 100 % a press at each would hit
-    // another cell or none.
-    const POINT centres[] = {{24, 12}, {64, 12}, {24, 30}, {64, 30}};
-    for (const int desktop : {2, 4, 3, 1}) {
-        const POINT at = centres[desktop - 1];
-        ASSERT_TRUE(ClickInWindow(switcher, at.x, at.y));
-        EXPECT_TRUE(WaitUntil([&] { return ShownDesktop(keycom) == desktop; }, 5000))
-            << "desktop " << desktop << " shows " << ShownDesktop(keycom);
-    }
-    EXPECT_TRUE(NoMessageBoxFor(app.ProcessId(), 100));
-    EXPECT_TRUE(app.PostQuit());
-    EXPECT_EQ(0u, app.WaitForExit());
+    ExpectDrawnAndPressedAt150Percent(app, keycom, switcher);
 }
 
 }  // namespace
