@@ -20,9 +20,6 @@ constexpr int MAX_TASKS = 128;
 constexpr int MAX_SNAPSHOT = 128;
 // The most windows one taskbar walk may collect.
 constexpr int MAX_FOUND = 128;
-// Written into show[0] of a record whose window is gone, just before the
-// record is deleted.
-constexpr std::int32_t DEAD_MARK = -999;
 
 // One tracked top-level window.
 struct TaskRecord {
@@ -70,7 +67,8 @@ struct DesktopState {
     // The window that most recently lost activation to the switcher window.
     WindowHandle lastDeactivated = NO_WINDOW;
     WindowHandle settingsWindow = NO_WINDOW;
-    std::int32_t settingsShown = 0;
+    // While the settings window shows the task table, no desktop changes.
+    bool settingsShown = false;
 
     WindowHandle activeWindow[DESKTOP_SLOTS] = {};
     DesktopSnapshot snapshots[DESKTOP_SLOTS];

@@ -115,21 +115,38 @@ void DesktopEngine::AwaitStates(std::vector<Asked>& asked) {
     lastSwitch.unsettled += static_cast<int>(asked.size());
 }
 
+void DesktopEngine::NoteThreadLate(WindowHandle window, std::uint32_t thread) {
+    if (thread != 0) lateThreads_.insert(thread);
+    if (windows_.IsWindow(window)) unsettled_.insert(window);
+}
+
 void DesktopEngine::AwaitThreads(const std::vector<WindowHandle>& windows) {
     // A window may have the state asked of it while its thread is still at
     // work on that request (its place in the order, its activation): the
     // next phase starts once the thread is back in its message loop. A
     // program may serve its windows from several threads, each with its own
-    // queue: each thread is waited for once.
+    // queue: each thread is waited for once, within the operation's bound.
     std::set<std::uint32_t> threads;
+    std::vector<std::pair<WindowHandle, std::uint32_t>> others;
     for (WindowHandle window : windows) {
         if (unsettled_.count(window) != 0) continue;
         const std::uint32_t thread = windows_.WindowThreadId(window);
-        if (thread == 0 || !threads.insert(thread).second) continue;
+        if (thread == 0) continue;
+        if (!threads.insert(thread).second || lateThreads_.count(thread) != 0) {
+            others.emplace_back(window, thread);
+            continue;
+        }
+        // Past the operation's bound nobody is waited for any more: the
+        // windows have their states, and their threads finish on their own.
+        if (windows_.Microseconds() >= Deadline()) continue;
         // A thread that does not come back is late like a window that does
         // not reach its state: nobody waits for it again in this operation.
         // A window destroyed meanwhile is waited for by nobody.
-        if (!windows_.AwaitThread(window) && windows_.IsWindow(window)) unsettled_.insert(window);
+        if (!windows_.AwaitThread(window)) NoteThreadLate(window, thread);
+    }
+    // Every window of a late thread is late with it.
+    for (const auto& [window, thread] : others) {
+        if (lateThreads_.count(thread) != 0) NoteThreadLate(window, thread);
     }
 }
 
@@ -195,13 +212,21 @@ void DesktopEngine::ShowLeftovers(LeftoverPass pass) {
             if (threadsBack.count(thread) == 0) {
                 // A thread that has just come out of a long hang counts as
                 // hung until it next reads its queue: it is given a moment.
+                // Within an operation a thread late already is not waited for
+                // again, nor any once the operation's bound has passed.
                 bool back = false;
-                for (int attempt = 0; attempt < LEFTOVER_THREAD_TRIES && !back; ++attempt) {
+                for (int attempt = 0; attempt < LEFTOVER_THREAD_TRIES && !back && lateThreads_.count(thread) == 0;
+                     ++attempt) {
                     if (attempt > 0) windows_.Pause(LEFTOVER_THREAD_PAUSE_MS);
+                    if (pass != LeftoverPass::Adopt && windows_.Microseconds() >= Deadline()) break;
                     back = windows_.AwaitThread(window);
                 }
-                if (back) threadsBack.insert(thread);
-                else shown = false;
+                if (back) {
+                    threadsBack.insert(thread);
+                } else {
+                    if (thread != 0) lateThreads_.insert(thread);
+                    shown = false;
+                }
             }
             shown = shown && windows_.IsWindowVisible(window);
         }
@@ -209,10 +234,16 @@ void DesktopEngine::ShowLeftovers(LeftoverPass pass) {
     }
     // A leftover is not a task of this run: it waits for nothing but its
     // program.
-    for (const HiddenWindowEntry& entry : leftovers_) unsettled_.erase(static_cast<WindowHandle>(entry.handle));
+    std::set<WindowHandle> shown;
+    for (const HiddenWindowEntry& entry : kept) shown.insert(static_cast<WindowHandle>(entry.handle));
+    for (const HiddenWindowEntry& entry : leftovers_) {
+        unsettled_.erase(static_cast<WindowHandle>(entry.handle));
+        shown.erase(static_cast<WindowHandle>(entry.handle));
+    }
     // The tasks this run has hidden stay in the journal beside the leftovers:
-    // a kill before the operation writes it whole must not lose them.
-    JournalWindows([this](const TaskRecord& record) { return HiddenByThisRun(record); });
+    // a kill before the operation writes it whole must not lose them. Only
+    // the leftovers seen shown leave it.
+    JournalWindows([this](const TaskRecord& record) { return HiddenByThisRun(record); }, JournalChange::Widen, shown);
 }
 
 void DesktopEngine::ReadWindowTexts(WindowHandle window, WindowTexts& texts) {

@@ -11,20 +11,19 @@
 #include <vector>
 
 #include "desktop/desktop_state.h"
+#include "desktop/engine_options.h"
 #include "platform/window_system.h"
 #include "storage/hidden_journal.h"
 #include "storage/rules.h"
 
 namespace moritelda {
 
-// Values the shell owns and the engine reads.
+// Values the shell owns and the engine reads: the switcher window (no part
+// of any desktop), the kind of shell, and the fold of switch requests queued
+// behind a switch.
 struct ShellLinks {
     WindowHandle switcherWindow = NO_WINDOW;
     std::int32_t osKind = 1;
-    // A window that leaves the screen is minimized before it is hidden, so
-    // that it comes back through a restore; the user may choose to hide it
-    // as it is.
-    bool minimizeBeforeHide = true;
     // Switch requests that came after the one being served and wait behind
     // it, asked for once more right before a plain switch hides its first
     // window, so that a burst of requests is served by one switch: given the
@@ -125,6 +124,11 @@ public:
     void CaptureWindow(WindowHandle window, const std::string& title);
     void RestoreSnapshot();
 
+    // What the settings ask of the engine; the defaults until the program
+    // hands it the settings.
+    void SetOptions(const EngineOptions& options) { options_ = options; }
+    const EngineOptions& Options() const { return options_; }
+
     // Where the windows about to be hidden are recorded first; none by default.
     void SetJournal(HiddenJournal* journal) { journal_ = journal; }
     // At start-up: the windows that an earlier run left hidden (its journal).
@@ -181,6 +185,8 @@ private:
                 engine_.ForgetGoneWindows();
                 engine_.doubtful_ = engine_.unsettled_;
                 engine_.deadline_ = 0;
+                engine_.lateThreads_.clear();
+                engine_.leaving_ = false;
                 engine_.askedShows_ = false;
                 engine_.walkLooksFresh_ = false;
             }
@@ -243,13 +249,12 @@ private:
     struct ThreadWait {
         std::size_t requests = 0;  // asked of the thread in this round
         std::size_t missed = 0;    // waits that ran out
-        std::uint64_t start = 0;
-        bool started = false;
-        bool late = false;
     };
     // Waits for the thread of a window until it has taken the request just
-    // asked of it: false when it did not come back in time.
-    bool AwaitRequest(WindowHandle window, ThreadWait& wait);
+    // asked of it: false when it did not come back in time (it is late from
+    // then on); true also once the operation's bound has passed, when
+    // nobody is waited for any more.
+    bool AwaitRequest(WindowHandle window, std::uint32_t thread, ThreadWait& wait);
     // The second half of a switch, once the task table is up to date: the
     // journal, the show commands of `desktop`, its arrangement.
     void ShowDesktop(int desktop, WindowHandle activate);
@@ -267,10 +272,22 @@ private:
     bool HiddenOnCurrentDesktop(WindowHandle window) const;
     // Records in the journal every tracked window for which hidden is true,
     // every window not settled yet, and the leftovers of an earlier run.
-    // Narrow: the windows shown since the last record are the only change.
-    enum class JournalChange { Record, Narrow };
-    void JournalWindows(const std::function<bool(const TaskRecord&)>& hidden,
-                        JournalChange change = JournalChange::Record);
+    // How the new list may differ from the one journaled last:
+    enum class JournalChange {
+        // It only adds: a window journaled before stays named until it is
+        // seen shown (its show command may have changed before it is
+        // asked to show, as a gather or a bring changes it), unless it is
+        // gone or among `shown`.
+        Widen,
+        // The windows of this operation have been seen in their states: the
+        // list is the whole truth, written as it is.
+        Record,
+        // As Record, after the shows of a switch: a file that still names
+        // every window of the list is left as it is.
+        Narrow,
+    };
+    void JournalWindows(const std::function<bool(const TaskRecord&)>& hidden, JournalChange change,
+                        const std::set<WindowHandle>& shown = {});
     // The title and class name of a window, for the rules.
     void ReadWindowTexts(WindowHandle window, WindowTexts& texts);
 
@@ -291,6 +308,17 @@ private:
     // says nothing about the state they will end in.
     std::set<WindowHandle> doubtful_;
     std::uint64_t deadline_ = 0;
+    // The threads that did not come back in time in this operation: none of
+    // them is waited for again before it ends, and every window of theirs
+    // counts as late. One hung program costs the operation one bound, not
+    // one per wait.
+    std::set<std::uint32_t> lateThreads_;
+    // This operation is a switch that leaves the desktop shown: the user's
+    // visit there is over, and is captured if it can be.
+    bool leaving_ = false;
+    // Marks the thread of the window late for the rest of the operation, and
+    // the window with it.
+    void NoteThreadLate(WindowHandle window, std::uint32_t thread);
     // A show command was asked in this operation: a window that has its state
     // may not have taken its place in the order yet.
     bool askedShows_ = false;
@@ -298,6 +326,8 @@ private:
     // was late; 0 when none.
     std::int32_t unfinishedRestore_ = 0;
     std::vector<HiddenWindowEntry> leftovers_;
+    // What was handed to the journal last.
+    std::vector<HiddenWindowEntry> journaled_;
     // What the walk over the top-level windows saw of each, in the stacking
     // order; fresh until the capture of the same operation has used it.
     struct WindowLook {
@@ -313,6 +343,7 @@ private:
     // (gone, or made the child of another window).
     const WindowLook* FreshLook(WindowHandle window) const;
     HiddenJournal* journal_ = nullptr;
+    EngineOptions options_;
     RuleTable& rules_;
     ShellLinks& shell_;
 };

@@ -168,11 +168,17 @@ void DesktopEngine::RestoreSnapshot() {
         for (int round = 0; round < RESTACK_ROUNDS && (mustAsk || !inOrder(split)); ++round) {
             mustAsk = false;
             std::map<std::uint32_t, ThreadWait> waits;
-            for (WindowHandle window : order) ++waits[windows_.WindowThreadId(window)].requests;
+            std::map<WindowHandle, std::uint32_t> threadOf;
+            for (WindowHandle window : order) {
+                const std::uint32_t thread = windows_.WindowThreadId(window);
+                threadOf[window] = thread;
+                ++waits[thread].requests;
+            }
             const auto ask = [&](WindowHandle window, WindowHandle insertAfter) {
                 windows_.SetWindowPos(window, insertAfter, RESTORE_FLAGS);
                 if (unsettled_.count(window) != 0) return;
-                if (!AwaitRequest(window, waits[windows_.WindowThreadId(window)]) && windows_.IsWindow(window)) {
+                const std::uint32_t thread = threadOf[window];
+                if (!AwaitRequest(window, thread, waits[thread]) && windows_.IsWindow(window)) {
                     unsettled_.insert(window);
                 }
             };
@@ -260,25 +266,24 @@ void DesktopEngine::RestoreSnapshot() {
     unfinishedRestore_ = finished ? 0 : state_.currentDesktop;
 }
 
-bool DesktopEngine::AwaitRequest(WindowHandle window, ThreadWait& wait) {
+bool DesktopEngine::AwaitRequest(WindowHandle window, std::uint32_t thread, ThreadWait& wait) {
     // A thread with a long run of requests (a program with many windows, each
     // raised and drawn again) is busy, not hung: it may miss one wait for
-    // every ten requests, within the bound of an operation. One that hangs
-    // costs no more than that bound, and is not waited for again.
+    // every ten requests, within the operation's bound. One that hangs costs
+    // no more than what is left of that bound, once per operation: it is
+    // not waited for again, whichever wait meets it next.
     constexpr std::size_t REQUESTS_PER_MISS = 10;
-    if (wait.late) return false;
-    if (!wait.started) {
-        wait.started = true;
-        wait.start = windows_.Microseconds();
-    }
+    if (lateThreads_.count(thread) != 0) return false;
+    // Past the bound the requests are queued without a wait: what is still
+    // out of place is put right by the next operation.
+    if (windows_.Microseconds() >= Deadline()) return true;
     for (;;) {
         if (windows_.AwaitThread(window)) return true;
         // A window destroyed meanwhile says nothing of its thread.
         if (!windows_.IsWindow(window)) return false;
         ++wait.missed;
-        if (wait.missed * REQUESTS_PER_MISS >= wait.requests ||
-            windows_.Microseconds() - wait.start >= SETTLE_BOUND_US) {
-            wait.late = true;
+        if (wait.missed * REQUESTS_PER_MISS >= wait.requests || windows_.Microseconds() >= Deadline()) {
+            NoteThreadLate(window, thread);
             return false;
         }
     }
@@ -322,7 +327,11 @@ bool DesktopEngine::BringShownWindowsIntoReach() {
         placement.normalPosition = shifted(*reach, -dx, -dy);
         if (minimized) placement.showCmd = SHOW_MINNOACTIVE;
         placed = true;
-        if (windows_.SetPlacement(window, placement) || minimized) continue;
+        const bool done = windows_.SetPlacement(window, placement);
+        // A placement that outlives its wait may land once the user has left
+        // this desktop: the window is late until it has.
+        NoteCallOutcome(window, done, true);
+        if (done || minimized) continue;
         // Where the placement is refused (another program's window under
         // Wine, or one whose thread did not take it in time), the maximized
         // window is moved over the work area it would maximize in, and so

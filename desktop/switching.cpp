@@ -8,6 +8,8 @@
 // it asked for, so that the next phase starts from them. A thread carries out
 // its requests in the order they were asked, so a window that is late or
 // hangs still ends in the state asked of it last.
+#include <algorithm>
+
 #include "desktop/engine.h"
 #include "desktop/task_moves.h"
 
@@ -18,7 +20,8 @@ constexpr int CLASS_NAME_BUFFER = 257;
 
 namespace moritelda {
 
-void DesktopEngine::JournalWindows(const std::function<bool(const TaskRecord&)>& hidden, JournalChange change) {
+void DesktopEngine::JournalWindows(const std::function<bool(const TaskRecord&)>& hidden, JournalChange change,
+                                   const std::set<WindowHandle>& shown) {
     if (journal_ == nullptr) return;
     const std::uint64_t start = windows_.Microseconds();
     std::vector<HiddenWindowEntry> entries;
@@ -35,25 +38,37 @@ void DesktopEngine::JournalWindows(const std::function<bool(const TaskRecord&)>&
         }
         entries.push_back({record.hwnd, record.processId, record.className});
     }
+    const auto listed = [&entries](std::uint64_t handle) {
+        return std::any_of(entries.begin(), entries.end(),
+                           [handle](const HiddenWindowEntry& entry) { return entry.handle == handle; });
+    };
     // The windows an earlier run left hidden stay in the journal until they
     // are shown.
     for (const HiddenWindowEntry& leftover : leftovers_) {
-        bool listed = false;
-        for (const HiddenWindowEntry& entry : entries) listed = listed || entry.handle == leftover.handle;
-        if (!listed) entries.push_back(leftover);
+        if (!listed(leftover.handle)) entries.push_back(leftover);
+    }
+    if (change == JournalChange::Widen) {
+        // Until it is seen shown, a window named once may still be hidden,
+        // whatever its show commands say now.
+        for (const HiddenWindowEntry& before : journaled_) {
+            const auto window = static_cast<WindowHandle>(before.handle);
+            if (listed(before.handle) || shown.count(window) != 0 || !windows_.IsWindow(window)) continue;
+            entries.push_back(before);
+        }
     }
     if (change == JournalChange::Narrow) {
         journal_->Narrow(entries);
     } else {
         journal_->Record(entries);
     }
+    journaled_ = entries;
     lastSwitch.journal += windows_.Microseconds() - start;
 }
 
 void DesktopEngine::SwitchDesktop(int desktop, WindowHandle activate) {
     OperationScope operation(*this);
     lastSwitch = SwitchPhases();
-    if (state_.settingsShown != 0) {
+    if (state_.settingsShown) {
         windows_.ReportNotice(EngineNotice::SwitchRefused, shell_.switcherWindow);
         return;
     }
@@ -62,6 +77,7 @@ void DesktopEngine::SwitchDesktop(int desktop, WindowHandle activate) {
     MergeTaskbarTasks();
     const std::uint64_t walked = windows_.Microseconds();
     lastSwitch.walk = walked - start;
+    leaving_ = desktop != state_.currentDesktop;
     PruneTasks();
     lastSwitch.prune = windows_.Microseconds() - walked;
     // The walk took a while: requests queued meanwhile join this switch. A
@@ -77,9 +93,11 @@ void DesktopEngine::ShowDesktop(int desktop, WindowHandle activate) {
     // The journal names every window that is hidden now or about to be,
     // before the first one is hidden; then only those that stay hidden or
     // have not reached their state yet, which the file may name already.
-    JournalWindows([&](const TaskRecord& record) {
-        return record.show[desktop] == SHOW_HIDE || (previous != 0 && record.show[previous] == SHOW_HIDE);
-    });
+    JournalWindows(
+        [&](const TaskRecord& record) {
+            return record.show[desktop] == SHOW_HIDE || (previous != 0 && record.show[previous] == SHOW_HIDE);
+        },
+        JournalChange::Widen);
     ApplyShowCommands();
     JournalWindows([&](const TaskRecord& record) { return record.show[desktop] == SHOW_HIDE; }, JournalChange::Narrow);
     if (activate != NO_WINDOW) state_.activeWindow[desktop] = activate;
@@ -100,7 +118,7 @@ std::int32_t DesktopEngine::TaskDesktopMask(WindowHandle window) const {
 
 bool DesktopEngine::MoveTask(WindowHandle window, int target, bool follow) {
     OperationScope operation(*this);
-    if (state_.settingsShown != 0 || target < 1 || target > 4 || window == NO_WINDOW) return false;
+    if (state_.settingsShown || target < 1 || target > 4 || window == NO_WINDOW) return false;
     // The table up to date first: the window may be new, and the desktop it
     // leaves keeps its arrangement for the return.
     MergeTaskbarTasks();
@@ -118,18 +136,21 @@ bool DesktopEngine::MoveTask(WindowHandle window, int target, bool follow) {
     }
     // A window of another desktop is hidden already: only its desktops change.
     if (!shownHere) {
-        JournalWindows([current](const TaskRecord& task) { return task.show[current] == SHOW_HIDE; });
+        JournalWindows([current](const TaskRecord& task) { return task.show[current] == SHOW_HIDE; },
+                       JournalChange::Widen);
         return true;
     }
     // It leaves the screen as any window does in a switch: journaled first,
     // minimized, then hidden.
-    JournalWindows([current](const TaskRecord& task) { return task.show[current] == SHOW_HIDE; });
-    if (shell_.minimizeBeforeHide && !windows_.IsIconic(window)) windows_.ShowWindowAsync(window, SHOW_FORCEMINIMIZE);
+    JournalWindows([current](const TaskRecord& task) { return task.show[current] == SHOW_HIDE; },
+                   JournalChange::Widen);
+    if (options_.minimizeBeforeHide && !windows_.IsIconic(window)) windows_.ShowWindowAsync(window, SHOW_FORCEMINIMIZE);
     windows_.ShowWindowAsync(window, SHOW_HIDE);
     std::vector<Asked> asked;
     if (Responding(window)) asked.push_back({window, SHOW_HIDE});
     AwaitStates(asked);
-    JournalWindows([current](const TaskRecord& task) { return task.show[current] == SHOW_HIDE; });
+    JournalWindows([current](const TaskRecord& task) { return task.show[current] == SHOW_HIDE; },
+                   JournalChange::Widen);
     return true;
 }
 
@@ -138,7 +159,7 @@ bool DesktopEngine::BringTask(WindowHandle window, int from) {
     const std::int32_t current = state_.currentDesktop;
     // The task table may not change while the settings window shows it: the
     // switch gives its notice and changes nothing.
-    if (state_.settingsShown != 0) {
+    if (state_.settingsShown) {
         SwitchDesktop(current);
         return true;
     }
@@ -157,7 +178,7 @@ bool DesktopEngine::BringTask(WindowHandle window, int from) {
 
 std::int32_t DesktopEngine::GatherTasks() {
     OperationScope operation(*this);
-    if (state_.settingsShown != 0) return -1;
+    if (state_.settingsShown) return -1;
     MergeTaskbarTasks();
     PruneTasks();
     const std::int32_t current = state_.currentDesktop;
@@ -194,7 +215,7 @@ void DesktopEngine::ApplyShowCommands() {
         // hidden stays as it was.
         const bool leaving = command == SHOW_HIDE && (previous == 0 || record.show[previous] != SHOW_HIDE);
         bool minimized = false;
-        if (leaving && shell_.minimizeBeforeHide && (doubtful || !windows_.IsIconic(window))) {
+        if (leaving && options_.minimizeBeforeHide && (doubtful || !windows_.IsIconic(window))) {
             windows_.ShowWindowAsync(window, SHOW_FORCEMINIMIZE);
             minimized = true;
         }
@@ -220,14 +241,15 @@ void DesktopEngine::HideAllAndApply() {
     OperationScope operation(*this);
     ShowLeftovers(LeftoverPass::Operation);
     state_.previousDesktop = 0;
-    JournalWindows([](const TaskRecord&) { return true; });
+    JournalWindows([](const TaskRecord&) { return true; }, JournalChange::Widen);
     // The apply below reads the windows' states: they must be hidden first.
     HideEveryTask();
     ApplyShowCommands();
     // The windows shown again come back within reach, as after a switch.
     BringShownWindowsIntoReach();
     const std::int32_t current = state_.currentDesktop;
-    JournalWindows([current](const TaskRecord& record) { return record.show[current] == SHOW_HIDE; });
+    JournalWindows([current](const TaskRecord& record) { return record.show[current] == SHOW_HIDE; },
+                   JournalChange::Record);
 }
 
 void DesktopEngine::HideEveryTask() {
@@ -245,7 +267,7 @@ void DesktopEngine::ShowAllTasks() {
     // Every hide is journaled before it is asked, the shutdown's too: a run
     // ended between this hide and its show leaves the window to the next
     // start.
-    JournalWindows([](const TaskRecord&) { return true; });
+    JournalWindows([](const TaskRecord&) { return true; }, JournalChange::Widen);
     // Hidden first, then shown, each phase waited for: a window must not be
     // taken for shown while its hide is still on its way.
     // A window whose program hangs is asked too: its thread shows it when it
@@ -270,9 +292,12 @@ void DesktopEngine::ShowAllTasks() {
     // Every window is on screen again but those whose program hangs; the
     // journal keeps them, so that the next start shows them if they are
     // still hidden then.
-    JournalWindows([this](const TaskRecord& record) {
-        return !windows_.IsWindowVisible(record.hwnd) || !Responding(record.hwnd) || unsettled_.count(record.hwnd) != 0;
-    });
+    JournalWindows(
+        [this](const TaskRecord& record) {
+            return !windows_.IsWindowVisible(record.hwnd) || !Responding(record.hwnd) ||
+                   unsettled_.count(record.hwnd) != 0;
+        },
+        JournalChange::Record);
     const DesktopSnapshot& last = state_.snapshots[state_.previousDesktop];
     if (last.count != 0 && Responding(last.windows[0]) && unsettled_.count(last.windows[0]) == 0) {
         NoteCallOutcome(last.windows[0], windows_.SwitchToThisWindow(last.windows[0], true), false);

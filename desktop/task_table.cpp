@@ -1,5 +1,6 @@
 // Keeping the task table in step with the windows that exist.
 #include <utility>
+#include <vector>
 
 #include "desktop/engine.h"
 
@@ -78,6 +79,7 @@ void DesktopEngine::PruneTasks() {
     OperationScope operation(*this);
     const std::int32_t current = state_.currentDesktop;
     std::int32_t firstDead = -1;
+    std::vector<bool> dead(static_cast<std::size_t>(state_.taskCount));
     for (std::int32_t i = state_.taskCount - 1; i >= 0; --i) {
         TaskRecord& record = *state_.tasks[i];
         // A window that the walk just now found among the top-level windows
@@ -85,7 +87,7 @@ void DesktopEngine::PruneTasks() {
         // program may have made its window the child of another).
         const bool alive = FreshLook(record.hwnd) != nullptr || windows_.IsWindow(record.hwnd);
         if (!alive) {
-            record.show[0] = DEAD_MARK;
+            dead[static_cast<std::size_t>(i)] = true;
             firstDead = i;
         } else if (record.show[current] != SHOW_HIDE) {
             // A window hidden on this desktop does not join it by showing
@@ -98,7 +100,7 @@ void DesktopEngine::PruneTasks() {
         // Survivors move down in their relative order.
         std::int32_t to = firstDead;
         for (std::int32_t from = firstDead; from < state_.taskCount; ++from) {
-            if (state_.tasks[from]->show[0] == DEAD_MARK) {
+            if (dead[static_cast<std::size_t>(from)]) {
                 state_.tasks[from].reset();
                 continue;
             }
@@ -126,14 +128,27 @@ void DesktopEngine::PruneTasks() {
 bool DesktopEngine::RestoreStillLate(std::int32_t desktop) {
     const DesktopSnapshot& snapshot = state_.snapshots[desktop];
     bool late = false;
-    for (std::int32_t i = 0; i < snapshot.count; ++i) {
+    for (std::int32_t i = 0; i < snapshot.count && !late; ++i) {
         const WindowHandle window = snapshot.windows[i];
         if (!windows_.IsWindow(window) || HiddenOnCurrentDesktop(window)) continue;
-        // Late when this operation began, even if it answers now: its queued
-        // requests may have landed in another order than the restore asked,
-        // and the restore runs again to put it right. Its placement may have
-        // landed here from another desktop.
-        if (lateCalls_.count(window) != 0 || doubtful_.count(window) != 0) late = true;
+        // A placement or activation that outlived its wait may have landed
+        // here from another desktop, or may still: until a restore has put
+        // it right, what it shows is not the user's doing.
+        if (lateCalls_.count(window) != 0) {
+            late = true;
+            continue;
+        }
+        // Late when this operation began: its queued requests may have
+        // landed in another order than the restore asked, and an operation
+        // that stays on the desktop runs the restore again to put it right.
+        // But when the user leaves the desktop, one that answers now, its
+        // thread back from everything queued for it, has taken whatever the
+        // restore asked: what the desktop shows since is the user's, who has
+        // worked with it, and is captured. One slow answer must not throw
+        // away the whole visit.
+        if (doubtful_.count(window) != 0) {
+            late = !leaving_ || windows_.CallInFlight(window) || !Responding(window) || !windows_.AwaitThread(window);
+        }
     }
     return late;
 }

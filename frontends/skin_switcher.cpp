@@ -183,7 +183,7 @@ void OnPaint(SkinSwitcher& switcher, HWND window) {
 }
 
 void OnActivate(SkinSwitcher& switcher, WPARAM wParam, LPARAM lParam) {
-    if (LOWORD(wParam) != 0) switcher.context.desktop.lastDeactivated = static_cast<WindowHandle>(lParam);
+    if (LOWORD(wParam) != 0) switcher.context.switches.NoteDeactivated(static_cast<WindowHandle>(lParam));
 }
 
 void PressWindowsKey() {
@@ -197,8 +197,10 @@ void OnLeftButtonDown(SkinSwitcher& switcher, HWND window, LPARAM lParam) {
     const SkinHit hit = HitTestSkin(switcher.state.skinMarker, x, y, switcher.state.dpi);
     switch (hit.area) {
     case SkinArea::Desktop:
+        // The entry's step after the switch draws the desktop shown.
         if (hit.desktop != switcher.context.desktop.currentDesktop) {
             switcher.context.switches.RequestDesktop(hit.desktop);
+            break;
         }
         // The desktop shown may have answered a call.
         TellCellNames(switcher, window);
@@ -269,14 +271,11 @@ void OnWheel(SkinSwitcher& switcher, HWND window, std::int32_t delta) {
     if (notches == 0) return;
     const std::int32_t current = switcher.context.desktop.currentDesktop;
     switcher.context.switches.RequestDesktop(WheelTarget(current, notches));
-    TellCellNames(switcher, window);
-    InvalidateRect(window, nullptr, TRUE);
 }
 
-void OnDesktopSwitch(SkinSwitcher& switcher, HWND window, LPARAM lParam) {
+void OnDesktopSwitch(SkinSwitcher& switcher, LPARAM lParam) {
     // Also for the current desktop, which puts its windows back as they were.
     switcher.context.switches.Request(ChangeMessageDirection(lParam));
-    InvalidateRect(window, nullptr, TRUE);
 }
 
 void OnDestroy(SkinSwitcher& switcher, HWND window) {
@@ -312,9 +311,7 @@ void OnNcDestroy(SkinSwitcher& switcher, HWND window) {
         switcher.context.actions.OpenSettingsWindow();
         OnDestroy(switcher, window);
     }
-    if (switcher.context.links.switcherWindow == reinterpret_cast<WindowHandle>(window)) {
-        switcher.context.links.switcherWindow = NO_WINDOW;
-    }
+    switcher.context.actions.SwitcherGone(window);
 }
 
 // The floating switcher is smaller than the system's least size of a window
@@ -357,7 +354,7 @@ LRESULT CALLBACK SwitcherProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     // class that asks for them: it opens the list as well.
     case WM_MBUTTONDOWN:
     case WM_MBUTTONDBLCLK: switcher->context.actions.OpenWindowList(); return 0;
-    case WM_DESKTOP_SWITCH: OnDesktopSwitch(*switcher, window, lParam); return 0;
+    case WM_DESKTOP_SWITCH: OnDesktopSwitch(*switcher, lParam); return 0;
     case WM_MOUSEMOVE: OnMouseMove(*switcher, window); return 0;
     case WM_MOUSELEAVE: StopWheelHook(*switcher); return 0;
     case WM_MOUSEWHEEL: OnWheel(*switcher, window, GET_WHEEL_DELTA_WPARAM(wParam)); return 0;

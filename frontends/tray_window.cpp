@@ -225,7 +225,7 @@ LRESULT OnCreate(TrayWindow& tray, HWND window) {
 }
 
 void OnActivate(TrayWindow& tray, WPARAM wParam, LPARAM lParam) {
-    if (LOWORD(wParam) != 0) tray.context.desktop.lastDeactivated = static_cast<WindowHandle>(lParam);
+    if (LOWORD(wParam) != 0) tray.context.switches.NoteDeactivated(static_cast<WindowHandle>(lParam));
 }
 
 // Every window here, once the user has said yes: it changes every desktop.
@@ -235,7 +235,6 @@ void OnGather(TrayWindow& tray) {
     if (ShowNotice(nullptr, TEXT_GATHER_QUESTION, QUESTION) != IDYES) return;
     const std::optional<std::int32_t> brought = tray.context.switches.RequestGather();
     if (brought && *brought < 0) tray.context.switches.Request(Direction::Current);
-    ShowCurrentDesktop(tray);
 }
 
 void OnCommand(TrayWindow& tray, WPARAM wParam) {
@@ -248,7 +247,6 @@ void OnCommand(TrayWindow& tray, WPARAM wParam) {
         return;
     case TrayAction::SwitchDesktop:
         tray.context.switches.RequestDesktop(command.desktop);
-        ShowCurrentDesktop(tray);
         return;
     case TrayAction::WindowList:
         tray.context.actions.OpenWindowList();

@@ -171,7 +171,7 @@ void OnActivate(UiContext& context, WPARAM wParam, LPARAM lParam) {
     DWORD process = 0;
     GetWindowThreadProcessId(before, &process);
     if (LOWORD(wParam) != 0 && before != nullptr && process != GetCurrentProcessId()) {
-        context.desktop.lastDeactivated = static_cast<WindowHandle>(lParam);
+        context.switches.NoteDeactivated(static_cast<WindowHandle>(lParam));
     }
 }
 
@@ -262,7 +262,6 @@ void WindowList::OpenAtPointer() {
     } else {
         context.switches.RequestTask(choice.window, choice.desktop);
     }
-    context.actions.TellSwitcherTheDesktop();
 }
 
 }  // namespace moritelda

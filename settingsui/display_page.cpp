@@ -233,7 +233,7 @@ void OnApply(SettingsWindow& ui) {
     Win32DisplayEffects effects(ui.context);
     const DisplayApplyResult result = ApplyDisplaySettings(ui.context.settings, typePosition, startPosition, checks,
                                                            NamesOfTheBoxes(ui), effects);
-    ui.context.links.minimizeBeforeHide = ui.context.settings.settings.minimizeOnHide;
+    ui.context.actions.SettingsApplied();
     if (!result.noDisplayType) {
         ShowChoicesInForce(ui);
         // The switcher's tips and the tray icon's tell the names in force.

@@ -106,7 +106,7 @@ HWND CreateContainer(SettingsWindow& ui, HWND parent) {
 }
 
 LRESULT OnCreate(SettingsWindow& ui, HWND window) {
-    ui.context.desktop.settingsWindow = reinterpret_cast<WindowHandle>(window);
+    ui.context.switches.NoteSettingsWindow(reinterpret_cast<WindowHandle>(window));
 
     INITCOMMONCONTROLSEX controls = {};
     controls.dwSize = sizeof controls;
@@ -235,7 +235,7 @@ void OnClose(SettingsWindow& ui, HWND window) {
         return;
     }
     ShowWindow(window, SW_HIDE);
-    ui.context.desktop.settingsShown = 0;
+    ui.context.switches.NoteSettingsShown(false);
 }
 
 LRESULT CALLBACK SettingsWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -279,14 +279,14 @@ void SettingsWindow::Open() {
                                           ScaledForDpi(WINDOW_HEIGHT, state.dpi), nullptr);
     if (window == nullptr) {
         // Nothing is shown, so nothing may hold switching back.
-        context.desktop.settingsWindow = NO_WINDOW;
+        context.switches.NoteSettingsWindow(NO_WINDOW);
         state.firstLayoutPending = 1;
         ShowNotice(nullptr, TEXT_SETUP_NOT_CREATED, NOTICE_ERROR);
         return;
     }
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
-    context.desktop.settingsShown = 1;
+    context.switches.NoteSettingsShown(true);
 }
 
 void SettingsWindow::Refresh() {
@@ -296,12 +296,12 @@ void SettingsWindow::Refresh() {
     FillRuleList(*this);
     FillTaskTitles(*this);
     ShowWindow(window, SW_SHOW);
-    context.desktop.settingsShown = 1;
+    context.switches.NoteSettingsShown(true);
 }
 
 bool SettingsWindow::TakesDialogKey(MSG& message) {
     const HWND window = WindowOf(*this);
-    if (window == nullptr || context.desktop.settingsShown == 0) return false;
+    if (window == nullptr || !context.desktop.settingsShown) return false;
     // Only the keys that move between controls: everything else goes to the
     // controls as it would without a dialog manager.
     if (message.message != WM_KEYDOWN || message.wParam != VK_TAB) return false;

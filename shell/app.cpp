@@ -138,10 +138,10 @@ int RunMoritelda(HINSTANCE instance) {
     // A name longer than the program keeps is cut on a whole character of
     // the code page the file was written in, the one of this system.
     LoadSettings(app->settings.settings, "./moritelda.ini", SystemLeadByte);
-    app->links.minimizeBeforeHide = app->settings.settings.minimizeOnHide;
     if (ApplyFirstRunDefaults(app->settings)) {
         ShowNotice(nullptr, TEXT_FIRST_RUN, NOTICE_MESSAGE);
     }
+    app->SettingsApplied();
     LoadRules(app->rules);
 
     for (WindowHandle& active : app->desktop.activeWindow) active = NO_WINDOW;

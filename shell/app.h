@@ -40,6 +40,10 @@ public:
     void OpenWindowList() override { windowList.OpenAtPointer(); }
     void TellSwitcherTheDesktop() override;
     unsigned RegisterHotkeys() override;
+    void SettingsApplied() override { engine.SetOptions(EngineOptionsOf(settings.settings)); }
+    void SwitcherGone(HWND window) override {
+        if (links.switcherWindow == reinterpret_cast<WindowHandle>(window)) links.switcherWindow = NO_WINDOW;
+    }
 
     // A text of the string table in the language of the run.
     std::string LoadText(UINT id) const { return context.Text(id); }

@@ -144,14 +144,17 @@ void HearCall(App& app, CallKind kind, WindowHandle window) {
     facts.kind = kind;
     facts.visible = IsWindowVisible(handle) != FALSE;
     facts.engineAsked = app.engine.Unsettled().count(window) != 0;
-    const auto action = static_cast<CallAction>(app.settings.settings.windowCalls);
+    const CallAction action = app.engine.Options().calls;
     // While the settings window shows the task table, no desktop changes.
     const CallMarks::Outcome outcome =
-        app.calls.Hear(app.desktop, window, facts, app.windows.Microseconds(), action, app.desktop.settingsShown == 0);
+        app.calls.Hear(app.desktop, window, facts, app.windows.Microseconds(), action, !app.desktop.settingsShown);
     if (outcome.step == CallStep::None) return;
+    // The entry's step after the operation shows the outcome; a mark alone
+    // is shown here.
     if (outcome.step == CallStep::MarkAndAct) {
-        if (action == CallAction::Bring) app.switches.RequestBring(window, outcome.desktop);
-        else app.switches.RequestTask(window, outcome.desktop);
+        const bool ran = action == CallAction::Bring ? app.switches.Serve(EngineRequest::BringTask(window, outcome.desktop)).Ran()
+                                                     : app.switches.Serve(EngineRequest::ShowTask(window, outcome.desktop)).Ran();
+        if (ran) return;
     }
     app.TellSwitcherTheDesktop();
 }

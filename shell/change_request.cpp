@@ -16,6 +16,9 @@ namespace moritelda {
 namespace {
 
 const char CHANGE_REQUEST_CLASS[] = "moritelda_keycom";
+// Posted to the change-request window when a request was held while an
+// operation ran: the loop serves it once nothing runs.
+constexpr UINT WM_SERVE_HELD = WM_APP + 121;
 
 // The switch request that a queued message asks for, when it folds into a
 // burst.
@@ -32,26 +35,27 @@ std::optional<HotkeyAction> QueuedSwitchRequest(const App& app, const MSG& messa
 }
 
 // Takes the switch requests that come first in the queue off it, up to the
-// first message that is no switch request, then those held for the burst
-// (sent while its switch ran, and let in by this very peek, too).
+// first message that is no switch request, then those held at the head of the
+// entry's queue (they came while an operation ran). The peek takes posted
+// messages only: a message sent to the program meanwhile waits until the
+// operation is over, rather than run inside it.
 std::vector<HotkeyAction> TakeQueuedSwitches(App& app) {
     std::vector<HotkeyAction> taken;
     MSG message;
-    while (PeekMessageA(&message, app.changeRequestWindow, 0, 0, PM_NOREMOVE)) {
+    while (PeekMessageA(&message, app.changeRequestWindow, 0, 0, PM_NOREMOVE | PM_QS_POSTMESSAGE)) {
         const auto request = QueuedSwitchRequest(app, message);
         if (!request) break;
-        PeekMessageA(&message, app.changeRequestWindow, message.message, message.message, PM_REMOVE);
+        PeekMessageA(&message, app.changeRequestWindow, message.message, message.message,
+                     PM_REMOVE | PM_QS_POSTMESSAGE);
         taken.push_back(*request);
     }
-    const std::vector<HotkeyAction> held = app.switches.TakeHeld();
+    const std::vector<HotkeyAction> held = app.switches.TakeHeldSwitches();
     taken.insert(taken.end(), held.begin(), held.end());
     return taken;
 }
 
 // The requests that came while a switch walked the taskbar, taken into it
-// before it hides its first window. The peek lets in a message sent to the
-// program meanwhile, as the walk's own calls to the shell do: a switch
-// request in it meets the switch under way and is held for the burst.
+// before it hides its first window.
 std::int32_t FoldRequestsQueuedDuringSwitch(App& app, std::int32_t target) {
     return BurstTarget(target, TakeQueuedSwitches(app));
 }
@@ -59,35 +63,31 @@ std::int32_t FoldRequestsQueuedDuringSwitch(App& app, std::int32_t target) {
 // The sender of a request waits for its answer, not for the switcher's new
 // picture and the tray icon's (a call into the shell's process): it is
 // answered first, and can send its next request at once.
-void AnswerThenTellSwitcher(App& app, LRESULT answer) {
+void AnswerSender(LRESULT answer) {
     if (InSendMessage()) ReplyMessage(answer);
-    const std::uint64_t start = app.windows.Microseconds();
-    app.TellSwitcherTheDesktop();
-    app.engine.lastSwitch.told = app.windows.Microseconds() - start;
 }
 
 // A switch request from a hotkey or the change message, with the switch
 // requests queued behind it: one switch for the burst, and one more for the
-// requests that came while it ran. The switcher shows the outcome also when
-// the switch was refused or dropped.
+// requests that came while it ran.
 void ServeSwitches(App& app, const HotkeyAction& first) {
-    if (!app.switches.Accepting()) {
-        // Sent while a switch of a burst runs: that burst takes it. Otherwise
-        // dropped, as every request is while another operation or the end
-        // runs; the requests behind it are left to the queue.
-        if (!app.switches.HoldForBurst(first)) app.TellSwitcherTheDesktop();
-        return;
-    }
-    app.switches.BeginBurst();
     std::vector<HotkeyAction> burst{first};
     while (!burst.empty()) {
         const std::vector<HotkeyAction> queued = TakeQueuedSwitches(app);
         burst.insert(burst.end(), queued.begin(), queued.end());
-        app.switches.RequestDesktop(BurstTarget(app.desktop.currentDesktop, burst));
-        AnswerThenTellSwitcher(app, 0);
+        // Held while an operation runs, as every request is: the entry serves
+        // it, folded with the presses behind it, once that is over.
+        if (!app.switches.Accepting()) {
+            for (const HotkeyAction& press : burst) {
+                app.switches.Serve(press.kind == HotkeyKind::Go ? EngineRequest::GoTo(press.desktop)
+                                                                : EngineRequest::SwitchTo(press.direction));
+            }
+            return;
+        }
+        app.switches.Serve(EngineRequest::GoTo(BurstTarget(app.desktop.currentDesktop, burst)),
+                           [](std::int32_t) { AnswerSender(0); });
         burst = app.switches.Accepting() ? TakeQueuedSwitches(app) : std::vector<HotkeyAction>{};
     }
-    app.switches.EndBurst();
 }
 
 void OnChangeRequest(App& app, Direction direction) {
@@ -101,10 +101,10 @@ void OnChangeRequest(App& app, Direction direction) {
 // window is shown gives 0 instead of a message box that would hold the
 // script until the user closes it.
 LRESULT OnGoto(App& app, LPARAM desktop) {
-    if (app.desktop.settingsShown != 0 || desktop < 1 || desktop > 4) return 0;
-    if (!app.switches.RequestDesktop(static_cast<std::int32_t>(desktop))) return 0;
-    AnswerThenTellSwitcher(app, app.desktop.currentDesktop);
-    return app.desktop.currentDesktop;
+    if (app.desktop.settingsShown || desktop < 1 || desktop > 4) return 0;
+    const RequestOutcome outcome = app.switches.Serve(EngineRequest::GoTo(static_cast<std::int32_t>(desktop)),
+                                                      [](std::int32_t shown) { AnswerSender(shown); });
+    return outcome.Ran() ? outcome.value : 0;
 }
 
 LRESULT OnMove(App& app, WPARAM window, LPARAM request) {
@@ -113,17 +113,16 @@ LRESULT OnMove(App& app, WPARAM window, LPARAM request) {
     const std::int32_t target = MoveTarget(app.desktop.currentDesktop, move->target);
     const WindowHandle task =
         window != 0 ? static_cast<WindowHandle>(window) : reinterpret_cast<WindowHandle>(GetForegroundWindow());
-    if (!app.switches.RequestMove(task, target, move->follow)) return 0;
-    AnswerThenTellSwitcher(app, 1);
-    return 1;
+    const RequestOutcome outcome = app.switches.Serve(EngineRequest::MoveTask(task, target, move->follow),
+                                                      [](std::int32_t moved) { AnswerSender(moved); });
+    return outcome.Ran() ? outcome.value : 0;
 }
 
 // Answered, not shown, as a goto is: -1 while the settings window is shown.
 LRESULT OnGather(App& app) {
-    const std::optional<std::int32_t> brought = app.switches.RequestGather();
-    if (!brought) return -1;
-    AnswerThenTellSwitcher(app, *brought);
-    return *brought;
+    const RequestOutcome outcome =
+        app.switches.Serve(EngineRequest::GatherAll(), [](std::int32_t brought) { AnswerSender(brought); });
+    return outcome.Ran() ? outcome.value : -1;
 }
 
 LRESULT OnQuery(App& app, WPARAM window) {
@@ -139,13 +138,12 @@ void OnMoveHotkey(App& app, const HotkeyAction& action) {
     // While the settings window shows the task table nothing moves, and the
     // user who pressed the key is told so as for a switch (a script's move
     // is only answered 0).
-    if (app.desktop.settingsShown != 0) {
+    if (app.desktop.settingsShown) {
         app.switches.Request(Direction::Current);
         return;
     }
     const WindowHandle task = reinterpret_cast<WindowHandle>(GetForegroundWindow());
     app.switches.RequestMove(task, MoveTarget(app.desktop.currentDesktop, action.desktop), action.follow);
-    app.TellSwitcherTheDesktop();
 }
 
 void OnHotkey(App& app, int hotkeyId) {
@@ -176,6 +174,10 @@ LRESULT CALLBACK ChangeRequestProc(HWND window, UINT message, WPARAM wParam, LPA
     if (message == moveMessage && message != 0) return OnMove(*app, wParam, lParam);
     if (message == queryMessage && message != 0) return OnQuery(*app, wParam);
     if (message == gatherMessage && message != 0) return OnGather(*app);
+    if (message == WM_SERVE_HELD) {
+        app->switches.ServeHeld();
+        return 0;
+    }
     if (HearCallMessage(*app, message, wParam, lParam)) return 0;
     if (message == app->taskbarCreatedMsg && message != 0) {
         RecreateSwitcherInNewTaskbar(*app);
@@ -233,6 +235,14 @@ void CreateChangeRequestWindow(App& app) {
         CreateOwnedWindow(&app, app.instance, 0, CHANGE_REQUEST_CLASS, CHANGE_REQUEST_CLASS, 0, 5, 5, 0, 0, nullptr);
     app.changeMessage = RegisterWindowMessageA("WM_MORITELDA_CHANGE");
     app.links.foldQueuedSwitches = [&app](std::int32_t target) { return FoldRequestsQueuedDuringSwitch(app, target); };
+    app.switches.HeldWakeUp([&app] { PostMessageA(app.changeRequestWindow, WM_SERVE_HELD, 0, 0); });
+    // Whatever door a request came through, the switcher, the tray icon and
+    // the indicator follow what it changed.
+    app.switches.AfterEachOperation([&app] {
+        const std::uint64_t start = app.windows.Microseconds();
+        app.TellSwitcherTheDesktop();
+        app.engine.lastSwitch.told = app.windows.Microseconds() - start;
+    });
     app.RegisterHotkeys();
 }
 

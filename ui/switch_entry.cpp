@@ -2,95 +2,207 @@
 
 namespace moritelda {
 
+EngineRequest EngineRequest::SwitchTo(Direction direction) {
+    EngineRequest request;
+    request.kind = Kind::Switch;
+    request.direction = direction;
+    return request;
+}
+
+EngineRequest EngineRequest::GoTo(std::int32_t desktop) {
+    EngineRequest request;
+    request.kind = Kind::Desktop;
+    request.desktop = desktop;
+    return request;
+}
+
+EngineRequest EngineRequest::ShowTask(WindowHandle window, std::int32_t desktop) {
+    EngineRequest request;
+    request.kind = Kind::Task;
+    request.window = window;
+    request.desktop = desktop;
+    return request;
+}
+
+EngineRequest EngineRequest::MoveTask(WindowHandle window, std::int32_t target, bool follow) {
+    EngineRequest request;
+    request.kind = Kind::Move;
+    request.window = window;
+    request.desktop = target;
+    request.follow = follow;
+    return request;
+}
+
+EngineRequest EngineRequest::BringTask(WindowHandle window, std::int32_t from) {
+    EngineRequest request;
+    request.kind = Kind::Bring;
+    request.window = window;
+    request.desktop = from;
+    return request;
+}
+
+EngineRequest EngineRequest::GatherAll() {
+    EngineRequest request;
+    request.kind = Kind::Gather;
+    return request;
+}
+
+EngineRequest EngineRequest::Apply(std::vector<TaskRow> rows) {
+    EngineRequest request;
+    request.kind = Kind::ApplyRows;
+    request.rows = std::move(rows);
+    return request;
+}
+
+EngineRequest EngineRequest::RefreshTable() { return EngineRequest{}; }
+
+std::optional<HotkeyAction> BurstActionOf(const EngineRequest& request) {
+    HotkeyAction action;
+    if (request.kind == EngineRequest::Kind::Switch) {
+        action.kind = HotkeyKind::Switch;
+        action.direction = request.direction;
+        return action;
+    }
+    if (request.kind == EngineRequest::Kind::Desktop) {
+        action.kind = HotkeyKind::Go;
+        action.desktop = request.desktop;
+        return action;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+bool AsksForNothing(const EngineRequest& request) {
+    using Kind = EngineRequest::Kind;
+    switch (request.kind) {
+    case Kind::Desktop:
+    case Kind::Task: return request.desktop < 1 || request.desktop > 4;
+    case Kind::Bring: return request.window == NO_WINDOW;
+    default: return false;
+    }
+}
+
+}  // namespace
+
 bool SwitchEntry::Accepting() const {
     // Once a window limit was reached the program ends with every window
     // shown; a switch now would hide some of them again.
     return !ending_ && !state_.windowLimitReached && !engine_.Busy();
 }
 
-void SwitchEntry::EndBurst() {
-    if (burstDepth_ > 0) --burstDepth_;
-    // A burst cut short (the program is ending) leaves nothing held for
-    // the next one.
-    if (burstDepth_ == 0) held_.clear();
-}
-
-bool SwitchEntry::HoldForBurst(const HotkeyAction& request) {
-    if (burstDepth_ == 0 || !engine_.Busy() || ending_ || state_.windowLimitReached || !FoldsIntoBurst(request)) {
-        return false;
+RequestOutcome SwitchEntry::Serve(const EngineRequest& request, const std::function<void(std::int32_t)>& answered) {
+    RequestOutcome outcome;
+    if (ending_ || state_.windowLimitReached || AsksForNothing(request)) return outcome;
+    if (engine_.Busy()) {
+        // The operation under way tells the user already that the settings
+        // window keeps the desktops as they are: this one would be refused
+        // too.
+        if (state_.settingsShown && request.kind != EngineRequest::Kind::Refresh) return outcome;
+        held_.push_back(request);
+        if (wake_) wake_();
+        outcome.fate = RequestOutcome::Fate::Held;
+        return outcome;
     }
-    held_.push_back(request);
-    return true;
+    ++serving_;
+    outcome.fate = RequestOutcome::Fate::Ran;
+    outcome.value = Run(request);
+    RefreshCalls();
+    if (answered) answered(outcome.value);
+    // A refresh changes no desktop: nothing to tell.
+    if (after_ && request.kind != EngineRequest::Kind::Refresh) after_();
+    --serving_;
+    ServeHeld();
+    return outcome;
 }
 
-std::vector<HotkeyAction> SwitchEntry::TakeHeld() {
+void SwitchEntry::ServeHeld() {
+    // An outer Serve takes them once its own request is done.
+    if (serving_ != 0) return;
+    while (!held_.empty() && Accepting()) {
+        EngineRequest next = std::move(held_.front());
+        held_.pop_front();
+        if (const std::optional<HotkeyAction> first = BurstActionOf(next)) {
+            std::vector<HotkeyAction> burst{*first};
+            const std::vector<HotkeyAction> more = TakeHeldSwitches();
+            burst.insert(burst.end(), more.begin(), more.end());
+            next = EngineRequest::GoTo(BurstTarget(state_.currentDesktop, burst));
+        }
+        Serve(next);
+    }
+}
+
+std::vector<HotkeyAction> SwitchEntry::TakeHeldSwitches() {
     std::vector<HotkeyAction> taken;
-    taken.swap(held_);
+    while (!held_.empty()) {
+        const std::optional<HotkeyAction> action = BurstActionOf(held_.front());
+        if (!action) break;
+        taken.push_back(*action);
+        held_.pop_front();
+    }
     return taken;
+}
+
+std::int32_t SwitchEntry::Run(const EngineRequest& request) {
+    using Kind = EngineRequest::Kind;
+    switch (request.kind) {
+    case Kind::Switch:
+        engine_.SwitchDesktop(TargetDesktop(state_.currentDesktop, request.direction));
+        return state_.currentDesktop;
+    case Kind::Desktop: engine_.SwitchDesktop(request.desktop); return state_.currentDesktop;
+    case Kind::Task: {
+        // A window that is no longer on that desktop is not activated: the
+        // desktop is shown with its own active window.
+        const bool there = (engine_.TaskDesktopMask(request.window) & (1 << (request.desktop - 1))) != 0;
+        engine_.SwitchDesktop(request.desktop, there ? request.window : NO_WINDOW);
+        return state_.currentDesktop;
+    }
+    case Kind::Move: return engine_.MoveTask(request.window, request.desktop, request.follow) ? 1 : 0;
+    case Kind::Bring: return engine_.BringTask(request.window, request.desktop) ? 1 : 0;
+    case Kind::Gather: return engine_.GatherTasks();
+    case Kind::ApplyRows:
+        ReflectTaskRows(state_, request.rows);
+        state_.snapshots[state_.currentDesktop].count = 0;
+        engine_.HideAllAndApply();
+        return 1;
+    case Kind::Refresh:
+        engine_.MergeTaskbarTasks();
+        engine_.PruneTasks();
+        return 1;
+    }
+    return 0;
 }
 
 void SwitchEntry::RefreshCalls() {
     if (calls_ != nullptr && exists_) calls_->Refresh(state_, exists_);
 }
 
-bool SwitchEntry::Request(Direction direction) {
-    if (!Accepting()) return false;
-    engine_.SwitchDesktop(TargetDesktop(state_.currentDesktop, direction));
-    RefreshCalls();
-    return true;
-}
+bool SwitchEntry::Request(Direction direction) { return Serve(EngineRequest::SwitchTo(direction)).Ran(); }
 
-bool SwitchEntry::RequestDesktop(std::int32_t desktop) {
-    if (!Accepting() || desktop < 1 || desktop > 4) return false;
-    engine_.SwitchDesktop(desktop);
-    RefreshCalls();
-    return true;
-}
+bool SwitchEntry::RequestDesktop(std::int32_t desktop) { return Serve(EngineRequest::GoTo(desktop)).Ran(); }
 
 bool SwitchEntry::RequestMove(WindowHandle window, std::int32_t target, bool follow) {
-    if (!Accepting()) return false;
-    const bool moved = engine_.MoveTask(window, target, follow);
-    RefreshCalls();
-    return moved;
+    const RequestOutcome outcome = Serve(EngineRequest::MoveTask(window, target, follow));
+    return outcome.Ran() && outcome.value != 0;
 }
 
 bool SwitchEntry::RequestTask(WindowHandle window, std::int32_t desktop) {
-    if (!Accepting() || desktop < 1 || desktop > 4) return false;
-    const bool there = (engine_.TaskDesktopMask(window) & (1 << (desktop - 1))) != 0;
-    engine_.SwitchDesktop(desktop, there ? window : NO_WINDOW);
-    RefreshCalls();
-    return true;
+    return Serve(EngineRequest::ShowTask(window, desktop)).Ran();
 }
 
 bool SwitchEntry::RequestBring(WindowHandle window, std::int32_t from) {
-    if (!Accepting() || window == NO_WINDOW) return false;
-    const bool brought = engine_.BringTask(window, from);
-    RefreshCalls();
-    return brought;
+    const RequestOutcome outcome = Serve(EngineRequest::BringTask(window, from));
+    return outcome.Ran() && outcome.value != 0;
 }
 
 std::optional<std::int32_t> SwitchEntry::RequestGather() {
-    if (!Accepting()) return std::nullopt;
-    const std::int32_t brought = engine_.GatherTasks();
-    RefreshCalls();
-    return brought;
+    const RequestOutcome outcome = Serve(EngineRequest::GatherAll());
+    if (!outcome.Ran()) return std::nullopt;
+    return outcome.value;
 }
 
-bool SwitchEntry::ApplyTaskRows(const std::vector<TaskRow>& rows) {
-    if (!Accepting()) return false;
-    ReflectTaskRows(state_, rows);
-    state_.snapshots[state_.currentDesktop].count = 0;
-    engine_.HideAllAndApply();
-    RefreshCalls();
-    return true;
-}
+bool SwitchEntry::ApplyTaskRows(const std::vector<TaskRow>& rows) { return Serve(EngineRequest::Apply(rows)).Ran(); }
 
-bool SwitchEntry::RefreshTasks() {
-    if (!Accepting()) return false;
-    engine_.MergeTaskbarTasks();
-    engine_.PruneTasks();
-    RefreshCalls();
-    return true;
-}
+bool SwitchEntry::RefreshTasks() { return Serve(EngineRequest::RefreshTable()).Ran(); }
 
 }  // namespace moritelda

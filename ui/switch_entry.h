@@ -1,17 +1,23 @@
-// The one door through which every request to change the desktop passes: the
-// hotkeys, the change message, the scripting messages, the switcher's cells
-// and its switch message, the tray menu, the window list and the task page's
-// apply.
+// The one door through which every request to the engine passes, whichever
+// way it came: the hotkeys, the change message, the scripting messages and
+// the command line, the switcher's cells, its wheel and its switch message,
+// the tray menu, the window list, a call's bring or go, and the task page's
+// apply. Each request is run here as one operation of the engine and is
+// followed by the same step after it (the switcher's picture and tips, the
+// tray icon, the indicator), so that no door can skip a step the others keep.
 //
 // Every message box of the engine, every menu and every drag runs a modal
 // loop in which any of the program's window procedures can run again. A
-// request that arrives while a switch, a merge, or the end of the program is
-// under way is dropped here, so the engine never runs inside itself: a switch
-// begun inside another would append to a task table that the outer one is
-// still filling.
+// request that arrives while an operation is under way is held here, never
+// run inside it (a switch begun inside another would append to a task table
+// that the outer one is still filling), and is served once the operation is
+// over, in the order the requests came; switch requests that follow each
+// other fold into one switch. Only once the program ends, or a window limit
+// was reached, are requests dropped.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -25,58 +31,90 @@
 
 namespace moritelda {
 
+// One request to the engine.
+struct EngineRequest {
+    enum class Kind {
+        Switch,     // the desktop in `direction` from the one shown
+        Desktop,    // desktop `desktop`
+        Task,       // desktop `desktop` with `window` active there, if it is on it
+        Move,       // `window` to desktop `desktop`, the user going along with `follow`
+        Bring,      // `window` from desktop `desktop` to the one shown
+        Gather,     // every window to the desktop shown
+        ApplyRows,  // the task page's rows
+        Refresh,    // the task table brought up to date
+    };
+    Kind kind = Kind::Refresh;
+    Direction direction = Direction::Current;
+    std::int32_t desktop = 0;
+    WindowHandle window = NO_WINDOW;
+    bool follow = false;
+    std::vector<TaskRow> rows;
+
+    static EngineRequest SwitchTo(Direction direction);
+    static EngineRequest GoTo(std::int32_t desktop);
+    static EngineRequest ShowTask(WindowHandle window, std::int32_t desktop);
+    static EngineRequest MoveTask(WindowHandle window, std::int32_t target, bool follow);
+    static EngineRequest BringTask(WindowHandle window, std::int32_t from);
+    static EngineRequest GatherAll();
+    static EngineRequest Apply(std::vector<TaskRow> rows);
+    static EngineRequest RefreshTable();
+};
+
+// A switch request folds into a burst: the action it is as a press.
+std::optional<HotkeyAction> BurstActionOf(const EngineRequest& request);
+
+// What became of a request.
+struct RequestOutcome {
+    enum class Fate {
+        Ran,      // the engine ran it: value is its result
+        Held,     // an operation was under way: it is served once that is over
+        Dropped,  // the program ends, or the request asks for nothing
+    };
+    Fate fate = Fate::Dropped;
+    // Switch, Desktop, Task: the desktop shown afterwards. Move, Bring: 1
+    // when the window moved (or was brought), else 0. Gather: the number of
+    // windows brought, -1 while the settings window is shown. ApplyRows,
+    // Refresh: 1.
+    std::int32_t value = 0;
+    bool Ran() const { return fate == Fate::Ran; }
+};
+
 class SwitchEntry {
 public:
     SwitchEntry(DesktopEngine& engine, DesktopState& state) : engine_(engine), state_(state) {}
 
-    // Switches to the desktop in that direction from the one current now.
-    // False when the request was dropped; true when SwitchDesktop ran (which
-    // may still have refused while the settings window is shown).
+    // Runs the request as one operation, then tells the program what it
+    // changed (AfterEachOperation). answered, when given, is told the result
+    // before that step, so that a program waiting for the answer (a script)
+    // is not held by the switcher's picture. Then the requests held while it
+    // ran are served.
+    RequestOutcome Serve(const EngineRequest& request, const std::function<void(std::int32_t)>& answered = nullptr);
+    // The requests held while an operation ran, served now if no operation
+    // runs; the program calls it when woken by HeldWakeUp.
+    void ServeHeld();
+
+    // The same, by kind; each true when the request ran (for a move and a
+    // bring: ran, and the window moved).
     bool Request(Direction direction);
-    // Switches to desktop 1 to 4.
     bool RequestDesktop(std::int32_t desktop);
-    // Sends the window's task to desktop target (1 to 4), following it there
-    // or not. False when it was dropped or nothing moved.
     bool RequestMove(WindowHandle window, std::int32_t target, bool follow);
-    // Shows desktop 1 to 4 with the window's task active there, as a choice
-    // in the window list does. A window that is no longer on that desktop is
-    // not activated: the desktop is shown with its own active window. False
-    // when it was dropped.
     bool RequestTask(WindowHandle window, std::int32_t desktop);
-    // Brings the window's task from desktop `from` to the current one and
-    // activates it: the mark of `from` goes to the current desktop with the
-    // state the task had there, as a move would set it, and the task is shown
-    // here. A task that is on the current desktop already is only activated.
-    // False when it was dropped or the window is no task; true when the
-    // request ran (refused with a notice while the settings window is shown).
     bool RequestBring(WindowHandle window, std::int32_t from);
-    // Every task to the desktop shown (GatherTasks): the number brought, -1
-    // while the settings window is shown; none when it was dropped.
     std::optional<std::int32_t> RequestGather();
-    // The task page's apply: writes its rows and marks into the task table
-    // (ReflectTaskRows) and shows the current desktop again as they say, its
-    // arrangement taken afresh from what the apply shows. False when it was
-    // dropped.
     bool ApplyTaskRows(const std::vector<TaskRow>& rows);
-    // Brings the task table up to date outside a switch (a merge, then a
-    // prune), as the switcher's creation and the settings window do. False
-    // when it was dropped for the same reasons as a switch.
     bool RefreshTasks();
 
-    // A burst of switch requests (a key held down, quick presses, a script)
-    // is being served, from its first switch to its last. A request of the
-    // burst kind that arrives while one of its switches runs (sent to the
-    // program while the switch waited inside a peek or a probe) is held for
-    // the burst, which takes it after the switch or at its fold point: each
-    // press counts, and the engine still never runs inside itself.
-    void BeginBurst() { ++burstDepth_; }
-    void EndBurst();
-    // True when the request was held for the burst whose switch runs now;
-    // false otherwise (outside a switch it is served at once; outside a burst
-    // it is dropped, as any other).
-    bool HoldForBurst(const HotkeyAction& request);
-    // The requests held so far, in the order they came; none are left held.
-    std::vector<HotkeyAction> TakeHeld();
+    // The step after every operation that ran, whatever asked for it: the
+    // switcher's picture and tips, the tray icon, the indicator.
+    void AfterEachOperation(std::function<void()> step) { after_ = std::move(step); }
+    // Called when a request is held, so that the program serves it from its
+    // message loop should no operation of this entry be there to take it.
+    void HeldWakeUp(std::function<void()> wake) { wake_ = std::move(wake); }
+
+    // The switch requests held at the head of the queue, taken off it as
+    // presses of a burst: a switch folds them in before it hides a window.
+    std::vector<HotkeyAction> TakeHeldSwitches();
+    std::size_t HeldCount() const { return held_.size(); }
 
     // The marks of windows that call from a desktop not shown, brought up to
     // date after every request that ran: a desktop shown or a window brought
@@ -86,20 +124,37 @@ public:
         exists_ = std::move(exists);
     }
 
-    // The program is ending: from now on every request is dropped.
-    void BeginEnding() { ending_ = true; }
-    // True when a request arriving now would be carried out.
+    // What the program's windows tell the engine of themselves; they read
+    // its state and change it only through these.
+    // The window that lost the activation to a window of the program (the
+    // switcher, the tray's menu, the window list).
+    void NoteDeactivated(WindowHandle window) { state_.lastDeactivated = window; }
+    // The settings window, made (or gone: none), and whether it is shown.
+    void NoteSettingsWindow(WindowHandle window) { state_.settingsWindow = window; }
+    void NoteSettingsShown(bool shown) { state_.settingsShown = shown; }
+
+    // The program is ending: from now on every request is dropped, and those
+    // held are forgotten.
+    void BeginEnding() {
+        ending_ = true;
+        held_.clear();
+    }
+    // True when a request arriving now would be run at once.
     bool Accepting() const;
 
 private:
+    // The engine's operation for the request; its result.
+    std::int32_t Run(const EngineRequest& request);
+    // After a request that ran: the marks that no longer call go.
+    void RefreshCalls();
+
     DesktopEngine& engine_;
     DesktopState& state_;
     bool ending_ = false;
-    int burstDepth_ = 0;
-    std::vector<HotkeyAction> held_;
-
-    // After a request that ran: the marks that no longer call go.
-    void RefreshCalls();
+    int serving_ = 0;
+    std::deque<EngineRequest> held_;
+    std::function<void()> after_;
+    std::function<void()> wake_;
     CallMarks* calls_ = nullptr;
     std::function<bool(WindowHandle)> exists_;
 };

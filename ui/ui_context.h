@@ -49,6 +49,11 @@ public:
     // Registers every hotkey of the settings afresh. Bit (id - HOTKEY_ID_CHANGE)
     // of the result is set for each hotkey that the system refused.
     virtual unsigned RegisterHotkeys() = 0;
+    // The settings in force changed: the engine is given what they ask of it.
+    virtual void SettingsApplied() = 0;
+    // The switcher window is being destroyed: it is the run's switcher no
+    // more, if it was.
+    virtual void SwitcherGone(HWND window) = 0;
 };
 
 struct UiContext {
@@ -62,10 +67,12 @@ struct UiContext {
     // new taskbar; its number is only known at run time.
     UINT taskbarCreatedMsg;
 
-    DesktopState& desktop;
+    // The engine's state, read only: a window changes it through the switch
+    // entry's requests and notes.
+    const DesktopState& desktop;
     SettingsState& settings;
     RuleTable& rules;
-    ShellLinks& links;  // switcherWindow and osKind, shared with the engine
+    const ShellLinks& links;  // switcherWindow and osKind, shared with the engine
     SwitchEntry& switches;
     UiActions& actions;
     // The windows that call from a desktop not shown, which the switchers

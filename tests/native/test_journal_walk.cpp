@@ -1,12 +1,18 @@
 // What must hold after every step of any sequence of what users and programs
-// do: a seeded random walk of switches, moves, brings, applies, new and
-// dying windows, hung and late windows and kills, over windows of many
-// programs whose threads take their requests in a shuffled order, each
-// thread a later one of its own before an earlier one at times.
+// do: a seeded random walk of switches (by direction, by number, to a task
+// of the window list), moves, brings, gathers, applies, new and dying
+// windows, hung and late windows and kills at any pause of any of those
+// operations, over windows of many programs whose threads take their
+// requests in a shuffled order, each thread a later one of its own before an
+// earlier one at times. Every request goes through the switch entry, as the
+// program's doors do.
 //
 // After every step:
 // - the journal on disk names every window that is hidden once its thread
-//   has taken what is queued for it, so that a kill now loses none;
+//   has taken what is queued for it, so that a kill now loses none; at a
+//   kill, it names every window hidden at that moment;
+// - the step after each operation told the desktop shown (the switcher, the
+//   tray icon and the indicator draw what they are told);
 // - once every program answers, the windows shown are exactly those of the
 //   desktop shown, and a desktop that nobody touched since it was left comes
 //   back in the order it was left, with the window that was active.
@@ -34,6 +40,7 @@
 
 #include "desktop/engine.h"
 #include "support/fake_file_store.h"
+#include "ui/switch_entry.h"
 #include "support/fake_window_system.h"
 
 namespace moritelda {
@@ -45,14 +52,18 @@ const std::vector<std::string> PLACES = {"C:/app/hiddenwnd.dat", "C:/Users/user/
 // after a kill.
 struct Run {
     Run(FakeWindowSystem& fake, FakeFileStore& disk)
-        : journal(PLACES, nullptr, disk), engine(fake, state, rules, shell) {
+        : journal(PLACES, nullptr, disk), engine(fake, state, rules, shell), entry(engine, state) {
         engine.SetJournal(&journal);
+        entry.AfterEachOperation([this] { told = state.currentDesktop; });
     }
     DesktopState state;
     RuleTable rules;
     ShellLinks shell;
     JournalFile journal;
     DesktopEngine engine;
+    SwitchEntry entry;
+    // The desktop the step after the last operation told.
+    std::int32_t told = 0;
 };
 
 // Thrown from a pause of the engine: the process ends there, as under the
@@ -84,14 +95,16 @@ public:
         const std::size_t choice = Below(100);
         if (choice < 35) {
             Switch(static_cast<int>(Below(4)) + 1);
-        } else if (choice < 45) {
+        } else if (choice < 43) {
             Move();
-        } else if (choice < 50) {
+        } else if (choice < 47) {
             Bring();
-        } else if (choice < 55) {
-            Note("apply");
+        } else if (choice < 50) {
+            Note("gather");
             Touch();
-            run_->engine.HideAllAndApply();
+            run_->entry.Serve(EngineRequest::GatherAll());
+        } else if (choice < 55) {
+            Apply();
         } else if (choice < 63) {
             if (windows_.size() < MOST_WINDOWS) NewWindow();
         } else if (choice < 70) {
@@ -223,9 +236,51 @@ private:
             const WindowHandle active = fake_.ForegroundWindow();
             left_[current] = {ShownInOrder(), active};
         }
-        run_->engine.SwitchDesktop(desktop);
+        // The doors of a switch: a number (a hotkey, a cell, the tray), a
+        // direction (the change message, the wheel), a task of the window
+        // list.
+        switch (Below(3)) {
+        case 0: run_->entry.Serve(EngineRequest::GoTo(desktop)); break;
+        case 1: {
+            Direction direction = Direction::Current;
+            if (desktop == TargetDesktop(current, Direction::Next)) direction = Direction::Next;
+            if (desktop == TargetDesktop(current, Direction::Previous)) direction = Direction::Previous;
+            if (direction == Direction::Current && desktop != current) {
+                run_->entry.Serve(EngineRequest::GoTo(desktop));
+            } else {
+                run_->entry.Serve(EngineRequest::SwitchTo(direction));
+            }
+            break;
+        }
+        default: {
+            // The list's choice of the task that was active there: the
+            // desktop comes back as it was left.
+            const auto left = left_.find(desktop);
+            const WindowHandle active = left != left_.end() ? left->second.active : NO_WINDOW;
+            run_->entry.Serve(EngineRequest::ShowTask(active, desktop));
+            break;
+        }
+        }
         if (desktop == current) left_.erase(desktop);
         returnedTo_ = desktop;
+    }
+
+    // The task page's apply: a mark added or taken away here and there.
+    void Apply() {
+        Note("apply");
+        Touch();
+        std::vector<TaskRow> rows;
+        for (std::int32_t i = 0; i < run_->state.taskCount; ++i) {
+            TaskRow row;
+            row.hwnd = run_->state.tasks[i]->hwnd;
+            for (int d = 1; d <= 4; ++d) row.marks[d - 1] = run_->state.tasks[i]->show[d] != SHOW_HIDE;
+            if (Below(4) == 0) {
+                const std::size_t d = Below(4);
+                row.marks[d] = !row.marks[d];
+            }
+            rows.push_back(row);
+        }
+        run_->entry.Serve(EngineRequest::Apply(rows));
     }
 
     void Move() {
@@ -235,7 +290,7 @@ private:
         const bool follow = Below(3) == 0;
         Note("move " + Name(window) + " to " + std::to_string(target) + (follow ? " and follow" : ""));
         Touch();
-        run_->engine.MoveTask(window, target, follow);
+        run_->entry.Serve(EngineRequest::MoveTask(window, target, follow));
     }
 
     void Bring() {
@@ -248,7 +303,7 @@ private:
         }
         Note("bring " + Name(window) + " from " + std::to_string(from));
         Touch();
-        run_->engine.BringTask(window, from);
+        run_->entry.Serve(EngineRequest::BringTask(window, from));
     }
 
     void Destroy() {
@@ -290,19 +345,52 @@ private:
         Touch();
     }
 
-    // The Task Manager ends moritelda at a moment of a switch; it is started
-    // again at once, while what it asked is still on its way.
+    // The Task Manager ends moritelda at a moment of an operation, whichever
+    // door asked for it; it is started again at once, while what it asked is
+    // still on its way. At the moment of the kill the journal must name
+    // every window hidden then or on its way to hide.
     void Kill() {
-        const int desktop = static_cast<int>(Below(4)) + 1;
         const std::size_t at = Below(12) + 1;
-        Note("kill at pause " + std::to_string(at) + " of a switch to " + std::to_string(desktop) + ", restart");
+        EngineRequest request;
+        std::string what;
+        switch (Below(5)) {
+        case 0: {
+            const int desktop = static_cast<int>(Below(4)) + 1;
+            request = EngineRequest::GoTo(desktop);
+            what = "a switch to " + std::to_string(desktop);
+            break;
+        }
+        case 1:
+            request = EngineRequest::GatherAll();
+            what = "a gather";
+            break;
+        case 2: {
+            const WindowHandle window = AnyWindow();
+            request = EngineRequest::BringTask(window, Below(4) + 1);
+            what = "a bring";
+            break;
+        }
+        case 3: {
+            const WindowHandle window = AnyWindow();
+            request = EngineRequest::MoveTask(window, static_cast<std::int32_t>(Below(4)) + 1, Below(2) == 0);
+            what = "a move";
+            break;
+        }
+        default:
+            request = EngineRequest::Apply({});
+            what = "an apply";
+            break;
+        }
+        Note("kill at pause " + std::to_string(at) + " of " + what + ", restart");
         Touch();
         std::size_t pauses = 0;
-        fake_.whilePausing = [&pauses, at] {
-            if (++pauses == at) throw Killed{};
+        fake_.whilePausing = [this, &pauses, at] {
+            if (++pauses != at) return;
+            killProblems_ = Unjournaled();
+            throw Killed{};
         };
         try {
-            run_->engine.SwitchDesktop(desktop);
+            run_->entry.Serve(request);
         } catch (const Killed&) {
         }
         fake_.whilePausing = nullptr;
@@ -363,12 +451,13 @@ private:
         }
     }
 
-    std::string Check() {
+    // The windows that end hidden and that no place of the journal names.
+    std::string Unjournaled() {
         std::ostringstream problems;
+        const std::vector<HiddenWindowEntry> onDisk = OnDisk();
         for (WindowHandle window : Alive()) {
             if (!fake_.EndsHidden(window)) continue;
             const FakeWindow& state = fake_.Window(window);
-            const std::vector<HiddenWindowEntry> onDisk = OnDisk();
             const bool journaled =
                 std::any_of(onDisk.begin(), onDisk.end(), [&](const HiddenWindowEntry& entry) {
                     return entry.handle == window && entry.processId == state.processId &&
@@ -380,6 +469,18 @@ private:
                          << (state.hung ? ", hung" : "") << (state.lagging ? ", lagging" : "")
                          << (run_->engine.Unsettled().count(window) ? ", late" : "") << "); ";
             }
+        }
+        return problems.str();
+    }
+
+    std::string Check() {
+        std::ostringstream problems;
+        if (!killProblems_.empty()) problems << "at the kill: " << killProblems_;
+        killProblems_.clear();
+        problems << Unjournaled();
+        if (run_->told != 0 && run_->told != run_->state.currentDesktop) {
+            problems << "the switcher was told desktop " << run_->told << " while " << run_->state.currentDesktop
+                     << " is shown; ";
         }
         checkedClean_ = Clean();
         if (!checkedClean_ || returnedTo_ == 0) {
@@ -426,6 +527,7 @@ private:
     std::map<int, Left> left_;
     int returnedTo_ = 0;
     bool checkedClean_ = false;
+    std::string killProblems_;
 };
 
 std::vector<unsigned> Seeds() {

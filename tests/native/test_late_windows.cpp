@@ -70,6 +70,41 @@ TEST_F(LateWindowTest, TheUsersArrangementIsKeptOnceTheLateWindowIsGoneOrPutRigh
     }
 }
 
+// One slow answer during a return: the late window's thread comes back at
+// once afterwards, and the user goes on working there, opening a new window
+// and working in the editor, then leaves the desktop with no operation in
+// between. The visit is the user's: the next return brings back the editor
+// active on top and the new window with the others.
+TEST_F(LateWindowTest, AfterOneSlowReturnTheUsersLaterArrangementComesBack) {
+    engine.SwitchDesktop(2);
+    fake.Window(late).hung = true;
+    engine.SwitchDesktop(1);
+    ASSERT_EQ(engine.Unsettled().count(late), 1u);
+    fake.Window(late).hung = false;
+    fake.RunQueuedRequests();
+
+    const WindowHandle fresh = fake.AddWindow("new window");
+    fake.SetWindowPos(editor, INSERT_TOP, POS_NOMOVE | POS_NOSIZE);
+    fake.SetForeground(editor);
+    std::vector<WindowHandle> left;
+    for (WindowHandle window : fake.TopLevelWindows()) {
+        if (window == editor || window == fresh || window == mail || window == late) left.push_back(window);
+    }
+    ASSERT_EQ(left.front(), editor);
+
+    engine.SwitchDesktop(2);
+    engine.SwitchDesktop(1);
+
+    std::vector<WindowHandle> back;
+    for (WindowHandle window : fake.TopLevelWindows()) {
+        if (window == editor || window == fresh || window == mail || window == late) back.push_back(window);
+    }
+    EXPECT_EQ(back, left);
+    EXPECT_EQ(fake.ForegroundWindow(), editor);
+    EXPECT_TRUE(fake.IsWindowVisible(fresh));
+    EXPECT_TRUE(engine.Unsettled().empty());
+}
+
 // The late window lies between the two others on desktop 1. While it does not
 // answer, the others come back above and below it as they were, not both
 // above it; once it answers, the next operation leaves all three as left.

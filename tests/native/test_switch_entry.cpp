@@ -27,7 +27,10 @@ protected:
     std::vector<bool> nested;
 };
 
-TEST_F(SwitchEntryTest, ARequestInsideTheEnginesNoticesIsDropped) {
+// A request that a notice's modal loop lets in is held, not run inside the
+// operation, and served once that is over; while the settings window is
+// shown it would be refused as the outer one was, and is dropped.
+TEST_F(SwitchEntryTest, ARequestInsideTheEnginesNoticesIsHeldAndServedAfterIt) {
     struct Case {
         const char* name;
         EngineNotice notice;  // the one that opens
@@ -45,17 +48,22 @@ TEST_F(SwitchEntryTest, ARequestInsideTheEnginesNoticesIsDropped) {
         if (noTaskbar) fake.DestroyWindow(tray);
         state.settingsShown = noTaskbar ? 0 : 1;
         const std::int32_t before = state.currentDesktop;
-        RequestInsideEveryNotice();
+        fake.whileNoticeOpen = [&] {
+            // One press while the first notice is open.
+            if (nested.empty()) nested.push_back(entry.Request(Direction::Next));
+        };
 
         EXPECT_TRUE(entry.Request(Direction::Next));
 
-        ASSERT_EQ(fake.notices.size(), 1u);
-        EXPECT_EQ(fake.notices[0].notice, c.notice);
         EXPECT_EQ(nested, std::vector<bool>{false});
-        // The outer request ran as if the inner one had never come.
-        EXPECT_EQ(state.currentDesktop, noTaskbar ? before % 4 + 1 : before);
+        ASSERT_FALSE(fake.notices.empty());
+        EXPECT_EQ(fake.notices[0].notice, c.notice);
+        // Not inside the operation: the held one ran after it, with a
+        // notice of its own.
+        EXPECT_EQ(fake.notices.size(), noTaskbar ? 2u : 1u);
+        EXPECT_EQ(state.currentDesktop, noTaskbar ? (before + 1) % 4 + 1 : before);
         EXPECT_EQ(state.operationDepth, 0);
-        // Once the operation is over, requests are taken again.
+        EXPECT_EQ(entry.HeldCount(), 0u);
         fake.whileNoticeOpen = nullptr;
         state.settingsShown = 0;
         if (!noTaskbar) {
@@ -123,14 +131,19 @@ TEST_F(SwitchEntryTest, GoesToTheRequestedDesktopOrNowhere) {
 namespace moritelda {
 namespace {
 
-TEST_F(SwitchEntryTest, ARefreshOfTheTaskTableIsDroppedWhereASwitchWouldBe) {
+TEST_F(SwitchEntryTest, ARefreshOfTheTaskTableIsHeldWhereASwitchWouldBe) {
     const WindowHandle editor = fake.AddWindow("Editor");
     // Inside a message box of the engine: a refresh would merge inside a merge.
     fake.DestroyWindow(fake.FindChildWindow(NO_WINDOW, NO_WINDOW, "Shell_TrayWnd"));
     std::vector<bool> nestedRefresh;
-    fake.whileNoticeOpen = [&] { nestedRefresh.push_back(entry.RefreshTasks()); };
+    std::vector<std::int32_t> depths;
+    fake.whileNoticeOpen = [&] {
+        depths.push_back(state.operationDepth);
+        if (nestedRefresh.empty()) nestedRefresh.push_back(entry.RefreshTasks());
+    };
     EXPECT_TRUE(entry.RefreshTasks());
     EXPECT_EQ(nestedRefresh, std::vector<bool>{false});
+    EXPECT_EQ(depths, (std::vector<std::int32_t>{1, 1}));
 
     fake.whileNoticeOpen = nullptr;
     FakeWindowOptions tray;
@@ -281,45 +294,55 @@ TEST_F(SwitchEntryTest, TheTaskPagesApplyWritesItsRowsAndShowsTheDesktopAsTheySa
     EXPECT_EQ(state.operationDepth, 0);
 }
 
-// A press sent to the program while a switch of a burst runs is let in by
-// the peek at the switch's fold point, meets the switch under way, and is held
-// for the burst, which takes it there: from desktop 1, "next" and a press
-// that came meanwhile show desktop 3 in one switch. Outside a burst the same
-// press is dropped, and a burst cut short leaves nothing held.
-TEST_F(SwitchEntryTest, APressThatComesWhileABurstsSwitchRunsCountsInIt) {
-    HotkeyAction next;
-    next.kind = HotkeyKind::Switch;
-    next.direction = Direction::Next;
-    std::vector<bool> held;
+// A press that comes while a switch runs (sent to the program while the
+// switch waited) is held and taken by that switch at its fold point: from
+// desktop 1, "next" and a press that came meanwhile show desktop 3 in one
+// switch. Presses held behind another kind of request are served after it, in
+// their order, and a program that begins to end forgets what it held.
+TEST_F(SwitchEntryTest, APressThatComesWhileASwitchRunsCountsInIt) {
+    std::vector<RequestOutcome::Fate> fates;
     shell.foldQueuedSwitches = [&](std::int32_t target) {
         EXPECT_FALSE(entry.Accepting());
-        held.push_back(entry.HoldForBurst(next));
-        return BurstTarget(target, entry.TakeHeld());
+        fates.push_back(entry.Serve(EngineRequest::SwitchTo(Direction::Next)).fate);
+        return BurstTarget(target, entry.TakeHeldSwitches());
     };
     ASSERT_EQ(state.currentDesktop, 1);
+    int switches = 0;
+    entry.AfterEachOperation([&] { ++switches; });
 
-    entry.BeginBurst();
-    EXPECT_TRUE(entry.RequestDesktop(BurstTarget(state.currentDesktop, {next})));
-    entry.EndBurst();
+    EXPECT_TRUE(entry.Request(Direction::Next));
 
-    EXPECT_EQ(held, std::vector<bool>{true});
+    EXPECT_EQ(fates, std::vector<RequestOutcome::Fate>{RequestOutcome::Fate::Held});
     EXPECT_EQ(state.currentDesktop, 3);
-    EXPECT_FALSE(entry.HoldForBurst(next));
+    EXPECT_EQ(switches, 1);
+    EXPECT_EQ(entry.HeldCount(), 0u);
 
-    entry.BeginBurst();
-    EXPECT_FALSE(entry.HoldForBurst(next));  // no switch runs: served at once, not held
-    EXPECT_FALSE(entry.HoldForBurst(HotkeyAction{}));  // asks for no switch
-    // The program begins to end in the burst's switch: what was held is
-    // served by nobody, and nothing stays held.
+    // A move held behind by nobody's fold: served after the switch, then the
+    // press behind it.
+    const WindowHandle editor = fake.AddWindow("Editor");
+    ASSERT_TRUE(entry.RefreshTasks());
     shell.foldQueuedSwitches = [&](std::int32_t target) {
-        EXPECT_TRUE(entry.HoldForBurst(next));
+        if (fates.size() == 1) {
+            fates.push_back(entry.Serve(EngineRequest::MoveTask(editor, 1, false)).fate);
+            fates.push_back(entry.Serve(EngineRequest::GoTo(2)).fate);
+        }
+        return target;
+    };
+    EXPECT_TRUE(entry.RequestDesktop(3));
+    EXPECT_EQ(engine.TaskDesktopMask(editor), 1);
+    EXPECT_EQ(state.currentDesktop, 2);
+
+    // The program begins to end in a switch: what was held is served by
+    // nobody, and nothing stays held.
+    shell.foldQueuedSwitches = [&](std::int32_t target) {
+        EXPECT_EQ(entry.Serve(EngineRequest::SwitchTo(Direction::Next)).fate, RequestOutcome::Fate::Held);
         entry.BeginEnding();
-        EXPECT_FALSE(entry.HoldForBurst(next));
+        EXPECT_EQ(entry.Serve(EngineRequest::SwitchTo(Direction::Next)).fate, RequestOutcome::Fate::Dropped);
         return target;
     };
     EXPECT_TRUE(entry.RequestDesktop(1));
-    entry.EndBurst();
-    EXPECT_TRUE(entry.TakeHeld().empty());
+    EXPECT_EQ(entry.HeldCount(), 0u);
+    EXPECT_EQ(state.currentDesktop, 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -184,6 +185,56 @@ TEST_F(SwitchTest, GatherBringsEveryTaskToTheDesktopShownInItsState) {
     EXPECT_TRUE(fake.IsIconic(notes));
     // Everything is here now: a second gather brings none.
     EXPECT_EQ(engine.GatherTasks(), 0);
+}
+
+// A gather, a bring and a move here change a hidden window's show command
+// before they ask it to show: every write of the journal until then must
+// still name it, or a kill in that moment leaves it hidden for good.
+TEST_F(SwitchTest, AWindowBroughtHereStaysJournaledUntilItIsShown) {
+    struct Spy : HiddenJournal {
+        FakeWindowSystem* fake = nullptr;
+        WindowHandle watched = NO_WINDOW;
+        int writes = 0;
+        std::vector<int> missedAt;
+        void Check(const std::vector<HiddenWindowEntry>& entries) {
+            ++writes;
+            const bool named = std::any_of(entries.begin(), entries.end(),
+                                           [this](const HiddenWindowEntry& e) { return e.handle == watched; });
+            if (fake->EndsHidden(watched) && !named) missedAt.push_back(writes);
+        }
+        void Record(const std::vector<HiddenWindowEntry>& entries) override { Check(entries); }
+        void Narrow(const std::vector<HiddenWindowEntry>& entries) override { Check(entries); }
+    };
+    struct Case {
+        const char* door;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"gather", [this] { engine.GatherTasks(); }},
+        {"bring", [this] { engine.BringTask(music, 2); }},
+        {"move here", [this] { engine.MoveTask(music, 1, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.door);
+        Spy spy;
+        spy.fake = &fake;
+        spy.watched = music;
+        engine.SetJournal(&spy);
+        // Music, hidden by this run on desktop 1.
+        engine.SwitchDesktop(2);
+        engine.SwitchDesktop(1);
+        ASSERT_FALSE(fake.IsWindowVisible(music));
+        spy.writes = 0;
+        spy.missedAt.clear();
+
+        c.run();
+
+        EXPECT_TRUE(fake.IsWindowVisible(music));
+        EXPECT_TRUE(spy.missedAt.empty()) << "not named by write " << ::testing::PrintToString(spy.missedAt);
+        engine.SetJournal(nullptr);
+        // Back to desktop 2 alone for the next door.
+        engine.MoveTask(music, 2, false);
+    }
 }
 
 TEST_F(SwitchTest, SwitchingToTheShownDesktopRefreshesItInPlace) {
@@ -395,7 +446,9 @@ TEST_F(EngineTest, AWindowThatHangsWhileBeingHiddenCostsAtMostTheBound) {
 // Hiding without minimizing: a window leaves the screen as it is, and comes
 // back as it left.
 TEST_F(EngineTest, WithoutMinimizingAWindowIsOnlyHidden) {
-    shell.minimizeBeforeHide = false;
+    EngineOptions hideAsItIs;
+    hideAsItIs.minimizeBeforeHide = false;
+    engine.SetOptions(hideAsItIs);
     const WindowHandle editor = fake.AddWindow("Editor");
     FakeWindowOptions options;
     options.title = "Browser";
