@@ -17,22 +17,15 @@ constexpr DWORD THREAD_END_WAIT_MS = 1000;
 // Read and written on the hook's thread only: one switcher window lives at a
 // time, and one hook's thread serves it.
 HWND hookedSwitcher = nullptr;
-DWORD hookedSwitcherThread = 0;
 
 // Asks nothing of the switcher's thread, which may be in the middle of a
-// switch. WindowFromPoint tests the hit of a window only when the window
-// belongs to the thread that calls it, and this thread has none; the cells'
-// tips, which let the pointer through to the cell below them on the
-// switcher's own thread, are therefore found here in its place: a window of
-// the switcher's thread at a point of the switcher's rectangle counts as the
-// switcher.
+// switch: WindowFromPoint tests the hit of a window only when the window
+// belongs to the thread that calls it, and this thread has none. (The cells'
+// tip, which the switcher's own thread would see through, shows beside the
+// pointer and goes as the pointer comes onto it.)
 bool OverSwitcher(POINT point) {
     const HWND under = WindowFromPoint(point);
-    if (under == nullptr) return false;
-    if (under == hookedSwitcher || IsChild(hookedSwitcher, under)) return true;
-    if (GetWindowThreadProcessId(under, nullptr) != hookedSwitcherThread) return false;
-    RECT rect = {};
-    return GetWindowRect(hookedSwitcher, &rect) && PtInRect(&rect, point);
+    return under != nullptr && (under == hookedSwitcher || IsChild(hookedSwitcher, under));
 }
 
 LRESULT CALLBACK WheelHookProc(int code, WPARAM wParam, LPARAM lParam) {
@@ -49,7 +42,6 @@ LRESULT CALLBACK WheelHookProc(int code, WPARAM wParam, LPARAM lParam) {
 
 void StartHook(HHOOK& hook, HWND switcher) {
     hookedSwitcher = switcher;
-    hookedSwitcherThread = GetWindowThreadProcessId(switcher, nullptr);
     if (hook != nullptr) return;
     // The hook runs no code in other programs: the system calls it here.
     hook = SetWindowsHookExA(WH_MOUSE_LL, WheelHookProc, GetModuleHandleA(nullptr), 0);

@@ -6,10 +6,12 @@
 // there. Every mouse event of the session waits for a low-level hook's
 // procedure, and the procedure runs on the thread that installed the hook:
 // on the thread that runs the switches, every move and click of the user
-// would wait for a switch (up to about a second when programs hang), and the
-// system removes, silently and for good, a hook whose procedure keeps
-// outlasting its time. The hook's thread does nothing else: it only decides
-// whether the pointer is over the switcher and posts the turn to it.
+// would wait for a switch (up to about a second when programs hang). A
+// procedure that outlasts the time the system gives it (LowLevelHooksTimeout)
+// is passed over, and Windows 7 and later then remove the hook without a
+// word: the wheel would do nothing until the pointer left and came back. The
+// hook's thread does nothing else: it only decides whether the pointer is
+// over the switcher and posts the turn to it.
 #pragma once
 
 #include <windows.h>

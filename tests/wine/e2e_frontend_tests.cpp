@@ -883,7 +883,7 @@ TEST(SkinSwitcher, TheMouseGoesOnWhileAWheelSwitchWaitsForAProgramThatHangs) {
     EXPECT_TRUE(WaitUntil([&] { return witness.seen.load(); }, 5000)) << "the move never reached the window";
     EXPECT_EQ(2, current());
     const DWORD switchEnded = GetTickCount();
-    std::printf("from the wheel turn: the move reached the window after %lu ms, the switch was over after %lu ms\n",
+    std::printf("from the start of the input: the move reached the window after %lu ms, the switch was over after %lu ms\n",
                 static_cast<unsigned long>(witness.seenAt - start), static_cast<unsigned long>(switchEnded - start));
     EXPECT_FALSE(witness.moriteldaAnswered) << "the move reached the window only once the switch was over";
 
