@@ -7,6 +7,7 @@
 
 #include "desktop/os_kind.h"
 #include "frontends/switcher_logic.h"
+#include "frontends/wheel_hook.h"
 #include "platform/dpi_awareness.h"
 #include "platform/notices.h"
 #include "platform/trace.h"
@@ -214,47 +215,23 @@ void OnLeftButtonDown(SkinSwitcher& switcher, HWND window, LPARAM lParam) {
     }
 }
 
-// The wheel's turns taken from the mouse input while the pointer is over
-// the switcher, posted to it with the delta in wParam.
-constexpr UINT WM_SWITCHER_WHEEL = WM_APP + 101;
-// The switcher whose hook runs; one switcher window lives at a time.
-HWND wheelTarget = nullptr;
-
-LRESULT CALLBACK WheelHookProc(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HC_ACTION && wParam == WM_MOUSEWHEEL && wheelTarget != nullptr) {
-        const MSLLHOOKSTRUCT& input = *reinterpret_cast<const MSLLHOOKSTRUCT*>(lParam);
-        const HWND under = WindowFromPoint(input.pt);
-        if (under == wheelTarget || IsChild(wheelTarget, under)) {
-            const auto delta = static_cast<short>(HIWORD(input.mouseData));
-            PostMessageA(wheelTarget, WM_SWITCHER_WHEEL, static_cast<WPARAM>(static_cast<LONG_PTR>(delta)), 0);
-            return 1;
-        }
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
-void StopWheelHook(SkinSwitcher& switcher) {
-    if (switcher.state.wheelHook == nullptr) return;
-    UnhookWindowsHookEx(switcher.state.wheelHook);
-    switcher.state.wheelHook = nullptr;
-    wheelTarget = nullptr;
-}
-
 // The pointer is over the switcher: its wheel turns come here until it
 // leaves.
 void OnMouseMove(SkinSwitcher& switcher, HWND window) {
-    if (switcher.state.wheelHook != nullptr) return;
+    if (switcher.state.wheelTaken != 0) return;
     TRACKMOUSEEVENT track = {};
     track.cbSize = sizeof track;
     track.dwFlags = TME_LEAVE;
     track.hwndTrack = window;
     if (!TrackMouseEvent(&track)) return;
-    wheelTarget = window;
-    switcher.state.wheelHook = SetWindowsHookExA(WH_MOUSE_LL, WheelHookProc, GetModuleHandleA(nullptr), 0);
-    if (switcher.state.wheelHook == nullptr) {
-        wheelTarget = nullptr;
-        TraceFailure("SetWindowsHookExA", "WH_MOUSE_LL");
-    }
+    switcher.state.wheelTaken = 1;
+    switcher.wheelHook.Start(window);
+}
+
+void OnMouseLeave(SkinSwitcher& switcher) {
+    if (switcher.state.wheelTaken == 0) return;
+    switcher.state.wheelTaken = 0;
+    switcher.wheelHook.Stop();
 }
 
 // Down goes to the next desktop, up to the previous one, a notch at a time,
@@ -281,7 +258,7 @@ void OnDesktopSwitch(SkinSwitcher& switcher, LPARAM lParam) {
 void OnDestroy(SkinSwitcher& switcher, HWND window) {
     SkinSwitcherState& state = switcher.state;
     state.switcherAlive = 0;
-    StopWheelHook(switcher);
+    OnMouseLeave(switcher);
     // The type is still the one this window was made for: a change of type
     // is stored only after the old window has gone.
     const DisplayType displayType = switcher.context.settings.settings.displayType;
@@ -356,7 +333,7 @@ LRESULT CALLBACK SwitcherProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_MBUTTONDBLCLK: switcher->context.actions.OpenWindowList(); return 0;
     case WM_DESKTOP_SWITCH: OnDesktopSwitch(*switcher, lParam); return 0;
     case WM_MOUSEMOVE: OnMouseMove(*switcher, window); return 0;
-    case WM_MOUSELEAVE: StopWheelHook(*switcher); return 0;
+    case WM_MOUSELEAVE: OnMouseLeave(*switcher); return 0;
     case WM_MOUSEWHEEL: OnWheel(*switcher, window, GET_WHEEL_DELTA_WPARAM(wParam)); return 0;
     case WM_SWITCHER_WHEEL:
         OnWheel(*switcher, window, static_cast<std::int32_t>(static_cast<LONG_PTR>(wParam)));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frontends/switcher_logic.h"  // MonitorArea
+#include "frontends/wheel_hook.h"
 #include "platform/owners.h"
 #include "ui/ui_context.h"
 
@@ -35,11 +36,9 @@ struct SkinSwitcherState {
     std::int32_t shownDesktop = 1;
     // The part of a wheel notch turned so far over the switcher.
     std::int32_t wheelRest = 0;
-    // While the pointer is over the switcher, the wheel is taken from the
-    // system's mouse input before it goes to the window with the keyboard
-    // focus, which is not the switcher: a hook of this thread only, no code
-    // in other programs. Removed when the pointer leaves.
-    HHOOK wheelHook = nullptr;
+    // 1 while the pointer is over the switcher and the system tells it when
+    // the pointer leaves: meanwhile the wheel hook takes the turns over it.
+    std::int32_t wheelTaken = 0;
     // The tip window over the cells: each cell is a tool of it (its
     // identifier the desktop) whose text is the desktop's name; a cell
     // without a name shows no tip.
@@ -58,6 +57,9 @@ public:
     HWND CreateStartPlace(std::int32_t createParam);
 
     SkinSwitcherState state;
+    // The wheel's turns over whichever switcher window is alive; its thread
+    // lives as long as this object, the run.
+    WheelHook wheelHook;
 };
 
 // The shell's taskbar, or null.

@@ -776,6 +776,125 @@ TEST(SkinSwitcher, TheWheelOverTheFloatingSwitcherSwitchesAndWraps) {
     EXPECT_EQ(0u, app.Quit());
 }
 
+// A window of this process, always on top, that notes the first mouse move
+// it is given once armed, and whether moritelda's thread answered at that
+// moment. Served by a thread of its own, so that it takes the move while the
+// case waits for the user's input to end.
+class MoveWitness {
+public:
+    explicit MoveWitness(const RECT& place) {
+        thread_ = std::thread([this, place] {
+            WNDCLASSA windowClass = {};
+            windowClass.lpfnWndProc = Procedure;
+            windowClass.hInstance = GetModuleHandleA(nullptr);
+            windowClass.lpszClassName = "MoriteldaMoveWitness";
+            windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+            RegisterClassA(&windowClass);
+            witness_ = this;
+            window_ = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "MoriteldaMoveWitness", "move witness",
+                                      WS_POPUP | WS_VISIBLE, place.left, place.top, place.right - place.left,
+                                      place.bottom - place.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+            threadId_ = GetCurrentThreadId();
+            ready_ = true;
+            MSG message;
+            while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+            DestroyWindow(window_);
+        });
+        WaitUntil([&] { return ready_.load(); }, 5000);
+    }
+    ~MoveWitness() {
+        PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
+        thread_.join();
+    }
+    bool Made() const { return window_ != nullptr; }
+    // From now on the next move is noted, and moritelda's thread is asked
+    // through its change-request window whether it answers.
+    void Arm(HWND moriteldaWindow) {
+        moritelda_ = moriteldaWindow;
+        armed_ = true;
+    }
+    std::atomic<bool> seen{false};
+    std::atomic<bool> moriteldaAnswered{false};
+    std::atomic<DWORD> seenAt{0};
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        MoveWitness* const self = witness_;
+        if (message == WM_MOUSEMOVE && self != nullptr && self->armed_ && !self->seen) {
+            self->seenAt = GetTickCount();
+            DWORD_PTR ignored = 0;
+            // A thread in the middle of a switch takes no message: it is
+            // busy, not hung, so the wait runs out.
+            self->moriteldaAnswered =
+                SendMessageTimeoutA(self->moritelda_, WM_NULL, 0, 0, SMTO_NORMAL, 50, &ignored) != 0;
+            self->seen = true;
+        }
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+    static MoveWitness* witness_;
+    std::thread thread_;
+    std::atomic<bool> ready_{false};
+    std::atomic<bool> armed_{false};
+    HWND window_ = nullptr;
+    HWND moritelda_ = nullptr;
+    DWORD threadId_ = 0;
+};
+MoveWitness* MoveWitness::witness_ = nullptr;
+
+// A wheel turn over the floating switcher starts a switch that waits for a
+// program which stops answering as it is hidden. Meanwhile the pointer moves
+// on to another program's window: the wheel's hook does not run on the
+// thread busy with the switch, so the whole session's mouse does not wait
+// for it, and the move reaches that window while the switch is still under
+// way. The switch ends on the next desktop, and the wheel still switches
+// afterwards.
+TEST(SkinSwitcher, TheMouseGoesOnWhileAWheelSwitchWaitsForAProgramThatHangs) {
+    Moritelda app("SetSkin 2,0\r\n");
+    app.Dir().Write("defskin2.set", PositionBytes(1000, 500));
+    app.Start();
+    ASSERT_TRUE(app.Ready());
+    const HWND switcher = WaitForWindow(app.Id(), "moritelda");
+    ASSERT_NE(nullptr, switcher);
+    const HWND changeWindow = FindWindowA("moritelda_keycom", nullptr);
+    const auto current = [&] {
+        DWORD_PTR desktop = 0;
+        SendMessageTimeoutA(changeWindow, RegisterWindowMessageA("WM_MORITELDA_QUERY"), 0, 0, SMTO_NORMAL, WAIT_MS,
+                            &desktop);
+        return static_cast<int>(desktop);
+    };
+    TaskWindows late({"Late"});
+    ASSERT_TRUE(late.AllFound());
+    MoveWitness witness(RECT{800, 300, 900, 400});
+    ASSERT_TRUE(witness.Made());
+    RECT rect = {};
+    GetWindowRect(switcher, &rect);
+    const std::string over =
+        std::to_string((rect.left + rect.right) / 2) + " " + std::to_string((rect.top + rect.bottom) / 2);
+    ASSERT_TRUE(HostCommand("xdotool mousemove " + over + " sleep 0.3"));
+
+    // Its thread sleeps inside WM_SHOWWINDOW when the switch hides it.
+    constexpr DWORD HANG_MS = 3000;
+    PostMessageA(late[0], RegisterWindowMessageA("MoriteldaTaskHangIn"), WM_SHOWWINDOW, HANG_MS);
+    DWORD_PTR ignored = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(late[0], WM_NULL, 0, 0, SMTO_NORMAL, 1000, &ignored));
+    witness.Arm(changeWindow);
+    const DWORD start = GetTickCount();
+    ASSERT_TRUE(HostCommand("xdotool click 5 sleep 0.2 mousemove 850 350"));
+    EXPECT_TRUE(WaitUntil([&] { return witness.seen.load(); }, 5000)) << "the move never reached the window";
+    EXPECT_EQ(2, current());
+    const DWORD switchEnded = GetTickCount();
+    std::printf("from the start of the input: the move reached the window after %lu ms, the switch was over after %lu ms\n",
+                static_cast<unsigned long>(witness.seenAt - start), static_cast<unsigned long>(switchEnded - start));
+    EXPECT_FALSE(witness.moriteldaAnswered) << "the move reached the window only once the switch was over";
+
+    ASSERT_TRUE(WaitUntil([&] { return SendMessageTimeoutA(late[0], WM_NULL, 0, 0, SMTO_NORMAL, 100, &ignored); },
+                          HANG_MS + 2000));
+    ASSERT_TRUE(HostCommand("xdotool mousemove " + over + " sleep 0.3 click 4"));
+    EXPECT_TRUE(WaitUntil([&] { return current() == 1; })) << "on desktop " << current();
+    EXPECT_EQ(0u, app.Quit());
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(late[0]) != FALSE; }, 2000));
+}
+
 // Records the presses and releases of the left Windows key that reach the
 // system, whoever makes them.
 class WindowsKeyWatch {
