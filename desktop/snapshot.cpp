@@ -164,6 +164,7 @@ void DesktopEngine::RestoreSnapshot() {
         return InStackingOrder(withAnchor);
     };
     const auto restack = [&](bool mustAsk) {
+        const RestackScope scope(windows_);
         const std::size_t split = belowAnchorFrom();
         for (int round = 0; round < RESTACK_ROUNDS && (mustAsk || !inOrder(split)); ++round) {
             mustAsk = false;

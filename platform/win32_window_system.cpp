@@ -13,6 +13,11 @@ namespace moritelda {
 namespace {
 
 constexpr DWORD ATTRIBUTE_CLOAKED = 14;  // DWMWA_CLOAKED
+constexpr char RAISE_MARK_NAME[] = "MoriteldaRaisedThroughTheBand";
+// How a window taken into the band always on top by a raise goes back: to
+// the top of the ordinary windows, neither shown (a hidden owned window stays
+// hidden) nor activated.
+constexpr UINT BACK_FROM_BAND = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
 using GetWindowAttributeFunction = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
 
 static_assert(sizeof(WINDOWPLACEMENT) == sizeof(PlacementRecord), "placement record must match WINDOWPLACEMENT");
@@ -47,6 +52,9 @@ Win32WindowSystem::Win32WindowSystem(void*) {
     if (HMODULE system = ::GetModuleHandleA("ntdll.dll")) {
         raiseThroughTopmostBand_ = ::GetProcAddress(system, "wine_get_version") != nullptr;
     }
+    // A name of the whole session: the next run finds the marks of this one
+    // by it, and each mark keeps it alive as long as the window has it.
+    if (raiseThroughTopmostBand_) raiseMark_ = ::GlobalAddAtomA(RAISE_MARK_NAME);
     // Systems before Windows Vista have no desktop window manager; there no
     // window is cloaked. The library stays loaded for the whole run.
     //
@@ -141,10 +149,37 @@ struct BoundedJob {
     bool placement = false;  // SetWindowPlacement
     bool raise = false;      // a raise through the band always on top, else SwitchToThisWindow
     UINT raiseFlags = 0;
+    // The windows owned by the raised one that were not always on top before
+    // it: the system takes them into the band with their owner and leaves
+    // them there. From the bottom of the order up.
+    std::vector<HWND> owned;
+    // A hidden window of the program's own, put on top of the ordinary
+    // windows before the owned ones go back (see PutBackOwned).
+    HWND ahead = nullptr;
+    ATOM mark = 0;  // on the raised window and the owned ones, 0 for none
     WINDOWPLACEMENT place = {};
     BOOL altTab = FALSE;
     volatile BOOL result = FALSE;
 };
+
+bool OnTop(HWND window) { return (::GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+
+// Takes owned windows out of the band always on top, the lowest first. Wine
+// keeps an owned window above its owner by placing it right after the window
+// above the owner instead of where it was asked: with the owner on top of the
+// ordinary windows, that is a window always on top, and the owned window
+// stays in the band, always on top. A window of the program's own (ahead),
+// hidden and without an owner, put on top of the ordinary windows first, lies
+// between the band and the owner, and the owned windows are then placed as
+// asked, above it.
+void PutBackOwned(const std::vector<HWND>& owned, HWND ahead, bool queued) {
+    if (ahead != nullptr) ::SetWindowPos(ahead, HWND_TOP, 0, 0, 0, 0, BACK_FROM_BAND);
+    for (const HWND window : owned) {
+        if (OnTop(window)) {
+            ::SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, BACK_FROM_BAND | (queued ? SWP_ASYNCWINDOWPOS : 0));
+        }
+    }
+}
 
 void ReleaseJob(BoundedJob* job) {
     if (InterlockedDecrement(&job->references) == 0) delete job;
@@ -158,6 +193,15 @@ void RunJob(BoundedJob& job) {
         // window's thread, so that it never overtakes it.
         job.result = ::SetWindowPos(job.window, HWND_TOPMOST, 0, 0, 0, 0, job.raiseFlags) &&
                      ::SetWindowPos(job.window, HWND_NOTOPMOST, 0, 0, 0, 0, job.raiseFlags & ~SWP_SHOWWINDOW);
+        // The owned windows follow their owner out of the band, the lowest
+        // first, so that each lands on top of the ordinary windows above the
+        // ones before it: they stay above their owner in their order. A
+        // window keeps its mark while the raise may have left it on top.
+        if (!job.owned.empty()) PutBackOwned(job.owned, job.ahead, false);
+        for (const HWND owned : job.owned) {
+            if (job.mark != 0 && !OnTop(owned)) ::RemovePropA(owned, MAKEINTATOM(job.mark));
+        }
+        if (job.mark != 0 && !OnTop(job.window)) ::RemovePropA(job.window, MAKEINTATOM(job.mark));
         return;
     }
     if (job.placement) {
@@ -279,9 +323,8 @@ bool ShownAlwaysOnTop() {
 
 bool Win32WindowSystem::SetWindowPos(WindowHandle window, WindowHandle insertAfter, std::uint32_t flags) {
     const HWND hwnd = Hwnd(window);
-    if (!raiseThroughTopmostBand_ || Hwnd(insertAfter) != HWND_TOP || (flags & SWP_NOZORDER) != 0 ||
-        (::GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0 || !ShownAlwaysOnTop() ||
-        ThreadHasLateCall(window)) {
+    if (!raiseThroughTopmostBand_ || Hwnd(insertAfter) != HWND_TOP || (flags & SWP_NOZORDER) != 0 || OnTop(hwnd) ||
+        !AlwaysOnTopShown() || ThreadHasLateCall(window)) {
         return ::SetWindowPos(hwnd, Hwnd(insertAfter), 0, 0, 0, 0, flags) != FALSE;
     }
     // A raise below a window always on top, where only a window put above
@@ -296,7 +339,119 @@ bool Win32WindowSystem::SetWindowPos(WindowHandle window, WindowHandle insertAft
     job->window = hwnd;
     job->raise = true;
     job->raiseFlags = (flags & ~SWP_ASYNCWINDOWPOS) | SWP_NOACTIVATE;
+    for (void* const owned : OwnedNotOnTop(hwnd)) job->owned.push_back(static_cast<HWND>(owned));
+    if (!job->owned.empty()) job->ahead = static_cast<HWND>(WindowAhead());
+    // Marked before the first call: a run that ends before the second finds
+    // them, and so does the next start after a kill.
+    job->mark = raiseMark_;
+    if (job->mark != 0) {
+        ::SetPropA(hwnd, MAKEINTATOM(job->mark), reinterpret_cast<HANDLE>(1));
+        for (const HWND owned : job->owned) ::SetPropA(owned, MAKEINTATOM(job->mark), reinterpret_cast<HANDLE>(1));
+    }
     return RunBounded(job, callers_, lateCalls_);
+}
+
+void Win32WindowSystem::BeginRestack() {
+    inRestack_ = true;
+    alwaysOnTopShown_ = -1;
+    ownersRead_ = false;
+}
+
+void Win32WindowSystem::EndRestack() {
+    inRestack_ = false;
+    alwaysOnTopShown_ = -1;
+    ownersRead_ = false;
+    owners_.clear();
+}
+
+bool Win32WindowSystem::AlwaysOnTopShown() {
+    if (!inRestack_) return ShownAlwaysOnTop();
+    if (alwaysOnTopShown_ < 0) alwaysOnTopShown_ = ShownAlwaysOnTop() ? 1 : 0;
+    return alwaysOnTopShown_ != 0;
+}
+
+namespace {
+
+BOOL CALLBACK CollectOwnedWindow(HWND window, LPARAM owners) {
+    if (const HWND owner = ::GetWindow(window, GW_OWNER)) {
+        reinterpret_cast<std::vector<std::pair<void*, void*>>*>(owners)->emplace_back(window, owner);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+std::vector<void*> Win32WindowSystem::OwnedNotOnTop(void* window) {
+    if (!inRestack_ || !ownersRead_) {
+        owners_.clear();
+        ::EnumWindows(CollectOwnedWindow, reinterpret_cast<LPARAM>(&owners_));
+        ownersRead_ = inRestack_;
+    }
+    // Owners own owned windows of their own, which the system moves along
+    // with theirs; a chain of owners is short, and never a loop.
+    constexpr int MOST_OWNERS = 16;
+    const auto ownerOf = [this](void* owned) -> void* {
+        for (const auto& entry : owners_) {
+            if (entry.first == owned) return entry.second;
+        }
+        return nullptr;
+    };
+    std::vector<void*> owned;
+    for (auto entry = owners_.rbegin(); entry != owners_.rend(); ++entry) {
+        void* owner = entry->second;
+        for (int step = 0; owner != nullptr && owner != window && step < MOST_OWNERS; ++step) owner = ownerOf(owner);
+        if (owner == window && !OnTop(static_cast<HWND>(entry->first))) owned.push_back(entry->first);
+    }
+    return owned;
+}
+
+void* Win32WindowSystem::WindowAhead() {
+    if (windowAhead_ == nullptr) {
+        windowAhead_ = ::CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, "STATIC", "", WS_POPUP, 0, 0, 0, 0,
+                                         nullptr, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    }
+    return windowAhead_;
+}
+
+namespace {
+
+// A window left in the band by a raise goes back, and loses its mark.
+void ReturnMarkedWindow(HWND window, ATOM mark) {
+    if (::GetPropA(window, MAKEINTATOM(mark)) == nullptr) return;
+    if (OnTop(window)) ::SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, BACK_FROM_BAND | SWP_ASYNCWINDOWPOS);
+    ::RemovePropA(window, MAKEINTATOM(mark));
+}
+
+struct MarkedWindows {
+    ATOM mark;
+    std::vector<HWND> owned;  // from the top of the order down
+};
+
+// Owned windows wait for the others: their owners go back first.
+BOOL CALLBACK ReturnIfMarked(HWND window, LPARAM found) {
+    MarkedWindows& marked = *reinterpret_cast<MarkedWindows*>(found);
+    if (::GetWindow(window, GW_OWNER) == nullptr) ReturnMarkedWindow(window, marked.mark);
+    else if (::GetPropA(window, MAKEINTATOM(marked.mark)) != nullptr) marked.owned.push_back(window);
+    return TRUE;
+}
+
+}  // namespace
+
+void Win32WindowSystem::ReturnWindowsLeftOnTop() {
+    if (raiseMark_ == 0) return;
+    MarkedWindows marked{raiseMark_, {}};
+    ::EnumWindows(ReturnIfMarked, reinterpret_cast<LPARAM>(&marked));
+    if (marked.owned.empty()) return;
+    std::vector<HWND> lowestFirst(marked.owned.rbegin(), marked.owned.rend());
+    PutBackOwned(lowestFirst, static_cast<HWND>(WindowAhead()), true);
+    for (const HWND window : lowestFirst) ::RemovePropA(window, MAKEINTATOM(raiseMark_));
+}
+
+void Win32WindowSystem::ReturnWindowsLeftOnTopAtCrash() const {
+    if (raiseMark_ == 0) return;
+    for (HWND window = ::GetTopWindow(nullptr); window != nullptr; window = ::GetWindow(window, GW_HWNDNEXT)) {
+        ReturnMarkedWindow(window, raiseMark_);
+    }
 }
 
 bool Win32WindowSystem::TakeRaisedPastTopmost() {
@@ -401,7 +556,10 @@ void Win32WindowSystem::ReportNotice(EngineNotice notice, WindowHandle owner) {
     ShowNotice(Hwnd(owner), content.textId, content.look);
 }
 
-void Win32WindowSystem::ExitProcess(unsigned exitCode) { ::ExitProcess(exitCode); }
+void Win32WindowSystem::ExitProcess(unsigned exitCode) {
+    ReturnWindowsLeftOnTop();
+    ::ExitProcess(exitCode);
+}
 
 std::uint32_t Win32WindowSystem::WindowProcessId(WindowHandle window) {
     DWORD processId = 0;

@@ -147,6 +147,13 @@ public:
     // by calls that wait for the window's thread a short while instead: a
     // call that outlives its wait is then in flight (CallInFlight).
     virtual bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, std::uint32_t flags) = 0;
+    // A restack begins or ends. In between, the engine asks for nothing but
+    // the order of windows already shown or being shown: which windows are
+    // always on top on the screen and which windows own which stay as they
+    // were at its first raise, and a system may read them once for all its
+    // raises. A system that reads nothing ahead ignores both.
+    virtual void BeginRestack() {}
+    virtual void EndRestack() {}
     virtual bool GetPlacement(WindowHandle window, PlacementRecord& placement) = 0;
     // SetPlacement and SwitchToThisWindow have no queued form. For a window of
     // another thread they wait for that thread only a short while: false (or
@@ -214,6 +221,18 @@ public:
     virtual void ReportNotice(EngineNotice notice, WindowHandle owner) = 0;
     // Ends the process at once. Never returns.
     [[noreturn]] virtual void ExitProcess(unsigned exitCode) = 0;
+};
+
+// One restack, from its first request to its last (BeginRestack, EndRestack).
+class RestackScope {
+public:
+    explicit RestackScope(WindowSystem& windows) : windows_(windows) { windows_.BeginRestack(); }
+    ~RestackScope() { windows_.EndRestack(); }
+    RestackScope(const RestackScope&) = delete;
+    RestackScope& operator=(const RestackScope&) = delete;
+
+private:
+    WindowSystem& windows_;
 };
 
 }  // namespace moritelda

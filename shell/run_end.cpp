@@ -90,6 +90,8 @@ bool ShowTrackedWindowsAtOnce(const DesktopState& desktop) {
             allAsked = false;
         }
         if (allAsked) app->journal.RemoveAtCrash();
+        // A raise that the crash cut in two leaves its window always on top.
+        app->windows.ReturnWindowsLeftOnTopAtCrash();
     }
     TerminateProcess(GetCurrentProcess(), code);
     for (;;) Sleep(INFINITE);
@@ -189,6 +191,8 @@ void ShowWindowsLeftHidden(App& app) {
                               [&app](const std::string&) { TellJournalUnwritable(app); });
     app.engine.SetJournal(&app.journal);
     app.engine.AdoptLeftovers(app.journal.ReadLeftover());
+    // A run killed in the middle of a raise left its window always on top.
+    app.windows.ReturnWindowsLeftOnTop();
 }
 
 void InstallCrashGuard(App& app) {
@@ -219,6 +223,8 @@ void EndTheRun(App& app) {
     app.desktop.currentDesktop = 0;
     SaveRulesOnExit(app);
     app.engine.ShowAllTasks();
+    // The session may end while a raise waits between its two calls.
+    app.windows.ReturnWindowsLeftOnTop();
 }
 
 void FinishTheRun(App& app) {

@@ -27,6 +27,15 @@
 // with the number of times it was shown so far (WM_WINDOWPOSCHANGED with
 // SWP_SHOWWINDOW: a window shown by SetWindowPos gets no WM_SHOWWINDOW).
 //
+// A title prefixed with "ownstool:" makes a window that owns a hidden tool
+// window titled TITLE tool (a Find dialog, a palette put away); with
+// "ownsshown:" it owns a shown window titled TITLE owned.
+//
+// "MoriteldaTaskHangOnTop" posted to a window makes its thread sleep wParam
+// milliseconds the next time the window is put always on top, inside its
+// WM_WINDOWPOSCHANGED: the window is in the band always on top by then, and
+// nobody moves it out before its program answers again.
+//
 // A title prefixed with "painted:" makes a window that paints its client area
 // in a colour of its own, made from its title, and keeps that colour (a
 // COLORREF) in its GWLP_USERDATA, where a test reads it: what is drawn at a
@@ -86,6 +95,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -231,6 +241,20 @@ LRESULT CALLBACK TaskWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         armed[window] = {static_cast<UINT>(wParam), static_cast<DWORD>(lParam)};
         return 0;
     }
+    static const UINT hangOnTopMessage = RegisterWindowMessageA("MoriteldaTaskHangOnTop");
+    static std::map<HWND, DWORD> hangOnTop;
+    if (message == hangOnTopMessage) {
+        hangOnTop[window] = static_cast<DWORD>(wParam);
+        return 0;
+    }
+    if (message == WM_WINDOWPOSCHANGED && (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0) {
+        const auto onTop = hangOnTop.find(window);
+        if (onTop != hangOnTop.end()) {
+            const DWORD ms = onTop->second;
+            hangOnTop.erase(onTop);
+            Sleep(ms);
+        }
+    }
     const auto hang = armed.find(window);
     if (hang != armed.end() && hang->second.message == message) {
         const DWORD ms = hang->second.ms;
@@ -324,6 +348,8 @@ int main(int argc, char** argv) {
         if (TakePrefix(title, "tool:")) exStyle = WS_EX_TOOLWINDOW;
         if (TakePrefix(title, "noactivate:")) exStyle = WS_EX_NOACTIVATE;
         if (TakePrefix(title, "owned:")) owner = first;
+        const bool ownsTool = TakePrefix(title, "ownstool:");
+        const bool ownsShown = TakePrefix(title, "ownsshown:");
         if (TakePrefix(title, "version:")) {
             const DWORD version = GetVersion();
             std::snprintf(versionTitle, sizeof versionTitle, "%.250s%lu.%lu", title,
@@ -338,6 +364,14 @@ int main(int argc, char** argv) {
         if (painted) SetWindowLongPtrA(window, GWLP_USERDATA, static_cast<LONG_PTR>(ColourOf(title)));
         if (!first) first = window;
         ShowWindow(window, SW_SHOWNOACTIVATE);
+        if (ownsTool || ownsShown) {
+            const std::string ownedTitle = std::string(title) + (ownsTool ? " tool" : " owned");
+            const HWND owned = CreateWindowExA(ownsTool ? WS_EX_TOOLWINDOW : 0, CLASS_NAME, ownedTitle.c_str(),
+                                               ownsTool ? WS_POPUP | WS_CAPTION | WS_SYSMENU : WS_OVERLAPPEDWINDOW,
+                                               140 + offset, 120 + offset, 240, 160, window, nullptr, instance,
+                                               nullptr);
+            if (ownsShown) ShowWindow(owned, SW_SHOWNOACTIVATE);
+        }
     }
 
     MSG message;
