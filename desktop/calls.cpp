@@ -27,7 +27,7 @@ std::int32_t CalledDesktop(const std::int32_t show[DESKTOP_SLOTS], std::int32_t 
     // A window of the desktop shown, or one brought here, is where it
     // belongs.
     if (show[current] != SHOW_HIDE) return 0;
-    if (facts.engineAsked) return 0;
+    if (facts.engineAsked || facts.hidItself) return 0;
     // The engine showed it for a desktop that it has left since: the event
     // comes after the switch that hid it again. A flash needs no screen.
     if (facts.kind != CallKind::Flash && !facts.visible) return 0;
@@ -53,8 +53,8 @@ CallMarks::Outcome CallMarks::Hear(const DesktopState& state, WindowHandle windo
     const std::int32_t desktop = CalledDesktop(record->show, state.currentDesktop, facts);
     if (desktop == 0) return outcome;
     const auto last = heard_.find(window);
-    outcome.step =
-        NextCallStep(last == heard_.end() ? nullptr : &last->second, marks_.count(window) != 0, now, action, mayAct);
+    outcome.step = NextCallStep(last == heard_.end() ? nullptr : &last->second, marks_.count(window) != 0, now, action,
+                                mayAct && !facts.justHidden);
     heard_[window] = now;
     if (outcome.step == CallStep::None) return outcome;
     marks_[window] = desktop;

@@ -40,7 +40,19 @@ struct CallFacts {
     // Still on its way to a state the engine asked of it: what it shows is
     // the engine's doing, not the window's.
     bool engineAsked = false;
+    // The engine hid it a moment ago (within CALL_AFTER_HIDE_US): a program
+    // that shows its window again whenever it is hidden is marked, but never
+    // pulls the user back to it.
+    bool justHidden = false;
+    // It hid itself while its desktop was shown (to its tray icon): shown
+    // again, its program brings it back where the user is, and it calls
+    // nobody.
+    bool hidItself = false;
 };
+
+// How long after the engine hid a window a show of it is taken for its
+// program answering the hide, not for a call to act on.
+constexpr std::uint64_t CALL_AFTER_HIDE_US = 3000000;
 
 // The desktop a window with these show commands calls from, while `current`
 // is shown: the first of its desktops, when it is hidden on the current one;

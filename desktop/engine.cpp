@@ -51,12 +51,58 @@ bool DesktopEngine::Responding(WindowHandle window) {
 }
 
 void DesktopEngine::ForgetGoneWindows() {
-    for (std::set<WindowHandle>* windows : {&unsettled_, &lateCalls_}) {
+    for (std::set<WindowHandle>* windows : {&unsettled_, &lateCalls_, &seenInState_, &hidItself_}) {
         for (auto window = windows->begin(); window != windows->end();) {
             if (windows_.IsWindow(*window)) ++window;
             else window = windows->erase(window);
         }
     }
+    for (auto* asked : {&lastAsked_}) {
+        for (auto one = asked->begin(); one != asked->end();) {
+            if (windows_.IsWindow(one->first)) ++one;
+            else one = asked->erase(one);
+        }
+    }
+    for (auto one = hiddenAt_.begin(); one != hiddenAt_.end();) {
+        if (windows_.IsWindow(one->first)) ++one;
+        else one = hiddenAt_.erase(one);
+    }
+}
+
+void DesktopEngine::AskShow(WindowHandle window, std::int32_t showCommand) {
+    windows_.ShowWindowAsync(window, showCommand);
+    lastAsked_[window] = showCommand;
+    seenInState_.erase(window);
+    if (showCommand == SHOW_HIDE) {
+        hiddenAt_[window] = windows_.Microseconds();
+    } else {
+        // Shown by the engine: a task of its desktops again.
+        hidItself_.erase(window);
+    }
+}
+
+bool DesktopEngine::EngineAsked(WindowHandle window) {
+    if (unsettled_.count(window) == 0 || seenInState_.count(window) != 0) return false;
+    const auto asked = lastAsked_.find(window);
+    if (asked != lastAsked_.end() && InState(window, asked->second)) {
+        seenInState_.insert(window);
+        return false;
+    }
+    return true;
+}
+
+void DesktopEngine::LookAtLateWindows() {
+    for (WindowHandle window : unsettled_) {
+        const auto asked = lastAsked_.find(window);
+        if (seenInState_.count(window) == 0 && asked != lastAsked_.end() && InState(window, asked->second)) {
+            seenInState_.insert(window);
+        }
+    }
+}
+
+std::uint64_t DesktopEngine::HiddenAt(WindowHandle window) const {
+    const auto hidden = hiddenAt_.find(window);
+    return hidden == hiddenAt_.end() ? 0 : hidden->second;
 }
 
 void DesktopEngine::NoteCallOutcome(WindowHandle window, bool done, bool placement) {
@@ -88,6 +134,8 @@ std::uint64_t DesktopEngine::Deadline() {
     return deadline_;
 }
 
+void DesktopEngine::NoteProgress() { deadline_ = std::max(Deadline(), windows_.Microseconds() + SETTLE_BOUND_US); }
+
 void DesktopEngine::AwaitStates(std::vector<Asked>& asked) {
     // Nothing asked takes none of the operation's bound.
     if (asked.empty()) return;
@@ -105,7 +153,7 @@ void DesktopEngine::AwaitStates(std::vector<Asked>& asked) {
         // The bound is for windows that make no progress: as long as windows
         // keep reaching their states (a slow machine, many windows), the wait
         // goes on; it ends a bound after the last one did.
-        if (asked.size() < before) deadline_ = std::max(deadline_, now + SETTLE_BOUND_US);
+        if (asked.size() < before) NoteProgress();
         if (now >= deadline_) break;
         // The first moments only yield: most threads take their requests
         // within a millisecond.
@@ -142,7 +190,8 @@ void DesktopEngine::AwaitThreads(const std::vector<WindowHandle>& windows) {
         // A thread that does not come back is late like a window that does
         // not reach its state: nobody waits for it again in this operation.
         // A window destroyed meanwhile is waited for by nobody.
-        if (!windows_.AwaitThread(window)) NoteThreadLate(window, thread);
+        if (windows_.AwaitThread(window)) NoteProgress();
+        else NoteThreadLate(window, thread);
     }
     // Every window of a late thread is late with it.
     for (const auto& [window, thread] : others) {
@@ -221,6 +270,7 @@ void DesktopEngine::ShowLeftovers(LeftoverPass pass) {
                     if (pass != LeftoverPass::Adopt && windows_.Microseconds() >= Deadline()) break;
                     back = windows_.AwaitThread(window);
                 }
+                if (back) NoteProgress();
                 if (back) {
                     threadsBack.insert(thread);
                 } else {

@@ -140,6 +140,17 @@ public:
     const std::vector<HiddenWindowEntry>& Leftovers() const { return leftovers_; }
     // Windows asked for a state that they had not reached in time.
     const std::set<WindowHandle>& Unsettled() const { return unsettled_; }
+    // What the call watch asks of a window it hears from. Asked by the
+    // engine: still on its way to the state asked of it last, but only until
+    // it has been seen in that state (what it does afterwards is its own).
+    bool EngineAsked(WindowHandle window);
+    // Looks at the late windows: one in the state asked of it is seen so.
+    void LookAtLateWindows();
+    // When the engine last asked the window to hide; 0 when never.
+    std::uint64_t HiddenAt(WindowHandle window) const;
+    // The window hid itself while its desktop was shown, and the engine has
+    // not shown it since.
+    bool HidItself(WindowHandle window) const { return hidItself_.count(window) != 0; }
     SwitchPhases lastSwitch;
 
     // Switching. activate: a window to be the active one of the new desktop
@@ -214,12 +225,19 @@ private:
     // the operation's bound has passed; those still on their way are
     // unsettled from then on.
     void AwaitStates(std::vector<Asked>& asked);
+    // Asks the window for the show command, and remembers it for the call
+    // watch.
+    void AskShow(WindowHandle window, std::int32_t showCommand);
     // Asks every task to hide and waits for those that answer. A window whose
     // program hangs is asked too: its thread hides it (or, at the end, shows
     // it) when it answers again.
     void HideEveryTask();
-    // The operation's deadline for its waits, set at its first wait.
+    // The operation's deadline for its waits, set at its first wait. It is
+    // for windows that make no progress: each window that reaches its state
+    // and each thread that comes back moves it on (NoteProgress), so that a
+    // busy machine is waited for and a hung program costs one bound.
     std::uint64_t Deadline();
+    void NoteProgress();
     // What ShowLeftovers is run for.
     enum class LeftoverPass {
         Adopt,      // the start: every leftover is asked, hung or not
@@ -299,6 +317,13 @@ private:
     DesktopState& state_;
     std::map<WindowHandle, bool> responding_;
     std::set<WindowHandle> unsettled_;
+    // The show command each window was asked last, those late windows seen
+    // in it since, and when each was asked to hide last.
+    std::map<WindowHandle, std::int32_t> lastAsked_;
+    std::set<WindowHandle> seenInState_;
+    std::map<WindowHandle, std::uint64_t> hiddenAt_;
+    // Tasks that hid themselves while their desktop was shown.
+    std::set<WindowHandle> hidItself_;
     // Windows whose placement or activation outlived its wait: it may have
     // landed on another desktop than the one it was for, so what they show
     // is not the user's doing until a restore has put them right.

@@ -279,7 +279,10 @@ bool DesktopEngine::AwaitRequest(WindowHandle window, std::uint32_t thread, Thre
     // out of place is put right by the next operation.
     if (windows_.Microseconds() >= Deadline()) return true;
     for (;;) {
-        if (windows_.AwaitThread(window)) return true;
+        if (windows_.AwaitThread(window)) {
+            NoteProgress();
+            return true;
+        }
         // A window destroyed meanwhile says nothing of its thread.
         if (!windows_.IsWindow(window)) return false;
         ++wait.missed;

@@ -145,7 +145,7 @@ bool DesktopEngine::MoveTask(WindowHandle window, int target, bool follow) {
     JournalWindows([current](const TaskRecord& task) { return task.show[current] == SHOW_HIDE; },
                    JournalChange::Widen);
     if (options_.minimizeBeforeHide && !windows_.IsIconic(window)) windows_.ShowWindowAsync(window, SHOW_FORCEMINIMIZE);
-    windows_.ShowWindowAsync(window, SHOW_HIDE);
+    AskShow(window, SHOW_HIDE);
     std::vector<Asked> asked;
     if (Responding(window)) asked.push_back({window, SHOW_HIDE});
     AwaitStates(asked);
@@ -221,7 +221,7 @@ void DesktopEngine::ApplyShowCommands() {
         }
         // A window already in the state of its command is left alone.
         if (!minimized && !doubtful && InState(window, command)) continue;
-        windows_.ShowWindowAsync(window, command);
+        AskShow(window, command);
         ++lastSwitch.asked;
         askedShows_ = true;
         if (answers) asked.push_back({window, command});
@@ -256,7 +256,7 @@ void DesktopEngine::HideEveryTask() {
     std::vector<Asked> asked;
     for (std::int32_t i = 0; i < state_.taskCount; ++i) {
         const WindowHandle window = state_.tasks[i]->hwnd;
-        windows_.ShowWindowAsync(window, SHOW_HIDE);
+        AskShow(window, SHOW_HIDE);
         if (Responding(window)) asked.push_back({window, SHOW_HIDE});
     }
     AwaitStates(asked);
@@ -277,7 +277,7 @@ void DesktopEngine::ShowAllTasks() {
     std::vector<WindowHandle> askedWindows;
     for (std::int32_t i = 0; i < state_.taskCount; ++i) {
         const WindowHandle window = state_.tasks[i]->hwnd;
-        windows_.ShowWindowAsync(window, SHOW_SHOW);
+        AskShow(window, SHOW_SHOW);
         if (Responding(window) && unsettled_.count(window) == 0) {
             asked.push_back({window, SHOW_SHOW});
             askedWindows.push_back(window);

@@ -91,8 +91,21 @@ void DesktopEngine::PruneTasks() {
             firstDead = i;
         } else if (record.show[current] != SHOW_HIDE) {
             // A window hidden on this desktop does not join it by showing
-            // itself; a window of this desktop that hid itself leaves it.
+            // itself; a window of this desktop that hid itself leaves it (its
+            // program put it away, to its tray icon or for later), and is
+            // not shown again at the next return.
             record.show[current] = WindowShowState(record.hwnd);
+            if (record.show[current] == SHOW_HIDE && unsettled_.count(record.hwnd) == 0) {
+                hidItself_.insert(record.hwnd);
+            }
+        } else if (hidItself_.count(record.hwnd) != 0) {
+            // Brought back by its program (from its tray icon): it joins the
+            // desktop the user is on.
+            const std::int32_t state = WindowShowState(record.hwnd);
+            if (state != SHOW_HIDE) {
+                record.show[current] = state;
+                hidItself_.erase(record.hwnd);
+            }
         }
     }
 

@@ -160,7 +160,7 @@ public:
     void DestroySwitcher() override {
         const HWND switcher = reinterpret_cast<HWND>(context_.links.switcherWindow);
         if (switcher != nullptr) DestroyWindow(switcher);
-        context_.links.switcherWindow = NO_WINDOW;
+        context_.actions.SwitcherGone(switcher);
     }
     bool CreateSwitcher(DisplayType type) override { return context_.actions.MakeSwitcher(type, 0) != nullptr; }
     // Only the right to set values is asked for: a user who may write the

@@ -62,6 +62,8 @@ bool HearShellHook(App& app, WPARAM code, LPARAM window);
 void LookForCalls(App& app) {
     if (!app.switches.Accepting()) return;
     if (!app.calls.Empty()) ForgetGoneCalls(app);
+    // A late window seen in the state asked of it is the engine's no more.
+    app.engine.LookAtLateWindows();
     const std::int32_t current = app.desktop.currentDesktop;
     if (current < 1 || current >= DESKTOP_SLOTS) return;
     const auto foreground = reinterpret_cast<WindowHandle>(GetForegroundWindow());
@@ -143,11 +145,15 @@ void HearCall(App& app, CallKind kind, WindowHandle window) {
     CallFacts facts;
     facts.kind = kind;
     facts.visible = IsWindowVisible(handle) != FALSE;
-    facts.engineAsked = app.engine.Unsettled().count(window) != 0;
+    facts.engineAsked = app.engine.EngineAsked(window);
+    const std::uint64_t now = app.windows.Microseconds();
+    const std::uint64_t hidden = app.engine.HiddenAt(window);
+    facts.justHidden = hidden != 0 && now >= hidden && now - hidden < CALL_AFTER_HIDE_US;
+    facts.hidItself = app.engine.HidItself(window);
     const CallAction action = app.engine.Options().calls;
     // While the settings window shows the task table, no desktop changes.
     const CallMarks::Outcome outcome =
-        app.calls.Hear(app.desktop, window, facts, app.windows.Microseconds(), action, !app.desktop.settingsShown);
+        app.calls.Hear(app.desktop, window, facts, now, action, !app.desktop.settingsShown);
     if (outcome.step == CallStep::None) return;
     // The entry's step after the operation shows the outcome; a mark alone
     // is shown here.

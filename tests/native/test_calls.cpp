@@ -32,6 +32,11 @@ TEST(CalledDesktop, OnlyATaskHiddenHereThatShowsItselfCalls) {
         {"activated, and hidden again since", {0, 0, 4, 0, 0}, {CallKind::Activate, false, false}, 0},
         {"on its way to a state the engine asked", {0, 0, 4, 0, 0}, {CallKind::Show, true, true}, 0},
         {"flashes on its way to a state asked", {0, 0, 4, 0, 0}, {CallKind::Flash, true, true}, 0},
+        // Its program put it away while its desktop was shown, and brings it
+        // back from its tray icon.
+        {"hid itself, shown again", {0, 0, 4, 0, 0}, {CallKind::Show, true, false, false, true}, 0},
+        // Shown right after the engine hid it: still a call, to be marked.
+        {"shown right after the engine hid it", {0, 0, 4, 0, 0}, {CallKind::Show, true, false, true}, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,9 +102,13 @@ protected:
         return events;
     }
 
+    // The facts as the call watch takes them from the engine.
     CallMarks::Outcome Hear(WindowHandle window, CallKind kind, CallAction action = CallAction::Leave) {
-        const CallFacts facts{kind, fake.IsWindowVisible(window), engine.Unsettled().count(window) != 0};
-        return marks.Hear(state, window, facts, fake.Microseconds(), action, state.settingsShown == 0);
+        const std::uint64_t hidden = engine.HiddenAt(window);
+        const CallFacts facts{kind, fake.IsWindowVisible(window), engine.EngineAsked(window),
+                              hidden != 0 && fake.Microseconds() - hidden < CALL_AFTER_HIDE_US,
+                              engine.HidItself(window)};
+        return marks.Hear(state, window, facts, fake.Microseconds(), action, !state.settingsShown);
     }
 
     bool Refresh() {
@@ -157,6 +166,8 @@ TEST_F(CallTest, AWindowThatShowsItselfManyTimesIsOneMarkUntilItsDesktopIsShown)
 }
 
 TEST_F(CallTest, AMarkGoesWhenTheWindowIsBroughtOrGone) {
+    // A while after the move hid it: its show is the window's own call.
+    fake.Pause(CALL_AFTER_HIDE_US / 1000);
     fake.ShowWindow(mail, SHOW_SHOW);
     ASSERT_EQ(Hear(mail, CallKind::Activate, CallAction::Bring).step, CallStep::MarkAndAct);
     ASSERT_TRUE(engine.BringTask(mail, 2));
@@ -203,6 +214,58 @@ TEST_F(CallTest, TheRequestThatShowsTheCallingDesktopAnswersItsCall) {
     EXPECT_EQ(marks.MarkedDesktops(), 0b0010);
     EXPECT_TRUE(entry.RequestDesktop(2));
     EXPECT_EQ(marks.MarkedDesktops(), 0);
+}
+
+// The review's three misfires, each as the user would meet it:
+// - a window once slow to hide counts as asked by the engine only until it
+//   is seen hidden: its genuine call much later is heard;
+// - a program that shows its window again as soon as it is hidden is marked
+//   but never pulls the user back, even with "show its desktop" chosen;
+// - a window that hid itself to its tray icon and is brought back from it
+//   calls nobody, and joins the desktop shown.
+TEST_F(CallTest, OnlyTheWindowsOwnDoingLaterIsACallAndOnlyAQuietOneActs) {
+    // Slow to hide: late, then it takes the hide.
+    fake.Window(notes).hung = true;
+    ASSERT_TRUE(engine.MoveTask(notes, 3, false));
+    ASSERT_EQ(engine.Unsettled().count(notes), 1u);
+    fake.Window(notes).hung = false;
+    fake.RunQueuedRequests();
+    ASSERT_FALSE(fake.IsWindowVisible(notes));
+    engine.LookAtLateWindows();
+    // Ten minutes later it shows itself: a call.
+    fake.Pause(600000);
+    fake.ShowWindow(notes, SHOW_SHOW);
+    EXPECT_EQ(Hear(notes, CallKind::Show, CallAction::ShowDesktop).step, CallStep::MarkAndAct);
+
+    // The user answers on desktop 3 and comes back; the program shows its
+    // window again right after the switch hid it: marked only.
+    fake.Pause(2 * CALL_QUIET_US / 1000);
+    engine.SwitchDesktop(3);
+    Refresh();
+    ASSERT_EQ(marks.DesktopOf(notes), 0);
+    engine.SwitchDesktop(1);
+    ASSERT_FALSE(fake.IsWindowVisible(notes));
+    fake.Pause(100);
+    fake.ShowWindow(notes, SHOW_SHOW);
+    const CallMarks::Outcome eager = Hear(notes, CallKind::Show, CallAction::ShowDesktop);
+    EXPECT_EQ(eager.step, CallStep::Mark);
+    EXPECT_EQ(eager.desktop, 3);
+
+    // The editor, on desktops 1 and 2, goes to its tray icon on desktop 1
+    // and comes back from it.
+    state.tasks[0]->show[2] = SHOW_NOACTIVATE;
+    ASSERT_EQ(state.tasks[0]->hwnd, editor);
+    fake.ShowWindow(editor, SHOW_HIDE);
+    engine.MergeTaskbarTasks();
+    engine.PruneTasks();
+    ASSERT_EQ(state.tasks[0]->show[1], SHOW_HIDE);
+    fake.Pause(5000);
+    fake.ShowWindow(editor, SHOW_SHOW);
+    EXPECT_EQ(Hear(editor, CallKind::Show, CallAction::ShowDesktop).step, CallStep::None);
+    EXPECT_EQ(marks.DesktopOf(editor), 0);
+    engine.MergeTaskbarTasks();
+    engine.PruneTasks();
+    EXPECT_NE(state.tasks[0]->show[1], SHOW_HIDE);
 }
 
 }  // namespace

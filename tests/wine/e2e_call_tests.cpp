@@ -130,6 +130,10 @@ bool CellFramed(DWORD processId, HWND switcher, int desktop) {
 
 // Chat and Notes come up on desktop 1; Chat is sent to desktop 2, where it
 // waits hidden, and Notes is the active window here.
+// Longer than the moment after the engine hides a window in which its show
+// is taken for its program answering the hide: marked, never acted on.
+constexpr DWORD AFTER_THE_HIDE_MS = 3500;
+
 struct TwoTasks {
     explicit TwoTasks(const CalledMoritelda& app) : windows({"Chat", "Notes"}) {
         if (!windows.AllFound()) return;
@@ -240,6 +244,9 @@ TEST(WindowCalls, BroughtToTheDesktopShownTheWindowJoinsItActive) {
     TwoTasks tasks(app);
     ASSERT_TRUE(tasks.ready);
     EXPECT_TRUE(WaitUntil([] { return TrayTip() == "moritelda"; }, 5000)) << TrayTip();
+    // Right after the move hid it, a show would be its program answering
+    // the hide, which is only marked: the call comes a while later.
+    Sleep(AFTER_THE_HIDE_MS);
 
     MakeCall(tasks.Chat(), Call::ShowItself);
     EXPECT_TRUE(WaitUntil([&] { return app.DesktopsOf(tasks.Chat()) == 0b0001; }, 5000))
@@ -302,6 +309,7 @@ TEST(WindowCalls, ItsDesktopIsShownWithTheWindowActive) {
     ASSERT_NE(nullptr, switcher);
     TwoTasks tasks(app);
     ASSERT_TRUE(tasks.ready);
+    Sleep(AFTER_THE_HIDE_MS);
 
     MakeCall(tasks.Chat(), Call::ShowItself);
     EXPECT_TRUE(WaitUntil([&] { return app.Current() == 2; }, 5000)) << app.Current();

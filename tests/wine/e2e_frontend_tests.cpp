@@ -1145,4 +1145,81 @@ TEST(LiveDisplayChange, AStartupModeThatCouldNotBeSetLeavesTheModeInForceSelecte
     EXPECT_EQ(0u, app.Quit());
 }
 
+// --- every door is followed by the same step --------------------------------------
+
+// The switch indicator of the process, shown now, telling that desktop: its
+// first text is the desktop's number.
+bool IndicatorTells(DWORD processId, int desktop) {
+    return WaitUntil(
+        [&] {
+            const HWND indicator = WaitForWindow(processId, "moritelda_indicator", nullptr, 0);
+            if (indicator == nullptr) return false;
+            const HWND number = GetWindow(indicator, GW_CHILD);
+            return number != nullptr && WindowTextA(number) == std::to_string(desktop);
+        },
+        5000);
+}
+
+// The wheel over the floating switcher and a press on one of its cells switch
+// as a hotkey does: the indicator tells the desktop, and the switcher, marking
+// the desktop shown, is drawn above the window that the switch gave back,
+// which covers it (Wine draws a raise only through the band always on top).
+TEST(EveryDoor, TheWheelAndACellShowTheIndicatorAndLeaveTheSwitcherOnTop) {
+    Moritelda app("SetSkin 2,0\r\nSwitchIndicator=1\r\n");
+    app.Dir().Write("defskin2.set", PositionBytes(1000, 500));
+    app.Start();
+    ASSERT_TRUE(app.Ready());
+    const HWND switcher = WaitForWindow(app.Id(), "moritelda");
+    ASSERT_NE(nullptr, switcher);
+    TaskWindows tasks({"painted:Door cover"});
+    ASSERT_TRUE(tasks.AllFound());
+    ASSERT_TRUE(SetWindowPos(tasks[0], nullptr, 900, 420, 370, 300, SWP_NOZORDER | SWP_NOACTIVATE));
+    SwitchToThisWindow(tasks[0], TRUE);
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == tasks[0]; }));
+    ASSERT_TRUE(WaitUntil([&] { return MarkedCell(switcher, SKIN1, false) == 1; }, 3000));
+    const auto switcherShows = [&](int desktop) {
+        return WaitUntil([&] { return MarkedCell(switcher, SKIN1, false) == desktop; }, 3000);
+    };
+    const auto turn = [&](int button) {
+        RECT rect = {};
+        GetWindowRect(switcher, &rect);
+        return HostCommand("xdotool mousemove " + std::to_string((rect.left + rect.right) / 2) + " " +
+                           std::to_string((rect.top + rect.bottom) / 2) + " sleep 0.3 click " +
+                           std::to_string(button));
+    };
+
+    ASSERT_TRUE(turn(5));
+    EXPECT_TRUE(IndicatorTells(app.Id(), 2)) << "after the wheel";
+    EXPECT_TRUE(switcherShows(2)) << MarkedCell(switcher, SKIN1, false);
+    ASSERT_TRUE(turn(4));
+    EXPECT_TRUE(IndicatorTells(app.Id(), 1)) << "after the wheel back";
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(tasks[0]) != FALSE; }));
+    EXPECT_TRUE(switcherShows(1)) << "the switcher is drawn under the window given back";
+
+    for (int n : {2, 1}) {
+        const POINT cell = CellCentre(SKIN1, n);
+        ASSERT_TRUE(ClickInWindow(switcher, cell.x, cell.y));
+        EXPECT_TRUE(IndicatorTells(app.Id(), n)) << "after a press on cell " << n;
+        EXPECT_TRUE(switcherShows(n)) << "after a press on cell " << n;
+    }
+    EXPECT_TRUE(IsWindowVisible(tasks[0]));
+    EXPECT_EQ(0u, app.Quit());
+}
+
+// The tray menu's items switch as a hotkey does: the icon and the indicator
+// follow.
+TEST(EveryDoor, TheTrayMenuShowsTheIndicator) {
+    Moritelda app("SetSkin 3,0\r\nSwitchIndicator=1\r\n");
+    app.Start();
+    ASSERT_TRUE(app.Ready());
+    const HWND trayWindow = WaitForWindow(app.Id(), "DumyWnd", "Dummy!!", WAIT_MS, false);
+    ASSERT_NE(nullptr, trayWindow);
+    ASSERT_TRUE(WaitUntil([&] { return IconPresent(trayWindow); }));
+    // From the bottom of the menu: "1", then "2".
+    ASSERT_TRUE(ChooseFromMenu("Up Up Return"));
+    EXPECT_TRUE(IndicatorTells(app.Id(), 2));
+    EXPECT_TRUE(WaitUntil([] { return IconDesktop() == 2; }, 3000));
+    EXPECT_EQ(0u, app.Quit());
+}
+
 }  // namespace
