@@ -1,10 +1,10 @@
-// How often a kill in the middle of a switch loses windows: the real
-// moritelda.exe under Wine is ended as the Task Manager ends it, at a random
-// moment of a switch with many windows, started again at once and quit. Every
-// window must then be on the screen: the killed run's journal names the
-// windows it hid, and the next start shows them.
+// How often a kill in the middle of a switch or of a gather loses windows:
+// the real moritelda.exe under Wine is ended as the Task Manager ends it, at a
+// random moment of a switch (or a gather) with many windows, started again at
+// once and quit. Every window must then be on the screen: the killed run's
+// journal names the windows it hid, and the next start shows them.
 //
-//   kill_bench.exe [--trials T] [--seed S]    (default: T = 30)
+//   kill_bench.exe [--gather] [--trials T] [--seed S]    (default: T = 30)
 //   kill_bench.exe --windows                  (the window maker, started by the bench)
 //
 // A window maker (a second copy of this program, so that the windows belong
@@ -27,9 +27,23 @@
 //     counts the windows left hidden: those are lost;
 //  5. it shows every window again by hand for the next trial.
 //
+// With --gather, step 2 asks for a gather instead: from desktop 1, with
+// desktop 2's 60 windows hidden by moritelda, the bench posts
+// "WM_MORITELDA_GATHER" (every window to the desktop shown: desktop 2's 60
+// arrive, none leave) and kills moritelda after a delay drawn from the seed
+// between 0 and the length of a gather, measured once by a timed gather
+// before the first trial. A gather changes a hidden window's show command
+// before it asks it to show; every window hidden at the kill must still be
+// named by the journal then.
+//
+// In both modes, right after the kill and before the next start, every window
+// of the bench that is hidden must be named by the journal in one of its
+// places: a trial where one is not counts in `unjournaled_at_kill`.
+//
 // It prints a line per trial and a summary line `KILL trials=… lost_trials=…
-// lost_windows=…`, and ends with 1 when any window was left hidden or a
-// trial could not be run, 0 otherwise. A journal file still there after the
+// lost_windows=… … unjournaled_at_kill=… mode=switch|gather`, and ends with 1
+// when any window was left hidden, a hidden window was named by no journal at
+// the kill, or a trial could not be run, 0 otherwise. A journal file still there after the
 // quit is counted and told, and removed before the next trial.
 #include <windows.h>
 
@@ -56,6 +70,7 @@ constexpr DWORD ANSWER_MS = 30000;  // a switch that takes longer is taken as a 
 const char SETTINGS[] = "SetSkin 3,0\r\n";
 
 struct Options {
+    bool gather = false;  // kill in the middle of a gather instead of a switch
     int trials = 30;
     std::uint32_t seed = 0x6b696c6c;
 };
@@ -167,7 +182,19 @@ public:
         return static_cast<LRESULT>(mask);
     }
 
+    // The gather to the desktop shown, answered; its time in ms, or negative
+    // (no answer, or refused). brought: the number of windows it brought.
+    double Gather(LRESULT& brought) {
+        DWORD_PTR answer = 0;
+        const LONGLONG start = Now();
+        if (!SendMessageTimeoutA(requests_, gatherMessage_, 0, 0, SMTO_NORMAL, ANSWER_MS, &answer)) return -1;
+        const double ms = TicksToMs(Now() - start);
+        brought = static_cast<LRESULT>(answer);
+        return brought < 0 ? -1 : ms;
+    }
+
     void PostSwitch(LPARAM direction) { PostMessageA(requests_, changeMessage_, 0, direction); }
+    void PostGather() { PostMessageA(requests_, gatherMessage_, 0, 0); }
     void Kill() { app_->Kill(); }
 
     bool Quit(std::string& failure) { return bench::QuitMoritelda(*app_, failure); }
@@ -178,6 +205,7 @@ private:
     HWND requests_ = nullptr;
     const UINT changeMessage_ = RegisterWindowMessageA("WM_MORITELDA_CHANGE");
     const UINT queryMessage_ = RegisterWindowMessageA("WM_MORITELDA_QUERY");
+    const UINT gatherMessage_ = RegisterWindowMessageA("WM_MORITELDA_GATHER");
 };
 
 struct Trial {
@@ -217,13 +245,14 @@ bool Named(const std::vector<harness::JournalEntry>& journal, HWND window) {
 }
 
 void RunTrial(const harness::CaseDir& dir, const std::vector<std::string>& places, const Windows& windows,
-              double killMs, Trial& trial) {
+              bool gather, double killMs, Trial& trial) {
     trial.killMs = killMs;
     Arrange(windows);
     Run first(dir);
     if (!first.Start(trial.failure) || !first.TakeOn(windows, trial.failure)) return;
 
-    first.PostSwitch(NEXT);
+    if (gather) first.PostGather();
+    else first.PostSwitch(NEXT);
     const LONGLONG posted = Now();
     while (TicksToMs(Now() - posted) < killMs) Sleep(1);
     first.Kill();
@@ -270,34 +299,52 @@ int RunBench(const Options& options) {
         return 1;
     }
 
-    // The length of one switch, the span of the kill moments.
-    double switchMs = -1;
+    // The length of one switch (or gather), the span of the kill moments.
+    const char* const operation = options.gather ? "gather" : "switch";
+    double spanMs = -1;
     {
         std::string failure;
         Arrange(windows);
         Run timed(dir);
-        if (timed.Start(failure) && timed.TakeOn(windows, failure)) switchMs = timed.Switch(NEXT);
-        if (switchMs < 0 || !timed.Quit(failure)) {
-            std::printf("kill_bench: the timed switch failed: %s\n", failure.empty() ? "no answer" : failure.c_str());
+        LRESULT brought = 0;
+        if (timed.Start(failure) && timed.TakeOn(windows, failure)) {
+            spanMs = options.gather ? timed.Gather(brought) : timed.Switch(NEXT);
+            if (options.gather && spanMs >= 0 && (brought != PER_DESKTOP || CountHidden(windows.desktop2) != 0)) {
+                failure = "the gather brought " + std::to_string(brought) + " windows and left " +
+                          std::to_string(CountHidden(windows.desktop2)) + " of desktop 2 hidden";
+                spanMs = -1;
+            }
+        }
+        if (spanMs < 0 || !timed.Quit(failure)) {
+            std::printf("kill_bench: the timed %s failed: %s\n", operation,
+                        failure.empty() ? "no answer" : failure.c_str());
             return 1;
         }
         ClearJournalLeft(places, windows.desktop1.front());
     }
-    std::printf(
-        "Kill in the middle of a switch under Wine: %d task windows of one program, %d on each of\n"
-        "desktops 1 and 2; moritelda killed at a random moment of the switch 1 -> 2 (seed %lu),\n"
-        "started again at once and quit. One switch took %.0f ms.\n\n",
-        2 * PER_DESKTOP, PER_DESKTOP, static_cast<unsigned long>(options.seed), switchMs);
+    if (options.gather) {
+        std::printf(
+            "Kill in the middle of a gather under Wine: %d task windows of one program, %d on each of\n"
+            "desktops 1 and 2; from desktop 1, moritelda killed at a random moment of the gather of\n"
+            "desktop 2's windows (seed %lu), started again at once and quit. One gather took %.0f ms.\n\n",
+            2 * PER_DESKTOP, PER_DESKTOP, static_cast<unsigned long>(options.seed), spanMs);
+    } else {
+        std::printf(
+            "Kill in the middle of a switch under Wine: %d task windows of one program, %d on each of\n"
+            "desktops 1 and 2; moritelda killed at a random moment of the switch 1 -> 2 (seed %lu),\n"
+            "started again at once and quit. One switch took %.0f ms.\n\n",
+            2 * PER_DESKTOP, PER_DESKTOP, static_cast<unsigned long>(options.seed), spanMs);
+    }
     std::printf("%5s  %7s  %14s  %14s  %13s  %11s  %s\n", "trial", "kill ms", "hidden at kill", "of them unnamed",
                 "hidden, start", "lost (1/2)", "lost though named");
     std::fflush(stdout);
 
     Random random(options.seed);
-    int lostTrials = 0, lostWindows = 0, failedTrials = 0, journalsLeft = 0;
+    int lostTrials = 0, lostWindows = 0, failedTrials = 0, journalsLeft = 0, unjournaledTrials = 0;
     for (int t = 1; t <= options.trials; ++t) {
-        const double killMs = switchMs * static_cast<double>(random.Next() % 10001u) / 10000.0;
+        const double killMs = spanMs * static_cast<double>(random.Next() % 10001u) / 10000.0;
         Trial trial;
-        RunTrial(dir, places, windows, killMs, trial);
+        RunTrial(dir, places, windows, options.gather, killMs, trial);
         if (!trial.failure.empty()) ClearJournalLeft(places, windows.desktop1.front());
         // Every window on the screen again, by hand, for the next trial.
         for (const auto* list : {&windows.desktop1, &windows.desktop2}) {
@@ -312,6 +359,7 @@ int RunBench(const Options& options) {
             continue;
         }
         lostTrials += trial.Lost() > 0 ? 1 : 0;
+        unjournaledTrials += trial.unnamedAtKill > 0 ? 1 : 0;
         lostWindows += trial.Lost();
         journalsLeft += trial.journalLeft ? 1 : 0;
         char lost[32];
@@ -329,14 +377,14 @@ int RunBench(const Options& options) {
         "the ones that the killed run's journal named.)\n\n");
     std::printf(
         "KILL trials=%d run=%d lost_trials=%d lost_windows=%d failed_trials=%d journals_left=%d "
-        "switch_ms=%.0f windows=%d seed=%lu\n",
-        options.trials, options.trials - failedTrials, lostTrials, lostWindows, failedTrials, journalsLeft, switchMs,
-        2 * PER_DESKTOP, static_cast<unsigned long>(options.seed));
+        "%s_ms=%.0f windows=%d seed=%lu unjournaled_at_kill=%d mode=%s\n",
+        options.trials, options.trials - failedTrials, lostTrials, lostWindows, failedTrials, journalsLeft, operation,
+        spanMs, 2 * PER_DESKTOP, static_cast<unsigned long>(options.seed), unjournaledTrials, operation);
     std::fflush(stdout);
 
     maker.PostQuit();
     if (maker.WaitForExit() == STILL_ACTIVE) maker.Kill();
-    return lostWindows == 0 && failedTrials == 0 ? 0 : 1;
+    return lostWindows == 0 && failedTrials == 0 && unjournaledTrials == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -347,12 +395,14 @@ int main(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
-        if (std::strcmp(argv[i], "--trials") == 0 && hasValue) {
+        if (std::strcmp(argv[i], "--gather") == 0) {
+            options.gather = true;
+        } else if (std::strcmp(argv[i], "--trials") == 0 && hasValue) {
             options.trials = std::max(1, std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--seed") == 0 && hasValue) {
             options.seed = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 0));
         } else {
-            std::fprintf(stderr, "usage: kill_bench.exe [--trials T] [--seed S]\n");
+            std::fprintf(stderr, "usage: kill_bench.exe [--gather] [--trials T] [--seed S]\n");
             return 2;
         }
     }

@@ -5,9 +5,12 @@
 // and with the active window it was left with; where the program's time goes;
 // and what one window that hangs in the middle of a switch costs.
 //
-//   switch_bench.exe [--rounds R] [--blocks B] [--hang N] [--layout one|many|both] [--poll-pause MS]
-//                    [--indicator] [--floating] [N...]
-//       (default: R = 10, B = 3, hang case at N = 30 (0: none), both layouts, N = 10 30 60 120;
+//   switch_bench.exe [--rounds R] [--blocks B] [--hang N] [--hang-programs P] [--hang-windows W]
+//                    [--hang-ms MS] [--hang-rounds K] [--hang-only] [--layout one|many|both]
+//                    [--poll-pause MS] [--indicator] [--floating] [N...]
+//       (default: R = 10, B = 3, hang case at N = 30 (0: none) with P = 1 hung program of W = 1
+//        window sleeping MS = 3000 ms in K = 3 switches each way, both layouts, N = 10 30 60 120;
+//        --hang-only: the hang case alone, without the switch tables;
 //        --poll-pause: how long the state watcher sleeps before it looks at a window again that was not
 //        yet in its state; 0, the default, only yields; --indicator: both moritelda series show the
 //        switch indicator after each switch, "SwitchIndicator=1"; --floating: both show the floating
@@ -57,14 +60,18 @@
 // that switch (test builds answer MORITELDA_TEST_PHASE), for the breakdown by
 // phase.
 //
-// The hang case runs one more moritelda (with minimize, the windows of one
-// thread) at one N, where one window of desktop 2 is the only window of a
-// second window maker, as a program of its own. Before some switches that
-// window is made to sleep 3 s inside the first message of its next change of
-// show state (WM_SHOWWINDOW, or WM_SIZE as it is minimized or restored): as
-// it leaves, as it arrives. The switch must not wait for it beyond the
-// program's bound; once the hang has ended, the next two switches must leave
-// every window in its right state.
+// The hang case runs one more moritelda (with minimize) at one N, where P
+// further window makers, each a program of its own, make W windows each of
+// desktop 2 (the first window maker makes the rest, on one thread). Before
+// some switches (K each way) the first window of each of those programs is
+// made to sleep MS ms inside the first message of its next change of show
+// state (WM_SHOWWINDOW, or WM_SIZE as it is minimized or restored), and the
+// program's other windows hang with it: as they leave, as they arrive. The
+// switch must not wait for them beyond the program's bound (1 s without
+// progress for the whole switch, however many programs hang); once the hangs
+// have ended, the next two switches must leave every window in its right
+// state. By default one program of one window sleeps 3 s; with
+// --hang-programs 8 --hang-ms 4000, eight programs stop answering at once.
 #include <windows.h>
 
 #include <algorithm>
@@ -88,11 +95,23 @@ constexpr DWORD SETTLE_MS = 50;           // pause between switches, for the tas
 constexpr DWORD STATE_AFTER_REPLY_MS = 5000;
 constexpr int TAKE_ON_TRIES = 3;          // fresh programs a block tries until one takes the windows on right
 constexpr DWORD TOUCH_WAIT_MS = 2000;     // for the user's window to become active and come to the top
-constexpr DWORD HANG_MS = 3000;           // how long the hung window sleeps in its WM_SHOWWINDOW
-constexpr int HANG_ROUNDS = 3;            // switches with the hang, each way
-// The program waits at most 1 s per operation for late windows; a switch with
-// the hang that costs this much more than without it waited for the hung
-// window (the rest is slack for a loaded machine).
+// The hang case: how many programs hang, with how many windows each, how long
+// the first window of each sleeps in its WM_SHOWWINDOW, in how many switches
+// each way; and whether the switch tables are left out.
+struct HangPlan {
+    int programs = 1;
+    int windowsEach = 1;
+    DWORD ms = 3000;
+    int rounds = 3;
+    bool only = false;
+};
+HangPlan hangPlan;
+// The program waits at most 1 s per operation for late windows (its bound);
+// a switch with the hang that costs more than that beyond the same switch
+// without it went past the bound.
+constexpr double SETTLE_BOUND_MS = 1000.0;
+// A switch with the hang that costs this much more than without it waited for
+// the hung windows (the rest is slack for a loaded machine).
 constexpr double HANG_EXTRA_LIMIT_MS = 2000.0;
 
 using bench::Median;
@@ -172,10 +191,13 @@ struct Faults {
     std::vector<std::string> laterReports;  // the next few, for a pattern
 
     // Exactly the arriving windows visible, none of them minimized, and the
-    // leaving ones hidden as the series hides them; the excused window (late
+    // leaving ones hidden as the series hides them; the excused windows (late
     // on purpose) is not looked at. False when something was wrong.
     bool Check(const std::string& what, int round, const std::vector<HWND>& arriving,
-               const std::vector<HWND>& leaving, HWND excused = nullptr) {
+               const std::vector<HWND>& leaving, const std::vector<HWND>& excused = {}) {
+        const auto isExcused = [&excused](HWND w) {
+            return std::find(excused.begin(), excused.end(), w) != excused.end();
+        };
         ++checks;
         int shownLeaving = 0, wrongKindLeaving = 0, hiddenArriving = 0, minimizedArriving = 0, goneWindows = 0;
         std::string wrong;  // the numbers of the windows in a wrong state
@@ -184,13 +206,13 @@ struct Faults {
             wrong += " " + std::to_string(NumberOf(w));
         };
         for (HWND w : leaving) {
-            if (w == excused) continue;
+            if (isExcused(w)) continue;
             if (!IsWindow(w)) ++goneWindows;
             else if (IsWindowVisible(w)) mark(w, shownLeaving);
             else if ((IsIconic(w) != FALSE) != leavingMinimized) mark(w, wrongKindLeaving);
         }
         for (HWND w : arriving) {
-            if (w == excused) continue;
+            if (isExcused(w)) continue;
             if (!IsWindow(w)) ++goneWindows;
             else if (!IsWindowVisible(w)) mark(w, hiddenArriving);
             else if (IsIconic(w)) mark(w, minimizedArriving);
@@ -268,7 +290,7 @@ struct HangResult {
     bool done = false;
     std::string failure;
     HangWay leaves, arrives;
-    Faults during;  // the switches with the hang, the hung window excused
+    Faults during;  // the switches with the hang, the hung programs' windows excused
     Faults after;   // the two switches after each hang
     Faults normal;  // the rest
     int missedHangs = 0;  // switches after which the hung window had not begun its sleep
@@ -708,11 +730,14 @@ void MeasureOne(int n, Layout layout, int rounds, int blocks, Result& result) {
     result.done = true;
 }
 
-// Waits until the hung window's thread answers again.
-bool WaitForHangEnd(HWND hung) {
-    DWORD_PTR answer = 0;
-    const bool answered =
-        SendMessageTimeoutA(hung, WM_NULL, 0, 0, SMTO_NORMAL, HANG_MS + harness::WAIT_MS, &answer) != 0;
+// Waits until each hung window's thread answers again.
+bool WaitForHangEnd(const std::vector<HWND>& hung) {
+    bool answered = true;
+    for (HWND w : hung) {
+        DWORD_PTR answer = 0;
+        answered = SendMessageTimeoutA(w, WM_NULL, 0, 0, SMTO_NORMAL, hangPlan.ms + harness::WAIT_MS, &answer) != 0 &&
+                   answered;
+    }
     Sleep(SETTLE_MS);
     return answered;
 }
@@ -720,25 +745,45 @@ bool WaitForHangEnd(HWND hung) {
 void MeasureHang(int n, int rounds, HangResult& result) {
     result.n = n;
     const int half = n / 2;
+    const int hungCount = hangPlan.programs * hangPlan.windowsEach;
+    if (n - half - hungCount < 0) {
+        result.failure = "N = " + std::to_string(n) + " is too small for " + std::to_string(hangPlan.programs) +
+                         " hung programs of " + std::to_string(hangPlan.windowsEach) + " windows on desktop 2";
+        return;
+    }
 
     harness::CaseDir dir("bench-hang");
     dir.AddProgram("moritelda.exe");
     harness::Program maker(harness::BuildDir() + "\\switch_bench.exe", "--windows");
-    harness::Program hangMaker(harness::BuildDir() + "\\switch_bench.exe", "--windows");
-    if (!maker.Started() || !hangMaker.Started()) {
+    std::vector<std::unique_ptr<harness::Program>> hangMakers;
+    bool started = maker.Started();
+    for (int p = 0; p < hangPlan.programs; ++p) {
+        hangMakers.push_back(
+            std::make_unique<harness::Program>(harness::BuildDir() + "\\switch_bench.exe", "--windows"));
+        started = started && hangMakers.back()->Started();
+    }
+    if (!started) {
         result.failure = "the window makers did not start";
         return;
     }
     Desktops desktops;
-    std::vector<HWND> hungOnly;
-    if (!bench::MakeWindows(maker, 0, half, desktops.desktop1) ||
-        !bench::MakeWindows(maker, half, n - half - 1, desktops.desktop2) ||
-        !bench::MakeWindows(hangMaker, n - 1, 1, hungOnly)) {
+    // armed: the first window of each hung program, which is asked to sleep;
+    // hungWindows: every window of those programs, which hang with it.
+    std::vector<HWND> armed, hungWindows;
+    bool made = bench::MakeWindows(maker, 0, half, desktops.desktop1) &&
+                bench::MakeWindows(maker, half, n - half - hungCount, desktops.desktop2);
+    for (int p = 0; p < hangPlan.programs && made; ++p) {
+        std::vector<HWND> own;
+        made = bench::MakeWindows(*hangMakers[p], n - hungCount + p * hangPlan.windowsEach, hangPlan.windowsEach, own);
+        if (!made) break;
+        armed.push_back(own.front());
+        hungWindows.insert(hungWindows.end(), own.begin(), own.end());
+    }
+    if (!made) {
         result.failure = "the task windows did not appear";
         return;
     }
-    const HWND hung = hungOnly[0];
-    desktops.desktop2.push_back(hung);
+    desktops.desktop2.insert(desktops.desktop2.end(), hungWindows.begin(), hungWindows.end());
     const auto& d1 = desktops.desktop1;
     const auto& d2 = desktops.desktop2;
 
@@ -762,23 +807,26 @@ void MeasureHang(int n, int rounds, HangResult& result) {
         result.leaves.normal.Add(back, &account);
     }
 
-    // A switch `there` with the hung window asleep in its next WM_SHOWWINDOW;
-    // then, once it answers again, `back` and `there` once more.
+    // A switch `there` with the hung programs asleep in their next
+    // WM_SHOWWINDOW; then, once they answer again, `back` and `there` once
+    // more.
     auto hangSwitch = [&](int round, LPARAM there, LPARAM back, const std::vector<HWND>& arriving,
                           const std::vector<HWND>& leaving, HangWay& way, const char* label) {
-        if (!bench::HangAtNextShow(hung, HANG_MS)) {
-            failure = "the hung window did not take the request to hang";
-            return false;
+        for (HWND w : armed) {
+            if (!bench::HangAtNextShow(w, hangPlan.ms)) {
+                failure = "a hung window did not take the request to hang";
+                return false;
+            }
         }
         const double ms = run.Switch(there, failure);
         if (ms < 0) return false;
-        if (!bench::HangStarted(hung)) ++result.missedHangs;
-        result.during.Check(std::string("with the hang, ") + label, round, arriving, leaving, hung);
+        for (HWND w : armed) result.missedHangs += bench::HangStarted(w) ? 0 : 1;
+        result.during.Check(std::string("with the hang, ") + label, round, arriving, leaving, hungWindows);
         Account account;
         if (!run.ReadAccount(account, failure)) return false;
         way.hung.Add(ms, &account);
-        if (!WaitForHangEnd(hung)) {
-            failure = "the hung window did not answer again after its hang";
+        if (!WaitForHangEnd(armed)) {
+            failure = "a hung window did not answer again after its hang";
             return false;
         }
         if (run.Switch(back, failure) < 0) return false;
@@ -787,17 +835,19 @@ void MeasureHang(int n, int rounds, HangResult& result) {
         result.after.Check(std::string("second switch after the hang, ") + label, round, arriving, leaving);
         return true;
     };
-    for (int round = 1; round <= HANG_ROUNDS; ++round) {
-        // On desktop 1: the hung window arrives, then (from desktop 2) leaves.
+    for (int round = 1; round <= hangPlan.rounds; ++round) {
+        // On desktop 1: the hung windows arrive, then (from desktop 2) leave.
         if (!hangSwitch(round, ProgramRun::NEXT, ProgramRun::PREVIOUS, d2, d1, result.arrives, "arriving")) return;
         if (!hangSwitch(round, ProgramRun::PREVIOUS, ProgramRun::NEXT, d1, d2, result.leaves, "leaving")) return;
     }
     if (!run.Quit(failure)) return;
 
     maker.PostQuit();
-    hangMaker.PostQuit();
+    for (auto& hangMaker : hangMakers) hangMaker->PostQuit();
     if (maker.WaitForExit() == STILL_ACTIVE) maker.Kill();
-    if (hangMaker.WaitForExit() == STILL_ACTIVE) hangMaker.Kill();
+    for (auto& hangMaker : hangMakers) {
+        if (hangMaker->WaitForExit() == STILL_ACTIVE) hangMaker->Kill();
+    }
     result.done = true;
 }
 
@@ -916,23 +966,59 @@ void PrintPhaseTable(const std::vector<Result>& results, Layout layout) {
                 "probes: hang probes sent; asked: show commands asked; late: windows not in their state in time.\n\n");
 }
 
+double Fastest(const std::vector<double>& values) {
+    return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+}
+double Slowest(const std::vector<double>& values) {
+    return values.empty() ? 0.0 : *std::max_element(values.begin(), values.end());
+}
+
+// The switches with the hang that took longer than the bound beyond the
+// median of the same switch without it.
+int PastTheBound(const HangWay& way) {
+    const double normal = Median(way.normal.switches);
+    int past = 0;
+    for (double ms : way.hung.switches) past += ms > normal + SETTLE_BOUND_MS ? 1 : 0;
+    return past;
+}
+
 void PrintHang(const HangResult& h) {
-    std::printf("The hang case, N = %d, moritelda with minimize: one window, the only one of its program, sleeps\n"
-                "%lu ms inside its next WM_SHOWWINDOW or WM_SIZE (median of %d switches with the hang and %zu\n"
-                "without, each way)\n\n",
-                h.n, static_cast<unsigned long>(HANG_MS), HANG_ROUNDS, h.leaves.normal.switches.size());
+    if (hangPlan.programs == 1 && hangPlan.windowsEach == 1) {
+        std::printf("The hang case, N = %d, moritelda with minimize: one window, the only one of its program, sleeps\n"
+                    "%lu ms inside its next WM_SHOWWINDOW or WM_SIZE (median of %d switches with the hang and %zu\n"
+                    "without, each way)\n\n",
+                    h.n, static_cast<unsigned long>(hangPlan.ms), hangPlan.rounds, h.leaves.normal.switches.size());
+    } else {
+        std::printf("The hang case, N = %d, moritelda with minimize: %d programs of %d windows each stop answering\n"
+                    "at once, the first window of each sleeping %lu ms inside its next WM_SHOWWINDOW or WM_SIZE\n"
+                    "(%d switches with the hang and %zu without, each way)\n\n",
+                    h.n, hangPlan.programs, hangPlan.windowsEach, static_cast<unsigned long>(hangPlan.ms),
+                    hangPlan.rounds, h.leaves.normal.switches.size());
+    }
     if (!h.done) {
         std::printf("hang case stopped: %s\n\n", h.failure.c_str());
         return;
     }
-    std::printf("%-24s  %10s  %12s  %9s  %11s\n", "", "without ms", "with hang ms", "extra ms", "slowest ms");
-    for (const auto& [label, way] : {std::pair<const char*, const HangWay&>{"the hung window leaves", h.leaves},
-                                     std::pair<const char*, const HangWay&>{"the hung window arrives", h.arrives}}) {
+    std::printf("%-24s  %10s  %17s  %12s  %17s  %9s  %s\n", "", "without ms", "without range ms", "with hang ms",
+                "with hang range", "extra ms", "past the bound");
+    for (const auto& [label, way] : {std::pair<const char*, const HangWay&>{"the hung windows leave", h.leaves},
+                                     std::pair<const char*, const HangWay&>{"the hung windows arrive", h.arrives}}) {
         const double normal = Median(way.normal.switches);
         const double hung = Median(way.hung.switches);
-        std::printf("%-24s  %10.1f  %12.1f  %9.1f  %11.1f\n", label, normal, hung, hung - normal,
-                    *std::max_element(way.hung.switches.begin(), way.hung.switches.end()));
+        char normalRange[32], hungRange[32];
+        std::snprintf(normalRange, sizeof normalRange, "%.1f-%.1f", Fastest(way.normal.switches),
+                      Slowest(way.normal.switches));
+        std::snprintf(hungRange, sizeof hungRange, "%.1f-%.1f", Fastest(way.hung.switches),
+                      Slowest(way.hung.switches));
+        std::printf("%-24s  %10.1f  %17s  %12.1f  %17s  %9.1f  %d of %zu\n", label, normal, normalRange, hung,
+                    hungRange, hung - normal, PastTheBound(way), way.hung.switches.size());
+        std::printf("%-24s  each switch with the hang, ms:", "");
+        for (double ms : way.hung.switches) std::printf(" %.1f", ms);
+        std::printf("\n");
     }
+    std::printf("\n(past the bound: switches with the hang that took more than %.0f ms beyond the median of the\n"
+                "same switch without it)\n",
+                SETTLE_BOUND_MS);
     std::printf("\nThe same switches in the program's account:\n\n");
     PrintPhaseHead("");
     PrintPhaseRows("", "leaves, no hang", h.leaves.normal);
@@ -971,16 +1057,19 @@ int RunBench(int rounds, int blocks, int hangN, const std::vector<Layout>& layou
     }
     HangResult hang;
     if (hangN > 0) {
-        std::fprintf(stderr, "switch_bench: the hang case at N = %d ...\n", hangN);
+        std::fprintf(stderr, "switch_bench: the hang case at N = %d, %d hung programs ...\n", hangN,
+                     hangPlan.programs);
         std::fflush(stderr);
         MeasureHang(hangN, rounds, hang);
     }
 
-    for (Layout layout : layouts) {
-        PrintSwitchTable(results, layout, rounds, blocks);
-        PrintWrongReturns(results, layout);
+    if (!results.empty()) {
+        for (Layout layout : layouts) {
+            PrintSwitchTable(results, layout, rounds, blocks);
+            PrintWrongReturns(results, layout);
+        }
+        for (Layout layout : layouts) PrintPhaseTable(results, layout);
     }
-    for (Layout layout : layouts) PrintPhaseTable(results, layout);
     if (hangN > 0) PrintHang(hang);
 
     bool allWell = true;
@@ -1005,15 +1094,15 @@ int RunBench(int rounds, int blocks, int hangN, const std::vector<Layout>& layou
                                             f->firstReport.c_str());
         }
         if (hang.missedHangs) {
-            std::printf("hang case: after %d switches the hung window had not begun its sleep: the switch did "
-                        "not ask it for a change of state\n", hang.missedHangs);
+            std::printf("hang case: %d times a hung window had not begun its sleep after its switch: the switch "
+                        "did not ask it for a change of state\n", hang.missedHangs);
         }
         for (const HangWay* way : {&hang.leaves, &hang.arrives}) {
             const double normal = Median(way->normal.switches);
             for (double ms : way->hung.switches) {
                 if (ms > normal + HANG_EXTRA_LIMIT_MS) {
-                    std::printf("hang case: a switch with the hung window took %.1f ms, against %.1f ms without: "
-                                "it waited for the hung window\n", ms, normal);
+                    std::printf("hang case: a switch with the hung windows took %.1f ms, against %.1f ms without: "
+                                "it waited for the hung windows\n", ms, normal);
                 }
             }
         }
@@ -1063,11 +1152,18 @@ int RunBench(int rounds, int blocks, int hangN, const std::vector<Layout>& layou
     }
     if (hangN > 0 && hang.done) {
         std::printf("BENCH_HANG n=%d hang_ms=%lu leaves_normal_ms=%.3f leaves_hang_ms=%.3f arrives_normal_ms=%.3f "
-                    "arrives_hang_ms=%.3f faults=%d\n",
-                    hang.n, static_cast<unsigned long>(HANG_MS), Median(hang.leaves.normal.switches),
+                    "arrives_hang_ms=%.3f faults=%d programs=%d windows_each=%d hang_switches=%zu "
+                    "leaves_normal_range_ms=%.3f-%.3f leaves_hang_range_ms=%.3f-%.3f "
+                    "arrives_normal_range_ms=%.3f-%.3f arrives_hang_range_ms=%.3f-%.3f "
+                    "leaves_past_bound=%d arrives_past_bound=%d\n",
+                    hang.n, static_cast<unsigned long>(hangPlan.ms), Median(hang.leaves.normal.switches),
                     Median(hang.leaves.hung.switches), Median(hang.arrives.normal.switches),
-                    Median(hang.arrives.hung.switches),
-                    HangFaults(hang));
+                    Median(hang.arrives.hung.switches), HangFaults(hang), hangPlan.programs, hangPlan.windowsEach,
+                    hang.leaves.hung.switches.size(), Fastest(hang.leaves.normal.switches),
+                    Slowest(hang.leaves.normal.switches), Fastest(hang.leaves.hung.switches),
+                    Slowest(hang.leaves.hung.switches), Fastest(hang.arrives.normal.switches),
+                    Slowest(hang.arrives.normal.switches), Fastest(hang.arrives.hung.switches),
+                    Slowest(hang.arrives.hung.switches), PastTheBound(hang.leaves), PastTheBound(hang.arrives));
     }
     std::printf("\nbench time: %.1f s\n", TicksToMs(Now() - benchStart) / 1000.0);
     std::fflush(stdout);
@@ -1096,6 +1192,16 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--hang") == 0 && i + 1 < argc) {
             hangN = std::atoi(argv[++i]);
             if (hangN != 0 && hangN < 4) hangN = 4;
+        } else if (std::strcmp(argv[i], "--hang-programs") == 0 && i + 1 < argc) {
+            hangPlan.programs = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--hang-windows") == 0 && i + 1 < argc) {
+            hangPlan.windowsEach = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--hang-ms") == 0 && i + 1 < argc) {
+            hangPlan.ms = static_cast<DWORD>(std::max(1, std::atoi(argv[++i])));
+        } else if (std::strcmp(argv[i], "--hang-rounds") == 0 && i + 1 < argc) {
+            hangPlan.rounds = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--hang-only") == 0) {
+            hangPlan.only = true;
         } else if (std::strcmp(argv[i], "--layout") == 0 && i + 1 < argc) {
             const std::string layout = argv[++i];
             if (layout == "one") layouts = {ONE_THREAD};
@@ -1115,11 +1221,13 @@ int main(int argc, char** argv) {
         }
     }
     if (!understood) {
-        std::fprintf(stderr, "usage: switch_bench.exe [--rounds R] [--blocks B] [--hang N] [--layout one|many|both] "
-                             "[--poll-pause MS] [--indicator] [--floating] [N...]\n");
+        std::fprintf(stderr, "usage: switch_bench.exe [--rounds R] [--blocks B] [--hang N] [--hang-programs P] "
+                             "[--hang-windows W] [--hang-ms MS] [--hang-rounds K] [--hang-only] "
+                             "[--layout one|many|both] [--poll-pause MS] [--indicator] [--floating] [N...]\n");
         return 2;
     }
     if (counts.empty()) counts = {10, 30, 60, 120};
+    if (hangPlan.only) counts.clear();
     blocks = std::min(blocks, rounds);
     return RunBench(rounds, blocks, hangN, layouts, counts);
 }
