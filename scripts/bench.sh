@@ -7,7 +7,13 @@
 # desktops that come back in their stacking order and with their active
 # window; with the program's account of each phase and a switch with one hung
 # window, and prints the tables. Arguments go to switch_bench.exe:
-# [--rounds R] [--blocks B] [--hang N] [--layout one|many|both] [--poll-pause MS] [--indicator] [--floating] [N...].
+# [--rounds R] [--blocks B] [--hang N] [--hang-programs P] [--hang-windows W] [--hang-ms MS]
+# [--hang-rounds K] [--hang-only] [--layout one|many|both] [--poll-pause MS] [--indicator] [--floating] [N...].
+# The hang case makes P programs of W windows each stop answering for MS ms at
+# once, as their windows leave and as they arrive (K switches each way; by
+# default one program of one window, 3000 ms, 3 switches); --hang-only runs it
+# alone, e.g. eight programs that hang for 4 s:
+#   --hang 40 --hang-programs 8 --hang-windows 2 --hang-ms 4000 --hang-rounds 5 --rounds 5 --hang-only
 #
 # With --soak first, runs the soak instead: 1000 switches in a row with 100
 # task windows on the four desktops, checking every switch and moritelda's
@@ -22,8 +28,10 @@
 #
 # With --kill, kills moritelda at a random moment of a switch with 120 task
 # windows, starts it again at once and quits it, over and over, and counts the
-# windows left hidden. Further arguments go to kill_bench.exe:
-# [--trials T] [--seed S].
+# windows left hidden and the trials where a window hidden at the kill was
+# named by no journal. With --gather after it, kills it in the middle of a
+# gather instead (desktop 2's 60 hidden windows brought to desktop 1).
+# Further arguments go to kill_bench.exe: [--gather] [--trials T] [--seed S].
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -92,7 +100,7 @@ if [ "${1:-}" = --soak ]; then
     "$WINE" "$BUILD/win64/bin/soak_bench.exe" "$@"
 elif [ "${1:-}" = --kill ]; then
     shift
-    log "kill in the middle of a switch under Wine"
+    log "kill in the middle of a $([ "${1:-}" = --gather ] && echo gather || echo switch) under Wine"
     "$WINE" "$BUILD/win64/bin/kill_bench.exe" "$@"
 elif [ "${1:-}" = --settings ]; then
     shift
