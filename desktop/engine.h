@@ -267,11 +267,12 @@ private:
     struct ThreadWait {
         std::size_t requests = 0;  // asked of the thread in this round
         std::size_t missed = 0;    // waits that ran out
+        std::uint64_t start = 0;
+        bool started = false;
+        bool late = false;
     };
     // Waits for the thread of a window until it has taken the request just
-    // asked of it: false when it did not come back in time (it is late from
-    // then on); true also once the operation's bound has passed, when
-    // nobody is waited for any more.
+    // asked of it: false when it did not come back in time.
     bool AwaitRequest(WindowHandle window, std::uint32_t thread, ThreadWait& wait);
     // The second half of a switch, once the task table is up to date: the
     // journal, the show commands of `desktop`, its arrangement.

@@ -270,14 +270,21 @@ void DesktopEngine::RestoreSnapshot() {
 bool DesktopEngine::AwaitRequest(WindowHandle window, std::uint32_t thread, ThreadWait& wait) {
     // A thread with a long run of requests (a program with many windows, each
     // raised and drawn again) is busy, not hung: it may miss one wait for
-    // every ten requests, within the operation's bound. One that hangs costs
-    // no more than what is left of that bound, once per operation: it is
-    // not waited for again, whichever wait meets it next.
+    // every ten requests, within the bound of a round. One that hangs costs
+    // no more than that bound, and is not waited for again in the round; the
+    // next round waits for it again while the operation's bound has not
+    // passed, since on a busy machine a thread that answers may miss a wait,
+    // and without the wait its requests land out of order; the other
+    // threads' progress moves the bound on. Once it has passed, a thread
+    // late in this operation is not waited for again: a hung program costs
+    // one wait.
     constexpr std::size_t REQUESTS_PER_MISS = 10;
-    if (lateThreads_.count(thread) != 0) return false;
-    // Past the bound the requests are queued without a wait: what is still
-    // out of place is put right by the next operation.
-    if (windows_.Microseconds() >= Deadline()) return true;
+    if (wait.late) return false;
+    if (lateThreads_.count(thread) != 0 && windows_.Microseconds() >= Deadline()) return false;
+    if (!wait.started) {
+        wait.started = true;
+        wait.start = windows_.Microseconds();
+    }
     for (;;) {
         if (windows_.AwaitThread(window)) {
             NoteProgress();
@@ -286,8 +293,10 @@ bool DesktopEngine::AwaitRequest(WindowHandle window, std::uint32_t thread, Thre
         // A window destroyed meanwhile says nothing of its thread.
         if (!windows_.IsWindow(window)) return false;
         ++wait.missed;
-        if (wait.missed * REQUESTS_PER_MISS >= wait.requests || windows_.Microseconds() >= Deadline()) {
-            NoteThreadLate(window, thread);
+        if (wait.missed * REQUESTS_PER_MISS >= wait.requests ||
+            windows_.Microseconds() - wait.start >= SETTLE_BOUND_US) {
+            wait.late = true;
+            if (thread != 0) lateThreads_.insert(thread);
             return false;
         }
     }

@@ -18,6 +18,9 @@ namespace moritelda {
 
 namespace {
 
+// The hidden window that owns the icon is found by this class and title from
+// outside (the tests, and scripts written for earlier versions): they stay
+// as they always were, spelling included.
 const char TRAY_CLASS[] = "DumyWnd";
 // While the notification area refuses the icon (a shell still starting at
 // log-on), it is offered again this often, until it is taken.

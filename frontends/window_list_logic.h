@@ -12,7 +12,6 @@
 
 #include "platform/text_cut.h"
 #include "platform/window_system.h"
-#include "settingsui/rule_list_logic.h"
 
 namespace moritelda {
 

@@ -275,13 +275,7 @@ void BuildDisplayPage(SettingsWindow& ui, HWND container) {
         SendMessageA(ui.state.startList, LB_INSERTSTRING, position++,
                      reinterpret_cast<LPARAM>(ui.context.Text(text).c_str()));
     }
-    const Settings& settings = ui.context.settings.settings;
-    SelectPosition(ui.state.typeList, settings.displayType, 5);
-    SelectPosition(ui.state.startList, settings.startMode, 3);
-    ShowCheck(ui.state.minimizeOnHide, settings.minimizeOnHide);
-    ShowCheck(ui.state.switchIndicator, settings.switchIndicator);
-    ShowWindowCalls(ui.state.windowCalls, settings.windowCalls);
-    ShowNames(ui);
+    ShowChoicesInForce(ui);
 }
 
 void DisplayPageCommand(SettingsWindow& ui, int id, int notifyCode) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include "resources/control_ids.h"
 
@@ -32,7 +33,7 @@ void AboutPageCommand(int id);
 
 // The notification the task list's own procedure sends its page for a press
 // that it handled: the code of an item activation, which has no point.
-constexpr UINT TASK_LIST_ACTIVATE = static_cast<UINT>(-114);
+constexpr UINT TASK_LIST_ACTIVATE = LVN_ITEMACTIVATE;
 
 // The task list's columns at the DPI the window is laid out for.
 void LayOutTaskList(SettingsWindow& ui);

@@ -36,17 +36,16 @@ std::optional<HotkeyAction> QueuedSwitchRequest(const App& app, const MSG& messa
 
 // Takes the switch requests that come first in the queue off it, up to the
 // first message that is no switch request, then those held at the head of the
-// entry's queue (they came while an operation ran). The peek takes posted
-// messages only: a message sent to the program meanwhile waits until the
-// operation is over, rather than run inside it.
+// entry's queue (they came while an operation ran). The peek lets in a
+// message sent to the program meanwhile: a request in it meets the
+// operation under way and is held by the entry, never run inside it.
 std::vector<HotkeyAction> TakeQueuedSwitches(App& app) {
     std::vector<HotkeyAction> taken;
     MSG message;
-    while (PeekMessageA(&message, app.changeRequestWindow, 0, 0, PM_NOREMOVE | PM_QS_POSTMESSAGE)) {
+    while (PeekMessageA(&message, app.changeRequestWindow, 0, 0, PM_NOREMOVE)) {
         const auto request = QueuedSwitchRequest(app, message);
         if (!request) break;
-        PeekMessageA(&message, app.changeRequestWindow, message.message, message.message,
-                     PM_REMOVE | PM_QS_POSTMESSAGE);
+        PeekMessageA(&message, app.changeRequestWindow, message.message, message.message, PM_REMOVE);
         taken.push_back(*request);
     }
     const std::vector<HotkeyAction> held = app.switches.TakeHeldSwitches();

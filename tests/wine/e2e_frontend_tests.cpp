@@ -1171,12 +1171,13 @@ TEST(EveryDoor, TheWheelAndACellShowTheIndicatorAndLeaveTheSwitcherOnTop) {
     ASSERT_TRUE(app.Ready());
     const HWND switcher = WaitForWindow(app.Id(), "moritelda");
     ASSERT_NE(nullptr, switcher);
+    // The task lies away from the switcher until it is hidden: a window
+    // drawn over the switcher would take the pointer's input too.
     TaskWindows tasks({"painted:Door cover"});
     ASSERT_TRUE(tasks.AllFound());
-    ASSERT_TRUE(SetWindowPos(tasks[0], nullptr, 900, 420, 370, 300, SWP_NOZORDER | SWP_NOACTIVATE));
+    ASSERT_TRUE(SetWindowPos(tasks[0], nullptr, 100, 100, 370, 300, SWP_NOZORDER | SWP_NOACTIVATE));
     SwitchToThisWindow(tasks[0], TRUE);
     ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == tasks[0]; }));
-    ASSERT_TRUE(WaitUntil([&] { return MarkedCell(switcher, SKIN1, false) == 1; }, 3000));
     const auto switcherShows = [&](int desktop) {
         return WaitUntil([&] { return MarkedCell(switcher, SKIN1, false) == desktop; }, 3000);
     };
@@ -1191,6 +1192,10 @@ TEST(EveryDoor, TheWheelAndACellShowTheIndicatorAndLeaveTheSwitcherOnTop) {
     ASSERT_TRUE(turn(5));
     EXPECT_TRUE(IndicatorTells(app.Id(), 2)) << "after the wheel";
     EXPECT_TRUE(switcherShows(2)) << MarkedCell(switcher, SKIN1, false);
+    // Hidden now, it is moved over the switcher: given back, it covers it.
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(tasks[0]); }));
+    ASSERT_TRUE(SetWindowPos(tasks[0], nullptr, 900, 420, 370, 300, SWP_NOZORDER | SWP_NOACTIVATE));
+    ASSERT_FALSE(IsWindowVisible(tasks[0]));
     ASSERT_TRUE(turn(4));
     EXPECT_TRUE(IndicatorTells(app.Id(), 1)) << "after the wheel back";
     EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(tasks[0]) != FALSE; }));
