@@ -182,10 +182,14 @@ TEST_F(KeywatchDesktops, HoldingTheKeysRepeatsTheRequestUntilTheyAreLetGo) {
     // desktop.
     ASSERT_GE(seen.size(), 3u) << "only " << seen.size() - 1 << " requests";
     for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_EQ(seen[i - 1] % 4 + 1, seen[i]) << "step " << i;
-    // Let go, the requests stop.
-    const int last = seen.back();
-    ASSERT_TRUE(WaitForDesktop(last));
-    EXPECT_FALSE(WaitUntil([&] { return Current() != last; }, 800));
+    // Let go, the requests stop. Those made while the keys were held and a
+    // switch ran were held by moritelda and are served after it, as one
+    // switch, perhaps just after the let-go: once that is done, nothing more
+    // comes.
+    Sleep(1500);
+    const int last = Current();
+    EXPECT_GE(last, 1);
+    EXPECT_FALSE(WaitUntil([&] { return Current() != last; }, 800)) << "after " << last;
 }
 
 TEST_F(KeywatchDesktops, KeywatchStartedBeforeMoriteldaServesItOnceItRuns) {
