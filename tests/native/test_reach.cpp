@@ -197,6 +197,40 @@ TEST_F(ReachTest, AMaximizedWindowWhosePlacementIsRefusedIsMovedOverTheWorkAreaL
     EXPECT_TRUE(Called(MoveCall(maximized, {0, 0, 1280, 760})));
 }
 
+// A busy program takes the placement that brings its maximized window into
+// reach only after the user has left the desktop: the window is late until
+// it lands, so it is neither taken for a call when it shows itself there,
+// nor captured by the desktop it lands on, and the next return to its own
+// desktop shows it maximized within reach.
+TEST_F(ReachTest, APlacementIntoReachThatLandsLateIsTheEnginesNotTheWindows) {
+    const WindowHandle maximized = Add("Maximized", {900, 400, 1300, 700}, true);
+    const WindowHandle home = Add("Home", {100, 80, 500, 380});
+    fake.SetForeground(home);
+    engine.MergeTaskbarTasks();
+    engine.PruneTasks();
+    engine.SwitchDesktop(2);
+    fake.monitors = {SMALL};
+    fake.Window(maximized).callsLate = true;
+    engine.SwitchDesktop(1);
+    EXPECT_TRUE(fake.CallInFlight(maximized));
+    EXPECT_EQ(engine.Unsettled().count(maximized), 1u) << "a placement on its way keeps its window late";
+
+    engine.SwitchDesktop(2);
+    fake.Window(maximized).callsLate = false;
+    fake.LandLateCalls();
+    // Shown on desktop 2 by the placement: the engine's doing.
+    EXPECT_TRUE(fake.IsWindowVisible(maximized));
+    EXPECT_TRUE(engine.EngineAsked(maximized));
+
+    engine.SwitchDesktop(1);
+    EXPECT_TRUE(fake.IsWindowVisible(maximized));
+    EXPECT_TRUE(fake.IsZoomed(maximized));
+    EXPECT_EQ(Normal(maximized), "(400,260)-(800,560)");
+    engine.SwitchDesktop(2);
+    EXPECT_FALSE(fake.IsWindowVisible(maximized));
+    EXPECT_TRUE(engine.Unsettled().empty());
+}
+
 TEST_F(ReachTest, TheWindowsOfAMonitorRemovedWhileTheyWereHiddenComeToTheOneLeft) {
     const WindowHandle there = Add("There", {1500, 100, 1900, 400});
     const WindowHandle big = Add("Big there", {1400, 50, 2200, 700}, true);
