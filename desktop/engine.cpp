@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "desktop/leftovers.h"
 
@@ -50,23 +51,31 @@ bool DesktopEngine::Responding(WindowHandle window) {
     return answers;
 }
 
+namespace {
+
+WindowHandle WindowOf(WindowHandle window) { return window; }
+template <typename Value>
+WindowHandle WindowOf(const std::pair<const WindowHandle, Value>& entry) {
+    return entry.first;
+}
+
+// Erases what the container keeps of windows that no longer exist.
+template <typename Container>
+void EraseGone(WindowSystem& windows, Container& container) {
+    for (auto one = container.begin(); one != container.end();) {
+        if (windows.IsWindow(WindowOf(*one))) ++one;
+        else one = container.erase(one);
+    }
+}
+
+}  // namespace
+
 void DesktopEngine::ForgetGoneWindows() {
     for (std::set<WindowHandle>* windows : {&unsettled_, &lateCalls_, &seenInState_, &hidItself_}) {
-        for (auto window = windows->begin(); window != windows->end();) {
-            if (windows_.IsWindow(*window)) ++window;
-            else window = windows->erase(window);
-        }
+        EraseGone(windows_, *windows);
     }
-    for (auto* asked : {&lastAsked_}) {
-        for (auto one = asked->begin(); one != asked->end();) {
-            if (windows_.IsWindow(one->first)) ++one;
-            else one = asked->erase(one);
-        }
-    }
-    for (auto one = hiddenAt_.begin(); one != hiddenAt_.end();) {
-        if (windows_.IsWindow(one->first)) ++one;
-        else one = hiddenAt_.erase(one);
-    }
+    EraseGone(windows_, lastAsked_);
+    EraseGone(windows_, hiddenAt_);
 }
 
 void DesktopEngine::AskShow(WindowHandle window, std::int32_t showCommand) {
@@ -81,23 +90,20 @@ void DesktopEngine::AskShow(WindowHandle window, std::int32_t showCommand) {
     }
 }
 
-bool DesktopEngine::EngineAsked(WindowHandle window) {
-    if (unsettled_.count(window) == 0 || seenInState_.count(window) != 0) return false;
+bool DesktopEngine::SeenInAskedState(WindowHandle window) {
+    if (seenInState_.count(window) != 0) return true;
     const auto asked = lastAsked_.find(window);
-    if (asked != lastAsked_.end() && InState(window, asked->second)) {
-        seenInState_.insert(window);
-        return false;
-    }
+    if (asked == lastAsked_.end() || !InState(window, asked->second)) return false;
+    seenInState_.insert(window);
     return true;
 }
 
+bool DesktopEngine::EngineAsked(WindowHandle window) {
+    return unsettled_.count(window) != 0 && !SeenInAskedState(window);
+}
+
 void DesktopEngine::LookAtLateWindows() {
-    for (WindowHandle window : unsettled_) {
-        const auto asked = lastAsked_.find(window);
-        if (seenInState_.count(window) == 0 && asked != lastAsked_.end() && InState(window, asked->second)) {
-            seenInState_.insert(window);
-        }
-    }
+    for (WindowHandle window : unsettled_) SeenInAskedState(window);
 }
 
 std::uint64_t DesktopEngine::HiddenAt(WindowHandle window) const {
@@ -270,8 +276,8 @@ void DesktopEngine::ShowLeftovers(LeftoverPass pass) {
                     if (pass != LeftoverPass::Adopt && windows_.Microseconds() >= Deadline()) break;
                     back = windows_.AwaitThread(window);
                 }
-                if (back) NoteProgress();
                 if (back) {
+                    NoteProgress();
                     threadsBack.insert(thread);
                 } else {
                     if (thread != 0) lateThreads_.insert(thread);

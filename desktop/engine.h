@@ -228,6 +228,9 @@ private:
     // Asks the window for the show command, and remembers it for the call
     // watch.
     void AskShow(WindowHandle window, std::int32_t showCommand);
+    // True when the window was seen in the state it was asked last, now or
+    // since it was asked.
+    bool SeenInAskedState(WindowHandle window);
     // Asks every task to hide and waits for those that answer. A window whose
     // program hangs is asked too: its thread hides it (or, at the end, shows
     // it) when it answers again.

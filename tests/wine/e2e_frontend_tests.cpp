@@ -729,6 +729,17 @@ TEST(SkinSwitcher, ADoubleClickSwitchesAndOpensTheSettingsWhereOnlyTheCurrentCel
     EXPECT_EQ(0u, app.Quit());
 }
 
+// Notches of the real wheel (X button 4 up, 5 down) at the middle of a
+// window, the pointer brought there first.
+bool TurnWheelOver(HWND over, int button, int notches) {
+    RECT rect = {};
+    GetWindowRect(over, &rect);
+    const int x = (rect.left + rect.right) / 2, y = (rect.top + rect.bottom) / 2;
+    return HostCommand("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
+                       " sleep 0.3 click --repeat " + std::to_string(notches) + " --delay 150 " +
+                       std::to_string(button));
+}
+
 // Real wheel turns (X buttons 4 and 5) over the floating switcher, whose
 // window never has the keyboard focus: down goes to the next desktop, up to
 // the previous one, wrapping as the hotkeys do; the user's window keeps the
@@ -750,23 +761,15 @@ TEST(SkinSwitcher, TheWheelOverTheFloatingSwitcherSwitchesAndWraps) {
                             0, SMTO_NORMAL, WAIT_MS, &desktop);
         return static_cast<int>(desktop);
     };
-    const auto turn = [&](HWND over, int button, int notches) {
-        RECT rect = {};
-        GetWindowRect(over, &rect);
-        const int x = (rect.left + rect.right) / 2, y = (rect.top + rect.bottom) / 2;
-        return HostCommand("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
-                           " sleep 0.3 click --repeat " + std::to_string(notches) + " --delay 150 " +
-                           std::to_string(button));
-    };
 
-    ASSERT_TRUE(turn(switcher, 5, 1));
+    ASSERT_TRUE(TurnWheelOver(switcher, 5, 1));
     EXPECT_TRUE(WaitUntil([&] { return current() == 2; })) << "on desktop " << current();
-    ASSERT_TRUE(turn(switcher, 5, 3));
+    ASSERT_TRUE(TurnWheelOver(switcher, 5, 3));
     EXPECT_TRUE(WaitUntil([&] { return current() == 1; })) << "on desktop " << current();
     EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == tasks[0]; }, 2000));
-    ASSERT_TRUE(turn(switcher, 4, 1));
+    ASSERT_TRUE(TurnWheelOver(switcher, 4, 1));
     EXPECT_TRUE(WaitUntil([&] { return current() == 4; })) << "on desktop " << current();
-    ASSERT_TRUE(turn(switcher, 4, 1));
+    ASSERT_TRUE(TurnWheelOver(switcher, 4, 1));
     EXPECT_TRUE(WaitUntil([&] { return current() == 3; })) << "on desktop " << current();
     // Over the desktop's own window, away from the switcher: nothing.
     ASSERT_TRUE(HostCommand("xdotool mousemove 640 700 sleep 0.3 click 5"));
@@ -1181,22 +1184,15 @@ TEST(EveryDoor, TheWheelAndACellShowTheIndicatorAndLeaveTheSwitcherOnTop) {
     const auto switcherShows = [&](int desktop) {
         return WaitUntil([&] { return MarkedCell(switcher, SKIN1, false) == desktop; }, 3000);
     };
-    const auto turn = [&](int button) {
-        RECT rect = {};
-        GetWindowRect(switcher, &rect);
-        return HostCommand("xdotool mousemove " + std::to_string((rect.left + rect.right) / 2) + " " +
-                           std::to_string((rect.top + rect.bottom) / 2) + " sleep 0.3 click " +
-                           std::to_string(button));
-    };
 
-    ASSERT_TRUE(turn(5));
+    ASSERT_TRUE(TurnWheelOver(switcher, 5, 1));
     EXPECT_TRUE(IndicatorTells(app.Id(), 2)) << "after the wheel";
     EXPECT_TRUE(switcherShows(2)) << MarkedCell(switcher, SKIN1, false);
     // Hidden now, it is moved over the switcher: given back, it covers it.
     ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(tasks[0]); }));
     ASSERT_TRUE(SetWindowPos(tasks[0], nullptr, 900, 420, 370, 300, SWP_NOZORDER | SWP_NOACTIVATE));
     ASSERT_FALSE(IsWindowVisible(tasks[0]));
-    ASSERT_TRUE(turn(4));
+    ASSERT_TRUE(TurnWheelOver(switcher, 4, 1));
     EXPECT_TRUE(IndicatorTells(app.Id(), 1)) << "after the wheel back";
     EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(tasks[0]) != FALSE; }));
     EXPECT_TRUE(switcherShows(1)) << "the switcher is drawn under the window given back";
