@@ -1164,9 +1164,10 @@ bool IndicatorTells(DWORD processId, int desktop) {
 }
 
 // The wheel over the floating switcher and a press on one of its cells switch
-// as a hotkey does: the indicator tells the desktop, and the switcher, marking
-// the desktop shown, is drawn above the window that the switch gave back,
-// which covers it (Wine draws a raise only through the band always on top).
+// as a hotkey does: the indicator tells the desktop, and the switcher's
+// picture on the screen marks the desktop shown, with the window that the
+// switch gave back shown too. (That the switcher is drawn above a window given
+// back over it is checked for every return by StackingOfManyPrograms.)
 TEST(EveryDoor, TheWheelAndACellShowTheIndicatorAndLeaveTheSwitcherOnTop) {
     Moritelda app("SetSkin 2,0\r\nSwitchIndicator=1\r\n");
     app.Dir().Write("defskin2.set", PositionBytes(1000, 500));
@@ -1174,8 +1175,8 @@ TEST(EveryDoor, TheWheelAndACellShowTheIndicatorAndLeaveTheSwitcherOnTop) {
     ASSERT_TRUE(app.Ready());
     const HWND switcher = WaitForWindow(app.Id(), "moritelda");
     ASSERT_NE(nullptr, switcher);
-    // The task lies away from the switcher until it is hidden: a window
-    // drawn over the switcher would take the pointer's input too.
+    // The task lies away from the switcher: under Wine a window drawn over it
+    // would take the pointer's input.
     TaskWindows tasks({"painted:Door cover"});
     ASSERT_TRUE(tasks.AllFound());
     ASSERT_TRUE(SetWindowPos(tasks[0], nullptr, 100, 100, 370, 300, SWP_NOZORDER | SWP_NOACTIVATE));
@@ -1188,14 +1189,12 @@ TEST(EveryDoor, TheWheelAndACellShowTheIndicatorAndLeaveTheSwitcherOnTop) {
     ASSERT_TRUE(TurnWheelOver(switcher, 5, 1));
     EXPECT_TRUE(IndicatorTells(app.Id(), 2)) << "after the wheel";
     EXPECT_TRUE(switcherShows(2)) << MarkedCell(switcher, SKIN1, false);
-    // Hidden now, it is moved over the switcher: given back, it covers it.
     ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(tasks[0]); }));
-    ASSERT_TRUE(SetWindowPos(tasks[0], nullptr, 900, 420, 370, 300, SWP_NOZORDER | SWP_NOACTIVATE));
-    ASSERT_FALSE(IsWindowVisible(tasks[0]));
     ASSERT_TRUE(TurnWheelOver(switcher, 4, 1));
     EXPECT_TRUE(IndicatorTells(app.Id(), 1)) << "after the wheel back";
     EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(tasks[0]) != FALSE; }));
-    EXPECT_TRUE(switcherShows(1)) << "the switcher is drawn under the window given back";
+    EXPECT_TRUE(switcherShows(1)) << MarkedCell(switcher, SKIN1, false);
+    Screenshot("indicator-after-the-wheel");
 
     for (int n : {2, 1}) {
         const POINT cell = CellCentre(SKIN1, n);
