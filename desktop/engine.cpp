@@ -47,7 +47,12 @@ bool DesktopEngine::Responding(WindowHandle window) {
     ++lastSwitch.probes;
     const bool answers = windows_.IsResponding(window);
     responding_.emplace(window, answers);
-    if (answers) unsettled_.erase(window);
+    if (answers) {
+        // Its thread answers, but what was queued for it may still be on its
+        // way: for the rest of this operation its state is not taken as the
+        // last word, and it is asked whatever it shows.
+        unsettled_.erase(window);
+    }
     return answers;
 }
 
@@ -225,7 +230,20 @@ void DesktopEngine::AdoptLeftovers(const std::vector<HiddenWindowEntry>& entries
     ShowLeftovers(LeftoverPass::Adopt);
 }
 
+void DesktopEngine::AdoptLateLeftovers() {
+    if (journal_ == nullptr) return;
+    for (const HiddenWindowEntry& entry : journal_->TakeLateLeftovers()) {
+        if (std::find(leftovers_.begin(), leftovers_.end(), entry) != leftovers_.end()) continue;
+        if (!IsLeftoverToShow(windows_, entry)) continue;
+        leftovers_.push_back(entry);
+        adoptedLate_.insert(static_cast<WindowHandle>(entry.handle));
+    }
+}
+
 void DesktopEngine::ShowLeftovers(LeftoverPass pass) {
+    // What the earlier run left in a file that another program held at the
+    // start is shown as soon as the file can be read.
+    AdoptLateLeftovers();
     if (leftovers_.empty()) return;
     std::vector<Asked> asked;
     std::vector<HiddenWindowEntry> kept;
@@ -242,17 +260,19 @@ void DesktopEngine::ShowLeftovers(LeftoverPass pass) {
         // waiting in its thread's queue, to land at any moment: it is asked
         // all the same, behind that hide, at the start and whenever it is
         // found hidden again.
+        const bool adopting = pass == LeftoverPass::Adopt || adoptedLate_.count(window) != 0;
         const bool visible = windows_.IsWindowVisible(window);
-        if (visible && pass != LeftoverPass::Adopt) continue;
+        if (visible && !adopting) continue;
         // A request to a hung program waits in its queue and is carried out
         // when it answers again; it is asked once, and again only when it
         // answers.
-        if (pass == LeftoverPass::Adopt || windows_.IsResponding(window)) {
+        if (adopting || windows_.IsResponding(window)) {
             windows_.ShowWindowAsync(window, visible ? SHOW_SHOWNA : SHOW_SHOW);
             asked.push_back({window, SHOW_SHOW});
         }
     }
     AwaitStates(asked);
+    adoptedLate_.clear();
     leftovers_.clear();
     std::set<std::uint32_t> threadsBack;
     for (const HiddenWindowEntry& entry : kept) {

@@ -250,6 +250,9 @@ private:
     // those this run has taken into its care, and those seen shown once
     // their threads came back after they were asked.
     void ShowLeftovers(LeftoverPass pass);
+    // Takes the leftovers that the journal could read only now as leftovers
+    // of the start: each is asked to show whatever it shows.
+    void AdoptLateLeftovers();
     // Waits for the threads of these windows (each thread once) to have
     // taken what was asked of them; hung ones are not waited for.
     void AwaitThreads(const std::vector<WindowHandle>& windows);
@@ -355,6 +358,8 @@ private:
     // was late; 0 when none.
     std::int32_t unfinishedRestore_ = 0;
     std::vector<HiddenWindowEntry> leftovers_;
+    // Leftovers read late, asked to show as at the start.
+    std::set<WindowHandle> adoptedLate_;
     // What was handed to the journal last.
     std::vector<HiddenWindowEntry> journaled_;
     // What the walk over the top-level windows saw of each, in the stacking

@@ -122,6 +122,11 @@ JournalFile::JournalFile(std::vector<std::string> places, UnwritableNotice unwri
 }
 
 void JournalFile::Record(const std::vector<HiddenWindowEntry>& entries) {
+    ReadUnreadPlaces();
+    Write(WithLate(entries));
+}
+
+void JournalFile::Write(const std::vector<HiddenWindowEntry>& entries) {
     if (entries.empty()) {
         Remove();
         return;
@@ -137,6 +142,8 @@ void JournalFile::Record(const std::vector<HiddenWindowEntry>& entries) {
     // program, not of the system, and it is written at every switch.
     for (std::size_t i = 0; i < places_.size(); ++i) {
         Place& place = places_[i];
+        // A file not read yet may name windows that nothing else names.
+        if (place.unread) continue;
         // A place other than the first may be a folder of its own that no
         // run has needed yet.
         if (i > 0) files_->MakeParentDirectory(place.path);
@@ -155,18 +162,48 @@ void JournalFile::Record(const std::vector<HiddenWindowEntry>& entries) {
 }
 
 void JournalFile::Narrow(const std::vector<HiddenWindowEntry>& entries) {
-    bool named = !entries.empty() && writtenPlace_ >= 0;
-    for (const HiddenWindowEntry& entry : entries) {
+    ReadUnreadPlaces();
+    const std::vector<HiddenWindowEntry> all = WithLate(entries);
+    bool named = !all.empty() && writtenPlace_ >= 0;
+    for (const HiddenWindowEntry& entry : all) {
         named = named && std::find(written_.begin(), written_.end(), entry) != written_.end();
     }
-    if (!named) Record(entries);
+    if (!named) Write(all);
 }
 
 void JournalFile::RemoveOthers(int keep) {
     for (std::size_t i = 0; i < places_.size(); ++i) {
         Place& other = places_[i];
-        if (static_cast<int>(i) != keep && other.mayHoldFile && files_->Remove(other.path)) other.mayHoldFile = false;
+        if (static_cast<int>(i) == keep || other.unread) continue;
+        if (other.mayHoldFile && files_->Remove(other.path)) other.mayHoldFile = false;
     }
+}
+
+void JournalFile::ReadUnreadPlaces() {
+    for (Place& place : places_) {
+        if (!place.unread) continue;
+        std::string content;
+        const FileReadOutcome outcome = files_->Read(place.path, content);
+        if (outcome == FileReadOutcome::CannotOpen) continue;
+        place.unread = false;
+        place.mayHoldFile = outcome != FileReadOutcome::Missing;
+        for (HiddenWindowEntry& entry : ParseJournal(content, MOST_JOURNAL_ENTRIES)) {
+            if (std::find(late_.begin(), late_.end(), entry) == late_.end()) late_.push_back(std::move(entry));
+        }
+    }
+}
+
+std::vector<HiddenWindowEntry> JournalFile::WithLate(const std::vector<HiddenWindowEntry>& entries) const {
+    std::vector<HiddenWindowEntry> all = entries;
+    for (const HiddenWindowEntry& entry : late_) {
+        if (std::find(all.begin(), all.end(), entry) == all.end()) all.push_back(entry);
+    }
+    return all;
+}
+
+std::vector<HiddenWindowEntry> JournalFile::TakeLateLeftovers() {
+    ReadUnreadPlaces();
+    return std::move(late_);
 }
 
 std::vector<HiddenWindowEntry> JournalFile::ReadLeftover() {
@@ -176,8 +213,10 @@ std::vector<HiddenWindowEntry> JournalFile::ReadLeftover() {
     for (Place& place : places_) {
         std::string content;
         const FileReadOutcome outcome = files_->Read(place.path, content);
-        // A file that is there but cannot be read may still have to go.
+        // A file that is there but cannot be read may still have to go, once
+        // what it names is known.
         place.mayHoldFile = outcome != FileReadOutcome::Missing;
+        place.unread = outcome == FileReadOutcome::CannotOpen;
         if (outcome != FileReadOutcome::Read && outcome != FileReadOutcome::ReadFailed) continue;
         for (HiddenWindowEntry& entry : ParseJournal(content, MOST_JOURNAL_ENTRIES)) {
             if (seen.insert(Key{entry.handle, entry.processId, entry.className}).second) {
@@ -189,8 +228,13 @@ std::vector<HiddenWindowEntry> JournalFile::ReadLeftover() {
 }
 
 void JournalFile::Remove() {
+    ReadUnreadPlaces();
+    if (!late_.empty()) {
+        Write(late_);
+        return;
+    }
     for (Place& place : places_) {
-        if (place.mayHoldFile && files_->Remove(place.path)) place.mayHoldFile = false;
+        if (!place.unread && place.mayHoldFile && files_->Remove(place.path)) place.mayHoldFile = false;
     }
     // Once the file that held the list is gone, the same list must be written
     // again, whatever other place kept a file that could not be removed.
@@ -201,7 +245,12 @@ void JournalFile::Remove() {
 }
 
 void JournalFile::RemoveAtCrash() const {
-    for (const Place& place : places_) files_->Remove(place.path);
+    // Entries read late and not shown yet, or a file not read, keep every
+    // file for the next start.
+    if (!late_.empty()) return;
+    for (const Place& place : places_) {
+        if (!place.unread) files_->Remove(place.path);
+    }
 }
 
 }  // namespace moritelda

@@ -55,6 +55,10 @@ public:
     // only be shown once more), so one that already names every window of it
     // need not be written again.
     virtual void Narrow(const std::vector<HiddenWindowEntry>& entries) { Record(entries); }
+    // What an earlier run left in a place that could not be read at the
+    // start (another program held the file) and can be read now; each entry
+    // is given once, and is the caller's to show and to name from then on.
+    virtual std::vector<HiddenWindowEntry> TakeLateLeftovers() { return {}; }
 };
 
 // The journal in its file. Each change replaces the file whole; an empty
@@ -88,7 +92,12 @@ public:
     // each window once, at most MOST_JOURNAL_ENTRIES of each place. Learns
     // which places hold no file, so that they are not asked to remove one.
     std::vector<HiddenWindowEntry> ReadLeftover();
-    // Forgets the file, after its windows were shown again.
+    // A place that could not be read then is neither replaced nor removed
+    // until it has been: what it names is written with every list, and
+    // given here, once it can be read.
+    std::vector<HiddenWindowEntry> TakeLateLeftovers() override;
+    // Forgets the file, after its windows were shown again; the entries read
+    // late and not taken yet stay.
     void Remove();
     // Deletes the file in every place and does nothing else: no memory is
     // taken or given back, so that it can run after a crash.
@@ -98,8 +107,17 @@ private:
     struct Place {
         std::string path;
         bool mayHoldFile = true;  // unknown until the leftovers are read
+        // Its file was there at the start and could not be opened: what it
+        // names is not known yet.
+        bool unread = false;
     };
-    // Removes the file of every place but keep that may hold one.
+    // Reads the places that could not be read before into late_.
+    void ReadUnreadPlaces();
+    // The list with the entries read late and not taken yet.
+    std::vector<HiddenWindowEntry> WithLate(const std::vector<HiddenWindowEntry>& entries) const;
+    void Write(const std::vector<HiddenWindowEntry>& entries);
+    // Removes the file of every place but keep that may hold one and has
+    // been read.
     void RemoveOthers(int keep);
 
     FileStore* files_;
@@ -109,6 +127,7 @@ private:
     std::vector<HiddenWindowEntry> written_;
     // The place whose file holds written_, or -1.
     int writtenPlace_ = -1;
+    std::vector<HiddenWindowEntry> late_;
 };
 
 }  // namespace moritelda

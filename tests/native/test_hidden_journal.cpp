@@ -173,6 +173,10 @@ TEST(JournalFile, WhateverFaultAPlaceHasAFileNamesEveryHiddenWindow) {
 
                     Bring(disk, fault, place, false);
                     if (firstBlocked) Bring(disk, Fault::FolderInItsPlace, 0, false);
+                    // A file held at the start could not be read then: what it
+                    // names is given now, for the engine to show.
+                    const bool unread = fromTheStart && fault == Fault::HeldByAnotherProgram;
+                    EXPECT_EQ(journal.TakeLateLeftovers(), unread ? OLD : std::vector<HiddenWindowEntry>{});
                     record(A);
                     record({});
                     EXPECT_EQ(disk.FileAt(FIRST), std::nullopt);
@@ -337,6 +341,43 @@ TEST(JournalFile, GoesToTheNextPlaceOnTheDiskAndIsFoundThere) {
     journal.Record({});
     EXPECT_FALSE(std::filesystem::exists(first));
     EXPECT_TRUE(JournalFile({first, second}).ReadLeftover().empty());
+}
+
+// A file that another program holds open at the start (a backup or a virus
+// scanner reading it) names windows the earlier run left hidden: until it can
+// be read, nothing replaces or removes it, not even a crash; once it can, what
+// it names goes with every list until the engine takes it.
+TEST(JournalFile, AFileHeldAtTheStartKeepsItsWindowsUntilItIsRead) {
+    FakeFileStore disk = UsersDisk();
+    disk.PutFile(FIRST, FormatJournal(OLD));
+    disk.SetHeld(FIRST, true);
+    JournalFile journal({FIRST, SECOND}, nullptr, disk);
+    EXPECT_TRUE(journal.ReadLeftover().empty());
+    EXPECT_TRUE(journal.TakeLateLeftovers().empty());
+    journal.Record(A);
+    EXPECT_EQ(disk.FileAt(SECOND), FormatJournal(A));
+    journal.Record({});
+    journal.RemoveAtCrash();
+    disk.SetHeld(FIRST, false);
+    EXPECT_EQ(disk.FileAt(FIRST), FormatJournal(OLD));
+
+    // Readable now: the next list carries the old entries, and the other
+    // place keeps nothing stale.
+    std::vector<HiddenWindowEntry> both = B;
+    both.insert(both.end(), OLD.begin(), OLD.end());
+    journal.Record(B);
+    EXPECT_EQ(disk.FileAt(FIRST), FormatJournal(both));
+    EXPECT_EQ(disk.FileAt(SECOND), std::nullopt);
+    journal.RemoveAtCrash();
+    EXPECT_EQ(disk.FileAt(FIRST), FormatJournal(both));
+    journal.Record({});
+    EXPECT_EQ(disk.FileAt(FIRST), FormatJournal(OLD));
+
+    // Taken by the engine, which names them from then on.
+    EXPECT_EQ(journal.TakeLateLeftovers(), OLD);
+    EXPECT_TRUE(journal.TakeLateLeftovers().empty());
+    journal.Record({});
+    EXPECT_EQ(disk.FileAt(FIRST), std::nullopt);
 }
 
 // A file whose folder is not there, or where a file stands in the folder's
@@ -553,6 +594,39 @@ TEST_F(EngineTest, ALeftoverStillHungAtTheQuitStaysInTheJournalForTheNextStart) 
     fake.Window(hung).hung = false;
     fake.RunQueuedRequests();
     EXPECT_TRUE(fake.IsWindowVisible(hung));
+}
+
+// The run before was killed with a window hidden, and at this start another
+// program held the journal: the window is shown as soon as the file can be
+// read, and stays named on disk until then.
+TEST_F(EngineTest, ALeftoverInAFileHeldAtTheStartIsShownOnceTheFileCanBeRead) {
+    FakeFileStore disk = UsersDisk();
+    FakeWindowOptions options;
+    options.title = "left hidden";
+    options.visible = false;
+    const WindowHandle left = fake.AddWindow(options);
+    const std::vector<HiddenWindowEntry> leftovers{{left, 1, "FakeWindow"}};
+    disk.PutFile(FIRST, FormatJournal(leftovers));
+    disk.SetHeld(FIRST, true);
+    JournalFile journal({FIRST, SECOND}, nullptr, disk);
+    engine.SetJournal(&journal);
+    engine.AdoptLeftovers(journal.ReadLeftover());
+    fake.AddWindow("task");
+    engine.SwitchDesktop(2);
+    engine.SwitchDesktop(1);
+    EXPECT_FALSE(fake.IsWindowVisible(left));
+    EXPECT_EQ(disk.FileAt(FIRST), FormatJournal(leftovers));
+
+    disk.SetHeld(FIRST, false);
+    engine.SwitchDesktop(1);
+    EXPECT_TRUE(fake.IsWindowVisible(left));
+    engine.SwitchDesktop(2);
+    engine.SwitchDesktop(1);
+    // Shown, it is a task of the desktop shown: back there, nothing is
+    // hidden and no place keeps a journal.
+    EXPECT_TRUE(fake.IsWindowVisible(left));
+    EXPECT_EQ(disk.FileAt(FIRST), std::nullopt);
+    EXPECT_EQ(disk.FileAt(SECOND), std::nullopt);
 }
 
 }  // namespace
