@@ -52,6 +52,7 @@ bool DesktopEngine::Responding(WindowHandle window) {
         // way: for the rest of this operation its state is not taken as the
         // last word, and it is asked whatever it shows.
         unsettled_.erase(window);
+        doubtful_.insert(window);
     }
     return answers;
 }
@@ -170,7 +171,10 @@ void DesktopEngine::AwaitStates(std::vector<Asked>& asked) {
         // within a millisecond.
         windows_.Pause(now - start < 2000 ? 0 : 1);
     }
-    for (const Asked& late : asked) unsettled_.insert(late.window);
+    // A window that made no progress for a whole bound has a thread that
+    // does not answer: every window of it is late with it, and nobody waits
+    // for it again in this operation once the bound has passed.
+    for (const Asked& late : asked) NoteThreadLate(late.window, windows_.WindowThreadId(late.window));
     lastSwitch.unsettled += static_cast<int>(asked.size());
 }
 

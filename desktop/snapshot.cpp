@@ -176,9 +176,14 @@ void DesktopEngine::RestoreSnapshot() {
                 ++waits[thread].requests;
             }
             const auto ask = [&](WindowHandle window, WindowHandle insertAfter) {
-                windows_.SetWindowPos(window, insertAfter, RESTORE_FLAGS);
-                if (unsettled_.count(window) != 0) return;
                 const std::uint32_t thread = threadOf[window];
+                // A window late in this operation, or of a thread late in it,
+                // gets the plain queued request: nobody waits for it again.
+                if (unsettled_.count(window) != 0 || lateThreads_.count(thread) != 0) {
+                    windows_.QueueWindowPos(window, insertAfter, RESTORE_FLAGS);
+                    return;
+                }
+                windows_.SetWindowPos(window, insertAfter, RESTORE_FLAGS);
                 if (!AwaitRequest(window, thread, waits[thread]) && windows_.IsWindow(window)) {
                     unsettled_.insert(window);
                 }
@@ -270,17 +275,12 @@ void DesktopEngine::RestoreSnapshot() {
 bool DesktopEngine::AwaitRequest(WindowHandle window, std::uint32_t thread, ThreadWait& wait) {
     // A thread with a long run of requests (a program with many windows, each
     // raised and drawn again) is busy, not hung: it may miss one wait for
-    // every ten requests, within the bound of a round. One that hangs costs
-    // no more than that bound, and is not waited for again in the round; the
-    // next round waits for it again while the operation's bound has not
-    // passed, since on a busy machine a thread that answers may miss a wait,
-    // and without the wait its requests land out of order; the other
-    // threads' progress moves the bound on. Once it has passed, a thread
-    // late in this operation is not waited for again: a hung program costs
-    // one wait.
+    // every ten requests, within the bound of a round. One that misses more,
+    // or hangs, costs no more than that bound and is late from then on: the
+    // rest of the operation queues its requests without waiting for it, so
+    // that a hung program costs one wait, not one per round or per restack.
     constexpr std::size_t REQUESTS_PER_MISS = 10;
     if (wait.late) return false;
-    if (lateThreads_.count(thread) != 0 && windows_.Microseconds() >= Deadline()) return false;
     if (!wait.started) {
         wait.started = true;
         wait.start = windows_.Microseconds();

@@ -351,6 +351,10 @@ bool Win32WindowSystem::SetWindowPos(WindowHandle window, WindowHandle insertAft
     return RunBounded(job, callers_, lateCalls_);
 }
 
+void Win32WindowSystem::QueueWindowPos(WindowHandle window, WindowHandle insertAfter, std::uint32_t flags) {
+    ::SetWindowPos(Hwnd(window), Hwnd(insertAfter), 0, 0, 0, 0, flags | SWP_ASYNCWINDOWPOS);
+}
+
 void Win32WindowSystem::BeginRestack() {
     inRestack_ = true;
     alwaysOnTopShown_ = -1;

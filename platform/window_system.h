@@ -147,6 +147,10 @@ public:
     // by calls that wait for the window's thread a short while instead: a
     // call that outlives its wait is then in flight (CallInFlight).
     virtual bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, std::uint32_t flags) = 0;
+    // The same request only ever queued for the window's thread, never by a
+    // call that waits: for a window whose thread is late already, which
+    // takes it when it answers again.
+    virtual void QueueWindowPos(WindowHandle window, WindowHandle insertAfter, std::uint32_t flags) = 0;
     // A restack begins or ends. In between, the engine asks for nothing but
     // the order of windows already shown or being shown: which windows are
     // always on top on the screen and which windows own which stay as they

@@ -533,8 +533,10 @@ private:
 std::vector<unsigned> Seeds() {
     if (const char* seed = std::getenv("MORITELDA_WALK_SEED")) return {static_cast<unsigned>(std::strtoul(seed, nullptr, 10))};
     // 42, 69 and 108 once found a journal file held at a restart, then
-    // overwritten without what it named.
-    return {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 42, 69, 108};
+    // overwritten without what it named; 94 and 246 a window whose hide still
+    // waited in its thread's queue when the thread answered a probe, taken
+    // for shown and left to hide.
+    return {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 42, 69, 94, 108, 246};
 }
 
 int Steps() {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -211,7 +212,7 @@ TEST_F(LateWindowTest, AKillWhileTheSwitchWaitsOnItsNoticeLosesNoHiddenWindow) {
     const WindowHandle leftover = fake.AddWindow(options);
     fake.Window(leftover).hung = true;
     engine.AdoptLeftovers({{leftover, 1, "FakeWindow"}});
-    engine.SwitchDesktop(2);  // the late window, the editor and mail are hidden
+    engine.SwitchDesktop(2);                    // the late window, the editor and mail are hidden
     state.tasks[1]->show[3] = SHOW_NOACTIVATE;  // the editor is on desktop 3 too
 
     fake.DestroyWindow(fake.FindChildWindow(NO_WINDOW, NO_WINDOW, "Shell_TrayWnd"));
@@ -249,6 +250,85 @@ TEST_F(EngineTest, EveryThreadOfAProgramIsWaitedFor) {
     for (WindowHandle window : windows) {
         EXPECT_FALSE(fake.IsWindowVisible(window));
         EXPECT_EQ(fake.QueuedRequests(window), 0u);
+    }
+}
+
+// Eight programs stop answering for good while a switch takes them off the
+// screen, or as it brings them back, or just after their windows came back
+// (drawing them again takes long): the switch costs the bound once, not once
+// per program, per phase or per round of the restack.
+TEST_F(EngineTest, EightHungProgramsCostOneBoundPerSwitch) {
+    enum class When { AsHidden, AsShown, OnceShown, OnceMoved };
+    const struct {
+        const char* name;
+        When when;
+    } cases[] = {{"as they are hidden", When::AsHidden},
+                 {"as they are shown", When::AsShown},
+                 {"once shown", When::OnceShown},
+                 {"once put in their place", When::OnceMoved}};
+    for (const auto& c : cases) {
+        // With the floating switcher always on top under Wine, raises wait.
+        for (const bool raisesWait : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (raisesWait ? ", raises that wait" : ""));
+            FakeWindowSystem windows;
+            windows.raisesWait = raisesWait;
+            DesktopState desktops;
+            RuleTable noRules;
+            ShellLinks links;
+            DesktopEngine switches{windows, desktops, noRules, links};
+            FakeWindowOptions tray;
+            tray.className = "Shell_TrayWnd";
+            tray.exStyle = EXSTYLE_TOOLWINDOW | EXSTYLE_NOACTIVATE;
+            windows.AddWindow(tray);
+            std::vector<WindowHandle> programs;
+            for (std::uint32_t program = 0; program < 8; ++program) {
+                for (int window = 0; window < 3; ++window) {
+                    FakeWindowOptions options;
+                    options.title = "program " + std::to_string(program) + " window " + std::to_string(window);
+                    options.processId = 10 + program;
+                    options.threadId = 100 + program;
+                    programs.push_back(windows.AddWindow(options));
+                }
+            }
+            switches.MergeTaskbarTasks();
+            switches.PruneTasks();
+            switches.SwitchDesktop(2);  // every window stays on desktop 1
+            for (std::int32_t i = 0; i < desktops.taskCount; ++i) desktops.tasks[i]->show[2] = SHOW_HIDE;
+            windows.AddWindow("on desktop 2");
+            switches.SwitchDesktop(1);
+            const auto hang = [&] {
+                for (WindowHandle window : programs) windows.Window(window).hung = true;
+            };
+            std::uint64_t start = windows.Microseconds();
+            if (c.when == When::AsHidden) hang();
+            switches.SwitchDesktop(2);
+            const std::uint64_t away = windows.Microseconds() - start;
+            if (c.when == When::AsShown) hang();
+            if (c.when == When::OnceShown) {
+                for (WindowHandle window : programs) windows.Window(window).hangsOnceShown = true;
+            }
+            if (c.when == When::OnceMoved) {
+                for (WindowHandle window : programs) windows.Window(window).hangsOnceMoved = true;
+            }
+            start = windows.Microseconds();
+            switches.SwitchDesktop(1);
+            const std::uint64_t back = windows.Microseconds() - start;
+            std::printf("  eight hung programs, %s%s: away %llu ms, back %llu ms\n", c.name,
+                        raisesWait ? ", raises wait" : "", static_cast<unsigned long long>(away / 1000),
+                        static_cast<unsigned long long>(back / 1000));
+            EXPECT_LE(away, SETTLE_BOUND_US + 100000);
+            EXPECT_LE(back, SETTLE_BOUND_US + 100000);
+            EXPECT_TRUE(windows.callsOnHungWindows.empty()) << ::testing::PrintToString(windows.callsOnHungWindows);
+            // Once they answer again, what was queued for them puts them on
+            // desktop 1, where the user is.
+            for (WindowHandle window : programs) {
+                FakeWindow& state = windows.Window(window);
+                state.hung = state.hangsOnceShown = state.hangsOnceMoved = false;
+            }
+            windows.LandLateCalls();
+            windows.RunQueuedRequests();
+            for (WindowHandle window : programs) EXPECT_TRUE(windows.IsWindowVisible(window)) << window;
+        }
     }
 }
 

@@ -16,11 +16,11 @@ constexpr int SHOW_SHOWDEFAULT = 10;
 
 std::string HandleText(WindowHandle window) {
     switch (window) {
-        case INSERT_TOP: return "top";
-        case INSERT_BOTTOM: return "bottom";
-        case INSERT_TOPMOST: return "topmost";
-        case INSERT_NOTOPMOST: return "notopmost";
-        default: break;
+    case INSERT_TOP: return "top";
+    case INSERT_BOTTOM: return "bottom";
+    case INSERT_TOPMOST: return "topmost";
+    case INSERT_NOTOPMOST: return "notopmost";
+    default: break;
     }
     char text[32];
     std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(window));
@@ -70,12 +70,9 @@ std::string MoveCall(WindowHandle window, const RectRecord& rect) {
 
 std::string NoticeCall(EngineNotice notice) {
     switch (notice) {
-    case EngineNotice::SwitchRefused:
-        return "Notice SwitchRefused";
-    case EngineNotice::WindowLimit:
-        return "Notice WindowLimit";
-    case EngineNotice::TaskButtonNotFound:
-        return "Notice TaskButtonNotFound";
+    case EngineNotice::SwitchRefused: return "Notice SwitchRefused";
+    case EngineNotice::WindowLimit: return "Notice WindowLimit";
+    case EngineNotice::TaskButtonNotFound: return "Notice TaskButtonNotFound";
     }
     return "Notice ?";
 }
@@ -143,8 +140,8 @@ void FakeWindowSystem::StackAtBandTop(FakeWindow& window) {
     Unstack(window.handle);
     auto position = stack_.begin();
     if (!Topmost(window)) {
-        position = std::find_if(stack_.begin(), stack_.end(),
-                                [this](WindowHandle other) { return !Topmost(*Find(other)); });
+        position =
+            std::find_if(stack_.begin(), stack_.end(), [this](WindowHandle other) { return !Topmost(*Find(other)); });
     }
     stack_.insert(position, window.handle);
 }
@@ -171,49 +168,43 @@ void FakeWindowSystem::Minimize(FakeWindow& window) {
 bool FakeWindowSystem::ApplyShow(FakeWindow& window, int showCommand) {
     const bool wasVisible = window.visible;
     switch (showCommand) {
-        case SHOW_HIDE:
-            window.visible = false;
-            if (foreground_ == window.handle) foreground_ = NO_WINDOW;
-            break;
-        case SHOW_NORMAL:
-        case SHOW_SHOWDEFAULT:
-            window.minimized = false;
-            window.maximized = false;
-            window.visible = true;
-            Activate(window);
-            break;
-        case SHOW_RESTORE:
-            Restore(window);
-            Activate(window);
-            break;
-        case SHOW_SHOWMINIMIZED:
-            Minimize(window);
-            Activate(window);
-            break;
-        case SHOW_MAXIMIZED:
-            window.minimized = false;
-            window.maximized = true;
-            window.visible = true;
-            Activate(window);
-            break;
-        case SHOW_NOACTIVATE:
-            Restore(window);
-            break;
-        case SHOW_SHOW:
-            window.visible = true;
-            Activate(window);
-            break;
-        case SHOW_MINIMIZE:
-        case SHOW_MINNOACTIVE:
-        case SHOW_FORCEMINIMIZE:
-            Minimize(window);
-            break;
-        case SHOW_SHOWNA:
-            window.visible = true;
-            break;
-        default:
-            break;
+    case SHOW_HIDE:
+        window.visible = false;
+        if (foreground_ == window.handle) foreground_ = NO_WINDOW;
+        break;
+    case SHOW_NORMAL:
+    case SHOW_SHOWDEFAULT:
+        window.minimized = false;
+        window.maximized = false;
+        window.visible = true;
+        Activate(window);
+        break;
+    case SHOW_RESTORE:
+        Restore(window);
+        Activate(window);
+        break;
+    case SHOW_SHOWMINIMIZED:
+        Minimize(window);
+        Activate(window);
+        break;
+    case SHOW_MAXIMIZED:
+        window.minimized = false;
+        window.maximized = true;
+        window.visible = true;
+        Activate(window);
+        break;
+    case SHOW_NOACTIVATE: Restore(window); break;
+    case SHOW_SHOW:
+        window.visible = true;
+        Activate(window);
+        break;
+    case SHOW_MINIMIZE:
+    case SHOW_MINNOACTIVE:
+    case SHOW_FORCEMINIMIZE: Minimize(window); break;
+    case SHOW_SHOWNA: window.visible = true; break;
+    default: break;
     }
+    if (window.hangsOnceShown && window.visible && !wasVisible) window.hung = true;
     return wasVisible;
 }
 
@@ -351,11 +342,11 @@ bool FakeWindowSystem::EndsHidden(WindowHandle window) const {
 
 void FakeWindowSystem::Carry(const QueuedRequest& request) {
     switch (request.kind) {
-        case QueuedRequest::Show:
-            if (FakeWindow* target = Find(request.window)) ApplyShow(*target, request.showCommand);
-            break;
-        case QueuedRequest::Position: ApplyPosition(request.window, request.insertAfter, request.flags); break;
-        case QueuedRequest::Move: ApplyMove(request.window, request.rect); break;
+    case QueuedRequest::Show:
+        if (FakeWindow* target = Find(request.window)) ApplyShow(*target, request.showCommand);
+        break;
+    case QueuedRequest::Position: ApplyPosition(request.window, request.insertAfter, request.flags); break;
+    case QueuedRequest::Move: ApplyMove(request.window, request.rect); break;
     }
 }
 
@@ -401,7 +392,33 @@ WindowHandle FakeWindowSystem::TopWindow() { return stack_.empty() ? NO_WINDOW :
 
 WindowHandle FakeWindowSystem::ForegroundWindow() { return foreground_; }
 
+void FakeWindowSystem::QueueWindowPos(WindowHandle window, WindowHandle insertAfter, std::uint32_t flags) {
+    flags |= POS_ASYNCWINDOWPOS;
+    calls.push_back(SetWindowPosCall(window, insertAfter, flags));
+    if (!TakesRequestsNow(window)) {
+        queued_[ThreadOf(window)].push_back({window, QueuedRequest::Position, 0, insertAfter, flags, {}});
+        return;
+    }
+    ApplyPosition(window, insertAfter, flags);
+}
+
 bool FakeWindowSystem::SetWindowPos(WindowHandle window, WindowHandle insertAfter, std::uint32_t flags) {
+    if (raisesWait && insertAfter == INSERT_TOP && (flags & POS_NOZORDER) == 0 && Find(window) != nullptr &&
+        !CallInFlight(window)) {
+        calls.push_back(SetWindowPosCall(window, insertAfter, flags));
+        // Whatever is queued for the thread comes first.
+        if (TakesRequestsNow(window) || !ThreadBlocked(ThreadOf(window), false)) {
+            AwaitThread(window);
+            return ApplyPosition(window, insertAfter, flags & ~POS_ASYNCWINDOWPOS);
+        }
+        now_ += RAISE_WAIT_US;
+        ++raiseWaitsMissed;
+        LateCall late{window, false, {}};
+        late.raise = true;
+        late.flags = flags & ~POS_ASYNCWINDOWPOS;
+        lateCalls_.push_back(late);
+        return false;
+    }
     calls.push_back(SetWindowPosCall(window, insertAfter, flags));
     if (flags & POS_ASYNCWINDOWPOS) {
         if (!TakesRequestsNow(window)) {
@@ -417,6 +434,7 @@ bool FakeWindowSystem::SetWindowPos(WindowHandle window, WindowHandle insertAfte
 bool FakeWindowSystem::ApplyPosition(WindowHandle window, WindowHandle insertAfter, std::uint32_t flags) {
     FakeWindow* moved = Find(window);
     if (!moved) return false;
+    if (moved->hangsOnceMoved && !(flags & POS_NOZORDER)) moved->hung = true;
     if (!(flags & POS_NOZORDER) && insertAfter != window) {
         if (insertAfter == INSERT_TOPMOST) {
             moved->exStyle |= EXSTYLE_TOPMOST;
@@ -481,8 +499,9 @@ bool FakeWindowSystem::GetPlacement(WindowHandle window, PlacementRecord& placem
     FakeWindow* found = Find(window);
     if (!found || found->placementFails || placement.length != PLACEMENT_LENGTH) return false;
     placement.flags = found->minimized && found->restoreMaximized ? PLACEMENT_RESTORETOMAXIMIZED : 0;
-    placement.showCmd = static_cast<std::uint32_t>(
-        found->minimized ? SHOW_SHOWMINIMIZED : found->maximized ? int{SHOW_MAXIMIZED} : int{SHOW_NORMAL});
+    placement.showCmd = static_cast<std::uint32_t>(found->minimized   ? SHOW_SHOWMINIMIZED
+                                                   : found->maximized ? int{SHOW_MAXIMIZED}
+                                                                      : int{SHOW_NORMAL});
     placement.minPosition = found->minPosition;
     placement.maxPosition = found->maxPosition;
     placement.normalPosition = found->normalPosition;
@@ -531,7 +550,9 @@ void FakeWindowSystem::LandLateCalls() {
     for (const LateCall& call : landing) {
         FakeWindow* found = Find(call.window);
         if (found == nullptr) continue;
-        if (call.placement) {
+        if (call.raise) {
+            ApplyPosition(call.window, INSERT_TOP, call.flags);
+        } else if (call.placement) {
             found->minPosition = call.place.minPosition;
             found->maxPosition = call.place.maxPosition;
             found->normalPosition = call.place.normalPosition;

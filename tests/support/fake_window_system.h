@@ -72,6 +72,11 @@ struct FakeWindow {
     // The window's thread takes its queued requests only at the next pause
     // of the program, not at once.
     bool lagging = false;
+    // Once a show puts the window on screen, its thread stops answering
+    // (drawing it again takes long), hung from then on.
+    bool hangsOnceShown = false;
+    // The same once the window is given a place in the stacking order.
+    bool hangsOnceMoved = false;
     // The window's thread takes a SetPlacement or SwitchToThisWindow only
     // after the caller stopped waiting: the call answers false (nothing done)
     // and lands when the test calls LandLateCalls.
@@ -148,7 +153,15 @@ public:
     std::vector<WindowHandle> TopLevelWindows() override;
     WindowHandle TopWindow() override;
     WindowHandle ForegroundWindow() override;
+    // With raisesWait, a queued raise to the top (INSERT_TOP) is carried out
+    // as the Wine window system does below a window always on top: by a call
+    // that waits for the window's thread up to RAISE_WAIT_US; one that
+    // outlives it is in flight and lands with LandLateCalls.
     bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, std::uint32_t flags) override;
+    void QueueWindowPos(WindowHandle window, WindowHandle insertAfter, std::uint32_t flags) override;
+    bool raisesWait = false;
+    static constexpr std::uint64_t RAISE_WAIT_US = 250000;
+    int raiseWaitsMissed = 0;
     bool GetPlacement(WindowHandle window, PlacementRecord& placement) override;
     bool SetPlacement(WindowHandle window, const PlacementRecord& placement) override;
     bool SwitchToThisWindow(WindowHandle window, bool altTab) override;
@@ -197,7 +210,7 @@ public:
     // shell's own layout into the shell's memory. Returns the control.
     struct ShellItem {
         WindowHandle window;
-        bool active;           // checked button, selected (pressed) tab
+        bool active;            // checked button, selected (pressed) tab
         bool flashing = false;  // a highlighted tab: the task wants attention
     };
     WindowHandle AddOldShellTaskbar(bool tabs, int shellBits);
@@ -286,6 +299,8 @@ private:
         WindowHandle window;
         bool placement;
         PlacementRecord place;
+        bool raise = false;
+        std::uint32_t flags = 0;
     };
     std::vector<LateCall> lateCalls_;
     std::uint64_t now_ = 1000000;
@@ -296,7 +311,7 @@ private:
     // True when a request for the window is carried out now.
     bool TakesRequestsNow(WindowHandle window);
 
-    std::deque<FakeWindow> windows_;  // references stay valid as windows are added
+    std::deque<FakeWindow> windows_;   // references stay valid as windows are added
     std::vector<WindowHandle> stack_;  // top first
     WindowHandle foreground_ = NO_WINDOW;
 };
