@@ -44,9 +44,18 @@ bool DesktopEngine::Responding(WindowHandle window) {
         responding_.emplace(window, false);
         return false;
     }
+    // A thread that did not answer in this operation is not asked again, nor
+    // any once the operation's bound has passed: a probe of a thread that
+    // has just stopped answering waits for it. Such a window stays late.
+    const std::uint32_t thread = windows_.WindowThreadId(window);
+    if ((thread != 0 && lateThreads_.count(thread) != 0) || windows_.Microseconds() >= Deadline()) {
+        responding_.emplace(window, false);
+        return false;
+    }
     ++lastSwitch.probes;
     const bool answers = windows_.IsResponding(window);
     responding_.emplace(window, answers);
+    if (!answers && thread != 0) lateThreads_.insert(thread);
     if (answers) {
         // Its thread answers, but what was queued for it may still be on its
         // way: for the rest of this operation its state is not taken as the

@@ -272,6 +272,7 @@ TEST_F(EngineTest, EightHungProgramsCostOneBoundPerSwitch) {
             SCOPED_TRACE(std::string(c.name) + (raisesWait ? ", raises that wait" : ""));
             FakeWindowSystem windows;
             windows.raisesWait = raisesWait;
+        windows.probesWait = true;
             DesktopState desktops;
             RuleTable noRules;
             ShellLinks links;

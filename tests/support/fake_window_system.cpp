@@ -609,7 +609,9 @@ FakeWindowSystem::QueuedRequest FakeWindowSystem::TakeNext(std::deque<QueuedRequ
 bool FakeWindowSystem::IsResponding(WindowHandle window) {
     ++probes;
     const FakeWindow* found = Find(window);
-    return found != nullptr && !ThreadBlocked(ThreadOf(window), false);
+    const bool answers = found != nullptr && !ThreadBlocked(ThreadOf(window), false);
+    if (found != nullptr && !answers && probesWait) now_ += PROBE_WAIT_US;
+    return answers;
 }
 
 void FakeWindowSystem::NoteCallOnHungWindow(WindowHandle window) {

@@ -160,6 +160,11 @@ public:
     bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, std::uint32_t flags) override;
     void QueueWindowPos(WindowHandle window, WindowHandle insertAfter, std::uint32_t flags) override;
     bool raisesWait = false;
+    // With probesWait, IsResponding waits PROBE_WAIT_US for a thread that
+    // does not answer, as a thread that stopped answering only a moment ago
+    // does (the system takes a thread for hung at once only after seconds).
+    bool probesWait = false;
+    static constexpr std::uint64_t PROBE_WAIT_US = 100000;
     static constexpr std::uint64_t RAISE_WAIT_US = 250000;
     int raiseWaitsMissed = 0;
     bool GetPlacement(WindowHandle window, PlacementRecord& placement) override;
