@@ -126,6 +126,18 @@ std::uint64_t DesktopEngine::HiddenAt(WindowHandle window) const {
     return hidden == hiddenAt_.end() ? 0 : hidden->second;
 }
 
+CallFacts DesktopEngine::FactsOfCall(CallKind kind, WindowHandle window, std::uint64_t& now) {
+    CallFacts facts;
+    facts.kind = kind;
+    facts.visible = windows_.IsWindowVisible(window);
+    facts.engineAsked = EngineAsked(window);
+    now = windows_.Microseconds();
+    const std::uint64_t hidden = HiddenAt(window);
+    facts.justHidden = hidden != 0 && now >= hidden && now - hidden < CALL_AFTER_HIDE_US;
+    facts.hidItself = HidItself(window);
+    return facts;
+}
+
 void DesktopEngine::NoteCallOutcome(WindowHandle window, bool done, bool placement) {
     if (done || !windows_.CallInFlight(window)) return;
     unsettled_.insert(window);

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "desktop/calls.h"
 #include "desktop/desktop_state.h"
 #include "desktop/engine_options.h"
 #include "platform/window_system.h"
@@ -148,6 +149,9 @@ public:
     void LookAtLateWindows();
     // When the engine last asked the window to hide; 0 when never.
     std::uint64_t HiddenAt(WindowHandle window) const;
+    // What the engine and the system tell of a window heard calling now (at
+    // now, on the engine's clock).
+    CallFacts FactsOfCall(CallKind kind, WindowHandle window, std::uint64_t& now);
     // The window hid itself while its desktop was shown, and the engine has
     // not shown it since.
     bool HidItself(WindowHandle window) const { return hidItself_.count(window) != 0; }

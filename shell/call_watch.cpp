@@ -141,28 +141,9 @@ void HearCall(App& app, CallKind kind, WindowHandle window) {
         SetTimer(app.changeRequestWindow, CALL_WAIT_TIMER, CALL_WAIT_MS, nullptr);
         return;
     }
-    const HWND handle = reinterpret_cast<HWND>(window);
-    CallFacts facts;
-    facts.kind = kind;
-    facts.visible = IsWindowVisible(handle) != FALSE;
-    facts.engineAsked = app.engine.EngineAsked(window);
-    const std::uint64_t now = app.windows.Microseconds();
-    const std::uint64_t hidden = app.engine.HiddenAt(window);
-    facts.justHidden = hidden != 0 && now >= hidden && now - hidden < CALL_AFTER_HIDE_US;
-    facts.hidItself = app.engine.HidItself(window);
-    const CallAction action = app.engine.Options().calls;
-    // While the settings window shows the task table, no desktop changes.
-    const CallMarks::Outcome outcome =
-        app.calls.Hear(app.desktop, window, facts, now, action, !app.desktop.settingsShown);
-    if (outcome.step == CallStep::None) return;
-    // The entry's step after the operation shows the outcome; a mark alone
-    // is shown here.
-    if (outcome.step == CallStep::MarkAndAct) {
-        const bool ran = action == CallAction::Bring ? app.switches.Serve(EngineRequest::BringTask(window, outcome.desktop)).Ran()
-                                                     : app.switches.Serve(EngineRequest::ShowTask(window, outcome.desktop)).Ran();
-        if (ran) return;
-    }
-    app.TellSwitcherTheDesktop();
+    // A call that ran an operation was shown by the step after it; a mark
+    // alone is shown here.
+    if (app.switches.HearCall(kind, window) == SwitchEntry::Heard::Marked) app.TellSwitcherTheDesktop();
 }
 
 void HearWaitingCalls(App& app) {

@@ -173,6 +173,22 @@ std::int32_t SwitchEntry::Run(const EngineRequest& request) {
     return 0;
 }
 
+SwitchEntry::Heard SwitchEntry::HearCall(CallKind kind, WindowHandle window) {
+    if (calls_ == nullptr) return Heard::Nothing;
+    std::uint64_t now = 0;
+    const CallFacts facts = engine_.FactsOfCall(kind, window, now);
+    const CallAction action = engine_.Options().calls;
+    // While the settings window shows the task table, no desktop changes.
+    const CallMarks::Outcome outcome = calls_->Hear(state_, window, facts, now, action, !state_.settingsShown);
+    if (outcome.step == CallStep::None) return Heard::Nothing;
+    if (outcome.step == CallStep::MarkAndAct) {
+        const EngineRequest request = action == CallAction::Bring ? EngineRequest::BringTask(window, outcome.desktop)
+                                                                  : EngineRequest::ShowTask(window, outcome.desktop);
+        if (Serve(request).Ran()) return Heard::Served;
+    }
+    return Heard::Marked;
+}
+
 void SwitchEntry::RefreshCalls() {
     if (calls_ != nullptr && exists_) calls_->Refresh(state_, exists_);
 }

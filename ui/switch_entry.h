@@ -124,6 +124,15 @@ public:
         exists_ = std::move(exists);
     }
 
+    // A window of a desktop not shown was heard calling (it showed or
+    // activated itself, or flashed its button), at a moment when no
+    // operation runs: its desktop is marked and, by the user's choice, the
+    // window is brought or its desktop shown, through Serve. Marked: a mark
+    // changed and no operation ran, so the program tells the switcher
+    // itself; Served: the step after the operation told it.
+    enum class Heard { Nothing, Marked, Served };
+    Heard HearCall(CallKind kind, WindowHandle window);
+
     // What the program's windows tell the engine of themselves; they read
     // its state and change it only through these.
     // The window that lost the activation to a window of the program (the

@@ -1,8 +1,9 @@
 // What must hold after every step of any sequence of what users and programs
 // do: a seeded random walk of switches (by direction, by number, to a task
 // of the window list), moves, brings, gathers, applies, new and dying
-// windows, hung and late windows and kills at any pause of any of those
-// operations, over windows of many programs whose threads take their
+// windows, hung and late windows, windows that call from another desktop
+// (with each of the user's choices: marked, brought, or their desktop shown)
+// and kills at any pause of any of those operations, over windows of many programs whose threads take their
 // requests in a shuffled order, each thread a later one of its own before an
 // earlier one at times. Every request goes through the switch entry, as the
 // program's doors do.
@@ -12,7 +13,8 @@
 //   has taken what is queued for it, so that a kill now loses none; at a
 //   kill, it names every window hidden at that moment;
 // - the step after each operation told the desktop shown (the switcher, the
-//   tray icon and the indicator draw what they are told);
+//   tray icon and the indicator draw what they are told), and no window is
+//   marked as calling from the desktop shown;
 // - once every program answers, the windows shown are exactly those of the
 //   desktop shown, and a desktop that nobody touched since it was left comes
 //   back in the order it was left, with the window that was active.
@@ -40,8 +42,8 @@
 
 #include "desktop/engine.h"
 #include "support/fake_file_store.h"
-#include "ui/switch_entry.h"
 #include "support/fake_window_system.h"
+#include "ui/switch_entry.h"
 
 namespace moritelda {
 namespace {
@@ -55,6 +57,7 @@ struct Run {
         : journal(PLACES, nullptr, disk), engine(fake, state, rules, shell), entry(engine, state) {
         engine.SetJournal(&journal);
         entry.AfterEachOperation([this] { told = state.currentDesktop; });
+        entry.FollowCalls(&calls, [&fake](WindowHandle window) { return fake.IsWindow(window); });
     }
     DesktopState state;
     RuleTable rules;
@@ -62,6 +65,7 @@ struct Run {
     JournalFile journal;
     DesktopEngine engine;
     SwitchEntry entry;
+    CallMarks calls;
     // The desktop the step after the last operation told.
     std::int32_t told = 0;
 };
@@ -76,7 +80,7 @@ constexpr std::size_t MOST_WINDOWS = 40;
 
 class Walk {
 public:
-    explicit Walk(unsigned seed) : random_(seed) {
+    explicit Walk(unsigned seed) : random_(seed), callsRandom_(seed) {
         disk_.MakeFolder("C:/app");
         disk_.MakeFolder("C:/Users/user/AppData");
         fake_.shuffle = [this](std::size_t below) { return Below(below); };
@@ -118,6 +122,7 @@ public:
         } else if (choice < 90) {
             Note("time passes");
             fake_.Pause(static_cast<unsigned>(Below(3000)));
+            Call();
         } else if (choice < 95) {
             DiskFault();
         } else {
@@ -183,6 +188,10 @@ private:
 
     void Start() {
         run_ = std::make_unique<Run>(fake_, disk_);
+        // Each run with one of the user's choices for a call.
+        EngineOptions options;
+        options.calls = static_cast<CallAction>(callsRandom_() % 3);
+        run_->engine.SetOptions(options);
         run_->engine.AdoptLeftovers(run_->journal.ReadLeftover());
         run_->engine.MergeTaskbarTasks();
         run_->engine.PruneTasks();
@@ -198,8 +207,7 @@ private:
         options.threadId = static_cast<std::uint32_t>(1000 + program * THREADS_PER_PROGRAM +
                                                       static_cast<int>(Below(THREADS_PER_PROGRAM)));
         options.maximized = Below(5) == 0;
-        options.normalPosition = {static_cast<std::int32_t>(Below(600)), static_cast<std::int32_t>(Below(400)), 0,
-                                  0};
+        options.normalPosition = {static_cast<std::int32_t>(Below(600)), static_cast<std::int32_t>(Below(400)), 0, 0};
         options.normalPosition.right = options.normalPosition.left + 400;
         options.normalPosition.bottom = options.normalPosition.top + 300;
         windows_.push_back(fake_.AddWindow(options));
@@ -314,6 +322,30 @@ private:
         fake_.DestroyWindow(window);
     }
 
+    // Meanwhile a program shows or activates its window, or flashes its
+    // button: mostly a window hidden on the desktop shown (a call), else any
+    // (the engine's own shows are heard too). Drawn from a generator of
+    // their own, so that a seed walks the same other steps with them.
+    void Call() {
+        const std::vector<WindowHandle> alive = Alive();
+        if (alive.empty()) return;
+        std::vector<WindowHandle> callers;
+        for (WindowHandle window : alive) {
+            const std::int32_t mask = run_->engine.TaskDesktopMask(window);
+            const bool hiddenHere = mask != 0 && (mask & (1 << (run_->state.currentDesktop - 1))) == 0;
+            if (hiddenHere && !fake_.Window(window).hung) callers.push_back(window);
+        }
+        const bool call = !callers.empty() && callsRandom_() % 4 != 0;
+        const WindowHandle window =
+            call ? callers[callsRandom_() % callers.size()] : alive[callsRandom_() % alive.size()];
+        const auto kind = static_cast<CallKind>(callsRandom_() % 3);
+        const char* const kinds[] = {"shows", "activates", "flashes"};
+        Note(Name(window) + " " + kinds[static_cast<int>(kind)] + " itself");
+        Touch();
+        if (kind != CallKind::Flash && !fake_.Window(window).hung) fake_.ShowWindow(window, SHOW_SHOW);
+        run_->entry.HearCall(kind, window);
+    }
+
     // A thread of a program stops answering, or answers again.
     void Hang() {
         const WindowHandle window = AnyWindow();
@@ -391,8 +423,7 @@ private:
         };
         try {
             run_->entry.Serve(request);
-        } catch (const Killed&) {
-        }
+        } catch (const Killed&) {}
         fake_.whilePausing = nullptr;
         fake_.DropLateCalls();
         run_.reset();
@@ -429,25 +460,23 @@ private:
         // which nothing can keep: those come only where no file is.
         const bool holdsFile = disk_.FileAt(place).has_value();
         switch (Below(holdsFile ? 2 : 5)) {
-            case 0:
-                Note("place " + std::to_string(at + 1) + ": read-only");
-                disk_.SetReadOnly(place, true);
-                break;
-            case 1:
-                Note("place " + std::to_string(at + 1) + ": held open by another program");
-                disk_.SetHeld(place, true);
-                break;
-            case 2:
-                Note("place " + std::to_string(at + 1) + ": a folder where the file should be");
-                disk_.MakeFolder(place);
-                break;
-            case 3:
-                Note("place " + std::to_string(at + 1) + ": its folder deleted");
-                if (at == 1) disk_.DeleteFolder(folder);
-                break;
-            default:
-                Note("place " + std::to_string(at + 1) + ": mended");
-                break;
+        case 0:
+            Note("place " + std::to_string(at + 1) + ": read-only");
+            disk_.SetReadOnly(place, true);
+            break;
+        case 1:
+            Note("place " + std::to_string(at + 1) + ": held open by another program");
+            disk_.SetHeld(place, true);
+            break;
+        case 2:
+            Note("place " + std::to_string(at + 1) + ": a folder where the file should be");
+            disk_.MakeFolder(place);
+            break;
+        case 3:
+            Note("place " + std::to_string(at + 1) + ": its folder deleted");
+            if (at == 1) disk_.DeleteFolder(folder);
+            break;
+        default: Note("place " + std::to_string(at + 1) + ": mended"); break;
         }
     }
 
@@ -458,11 +487,10 @@ private:
         for (WindowHandle window : Alive()) {
             if (!fake_.EndsHidden(window)) continue;
             const FakeWindow& state = fake_.Window(window);
-            const bool journaled =
-                std::any_of(onDisk.begin(), onDisk.end(), [&](const HiddenWindowEntry& entry) {
-                    return entry.handle == window && entry.processId == state.processId &&
-                           entry.className == state.className;
-                });
+            const bool journaled = std::any_of(onDisk.begin(), onDisk.end(), [&](const HiddenWindowEntry& entry) {
+                return entry.handle == window && entry.processId == state.processId &&
+                       entry.className == state.className;
+            });
             if (!journaled) {
                 problems << Name(window) << (fake_.IsWindowVisible(window) ? " has a hide queued" : " is hidden")
                          << " and is not in the journal (" << fake_.QueuedRequests(window) << " requests queued"
@@ -478,6 +506,12 @@ private:
         if (!killProblems_.empty()) problems << "at the kill: " << killProblems_;
         killProblems_.clear();
         problems << Unjournaled();
+        for (WindowHandle window : Alive()) {
+            if (run_->calls.DesktopOf(window) == run_->state.currentDesktop) {
+                problems << Name(window) << " is marked as calling from desktop " << run_->state.currentDesktop
+                         << ", which is shown; ";
+            }
+        }
         if (run_->told != 0 && run_->told != run_->state.currentDesktop) {
             problems << "the switcher was told desktop " << run_->told << " while " << run_->state.currentDesktop
                      << " is shown; ";
@@ -518,6 +552,7 @@ private:
     };
 
     std::mt19937 random_;
+    std::mt19937 callsRandom_;
     FakeWindowSystem fake_;
     FakeFileStore disk_;
     std::unique_ptr<Run> run_;
@@ -531,7 +566,8 @@ private:
 };
 
 std::vector<unsigned> Seeds() {
-    if (const char* seed = std::getenv("MORITELDA_WALK_SEED")) return {static_cast<unsigned>(std::strtoul(seed, nullptr, 10))};
+    if (const char* seed = std::getenv("MORITELDA_WALK_SEED"))
+        return {static_cast<unsigned>(std::strtoul(seed, nullptr, 10))};
     // 42, 69 and 108 once found a journal file held at a restart, then
     // overwritten without what it named; 94 and 246 a window whose hide still
     // waited in its thread's queue when the thread answered a probe, taken

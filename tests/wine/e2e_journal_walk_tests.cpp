@@ -6,12 +6,13 @@
 //
 // Each walk drives the real moritelda.exe through its scripting messages and
 // real task programs (task_windows.exe): switches, moves with and without
-// going along, windows closed, programs ended and started, programs that hang
-// for a moment. After every step it reads both places from disk and checks
+// going along, gathers, windows closed, programs ended and started, programs
+// that hang for a moment. After every step it reads both places from disk and checks
 // the promise, and checks that the desktop shown has exactly its windows on
 // the screen and that moritelda puts each window on the desktops the walk's
-// model says. At the end moritelda is killed at a random moment of a switch,
-// started again at once and quit: every window left must be on the screen.
+// model says. At the end moritelda is killed at a random moment of a switch
+// or a gather, started again at once and quit: every window left must be on
+// the screen.
 //
 // The seed comes from MORITELDA_WALK_SEED when it is set (the first case runs
 // it, the others are skipped), else from a few fixed ones. Each step is
@@ -297,8 +298,7 @@ protected:
         // desktop a task of other desktops is on.
         const bool shownHere = (task.desktops & Bit(current_)) != 0;
         const bool elsewhere = (task.desktops & ~Bit(target)) != 0;
-        const bool expected =
-            shownHere ? target != current_ : (task.desktops & Bit(target)) == 0 || elsewhere;
+        const bool expected = shownHere ? target != current_ : (task.desktops & Bit(target)) == 0 || elsewhere;
         if ((moved != 0) != expected) {
             return Diverged("WM_MORITELDA_MOVE answered " + std::to_string(moved) + ", not " +
                             std::to_string(expected ? 1 : 0));
@@ -306,6 +306,24 @@ protected:
         if (moved == 0) return;
         task.desktops = shownHere ? (task.desktops | Bit(target)) & ~Bit(current_) : Bit(target);
         if (follow) current_ = target;
+    }
+
+    // Every task of the other desktops leaves them for the desktop shown.
+    void Gather() {
+        int expected = 0;
+        for (const Task& task : tasks_) {
+            if ((task.desktops & Bit(current_)) == 0) ++expected;
+        }
+        Log("gather on " + std::to_string(current_) + " (" + std::to_string(expected) + " to bring)");
+        LRESULT brought = 0;
+        if (!Ask(gatherMessage_, 0, 0, brought)) return Diverged("moritelda did not answer WM_MORITELDA_GATHER");
+        if (brought != expected) {
+            return Diverged("WM_MORITELDA_GATHER answered " + std::to_string(brought) + ", not " +
+                            std::to_string(expected));
+        }
+        for (Task& task : tasks_) {
+            if ((task.desktops & Bit(current_)) == 0) task.desktops = Bit(current_);
+        }
     }
 
     void Close(Random& random) {
@@ -402,15 +420,17 @@ protected:
         const int programs = static_cast<int>(programs_.size());
         if (roll < 24) return Goto(random);
         if (roll < 34) return Change(random);
-        if (roll < 60) return windows > 0 ? Move(random) : Goto(random);
+        if (roll < 56) return windows > 0 ? Move(random) : Goto(random);
+        if (roll < 60) return Gather();
         if (roll < 68) return windows > 3 ? Close(random) : NewProgram(random);
         if (roll < 74) return programs > 2 ? EndProgram(random) : Goto(random);
         if (roll < 86) return programs < 7 ? NewProgram(random) : Move(random);
         return Hang(random);
     }
 
-    // Killed as the Task Manager kills, at a random moment of a switch;
-    // started again at once and quit: every window left is on the screen.
+    // Killed as the Task Manager kills, at a random moment of a switch or of
+    // a gather; started again at once and quit: every window left is on the
+    // screen.
     void KillRestartQuit(Random& random) {
         // Every program answers again first: a window whose program hangs at
         // the quit stays in the journal by design.
@@ -418,9 +438,11 @@ protected:
         int target = random.Between(1, DESKTOPS - 1);
         if (target >= current_) ++target;
         const DWORD delay = static_cast<DWORD>(random.Between(0, 300));
-        Log("goto " + std::to_string(target) + " posted, killed " + std::to_string(delay) +
-            " ms later, started again, quit");
-        PostMessageA(requests_, gotoMessage_, 0, target);
+        const bool gather = random.Below(2) == 0;
+        Log((gather ? std::string("gather") : "goto " + std::to_string(target)) + " posted, killed " +
+            std::to_string(delay) + " ms later, started again, quit");
+        if (gather) PostMessageA(requests_, gatherMessage_, 0, 0);
+        else PostMessageA(requests_, gotoMessage_, 0, target);
         Sleep(delay);
         app_->Kill();
         // What the killed run left on disk is all the next one will know.
@@ -460,6 +482,7 @@ protected:
     HWND requests_ = nullptr;
     const UINT gotoMessage_ = RegisterWindowMessageA("WM_MORITELDA_GOTO");
     const UINT moveMessage_ = RegisterWindowMessageA("WM_MORITELDA_MOVE");
+    const UINT gatherMessage_ = RegisterWindowMessageA("WM_MORITELDA_GATHER");
     const UINT queryMessage_ = RegisterWindowMessageA("WM_MORITELDA_QUERY");
 
     std::vector<Task> tasks_;
