@@ -53,11 +53,11 @@ std::vector<HWND> Without(std::vector<HWND> windows, HWND left) {
 
 const char* MessageName(UINT message) {
     switch (message) {
-        case WM_SHOWWINDOW: return "WM_SHOWWINDOW";
-        case WM_SIZE: return "WM_SIZE";
-        case WM_WINDOWPOSCHANGING: return "WM_WINDOWPOSCHANGING";
-        case WM_ACTIVATE: return "WM_ACTIVATE";
-        default: return "another message";
+    case WM_SHOWWINDOW: return "WM_SHOWWINDOW";
+    case WM_SIZE: return "WM_SIZE";
+    case WM_WINDOWPOSCHANGING: return "WM_WINDOWPOSCHANGING";
+    case WM_ACTIVATE: return "WM_ACTIVATE";
+    default: return "another message";
     }
 }
 
@@ -85,8 +85,8 @@ TEST_F(LateWindow, ASwitchNeitherWaitsForItNorLeavesAnyOtherWindowOutOfPlace) {
         bool leaving;
     };
     const Case cases[] = {
-        {WM_SHOWWINDOW, true},         {WM_SIZE, true},   {WM_WINDOWPOSCHANGING, true},
-        {WM_SHOWWINDOW, false},        {WM_SIZE, false},  {WM_WINDOWPOSCHANGING, false},
+        {WM_SHOWWINDOW, true},  {WM_SIZE, true},  {WM_WINDOWPOSCHANGING, true},
+        {WM_SHOWWINDOW, false}, {WM_SIZE, false}, {WM_WINDOWPOSCHANGING, false},
         {WM_ACTIVATE, false},
     };
     for (const Case& c : cases) {
@@ -208,6 +208,50 @@ TEST_F(LateWindow, TheStartUpRestoreDoesNotWaitAndKeepsTheLateWindowJournaled) {
     ASSERT_TRUE(SendChange(app_->ProcessId(), CURRENT));
     EXPECT_TRUE(WaitUntil([&] { return !dir_.Exists("hiddenwnd.dat"); }, 2000))
         << (dir_.Read("hiddenwnd.dat", journal) ? journal : std::string()) << " late " << late[0];
+    ASSERT_TRUE(app_->PostQuit());
+    EXPECT_EQ(0u, app_->WaitForExit());
+}
+
+// One slow answer in a return does not throw away the visit that follows:
+// the user opens a new window and works in another one, and at the next
+// return the desktop comes back as the user left it (its order, the window
+// worked in active, the new window in its place), not as it was before.
+TEST_F(LateWindow, AfterOneSlowReturnTheUsersLaterArrangementComesBack) {
+    const DWORD app = Start();
+    TaskWindows others({"Other A", "Other B"});
+    TaskWindows slow({"Slow"});  // a program of its own
+    ASSERT_TRUE(others.AllFound() && slow.AllFound());
+    Activate(slow[0]);
+    Activate(others[0]);
+    ASSERT_TRUE(SendChange(app, NEXT));
+
+    // The return: the slow window takes 400 ms over each change of its place
+    // in the order, far longer than moritelda waits, and answers at once
+    // afterwards.
+    PostMessageA(slow[0], RegisterWindowMessageA("MoriteldaTaskSlowMoves"), 400, 3);
+    ASSERT_TRUE(Answers(slow[0]));  // armed
+    ASSERT_TRUE(SendChange(app, PREVIOUS));
+    ASSERT_TRUE(WaitUntil([&] { return Answers(slow[0]); }, 3000));
+
+    // The user's visit: a new window, then work in another one.
+    TaskWindows fresh({"New"});
+    ASSERT_TRUE(fresh.AllFound());
+    Activate(others[1]);
+    std::vector<HWND> all = others.All();
+    all.push_back(slow[0]);
+    all.push_back(fresh[0]);
+    ASSERT_TRUE(AllVisible(all)) << Titles(all);
+    const std::vector<HWND> left = StackingOrder(all);
+    ASSERT_EQ(left.front(), others[1]) << Titles(left);
+
+    ASSERT_TRUE(SendChange(app, NEXT));
+    ASSERT_TRUE(NoneVisible(all)) << Titles(all);
+    ASSERT_TRUE(SendChange(app, PREVIOUS));
+    EXPECT_TRUE(AllVisible(all)) << Titles(all);
+    EXPECT_EQ(StackingOrder(all), left) << Titles(StackingOrder(all)) << " instead of " << Titles(left);
+    EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == others[1]; }, 2000))
+        << WindowTextA(GetForegroundWindow());
+
     ASSERT_TRUE(app_->PostQuit());
     EXPECT_EQ(0u, app_->WaitForExit());
 }

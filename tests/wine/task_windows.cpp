@@ -31,6 +31,11 @@
 // window titled TITLE tool (a Find dialog, a palette put away); with
 // "ownsshown:" it owns a shown window titled TITLE owned.
 //
+// "MoriteldaTaskSlowMoves" posted to a window makes its thread sleep wParam
+// milliseconds in each of the next lParam changes of its place in the order
+// (WM_WINDOWPOSCHANGING without SWP_NOZORDER), as a busy program that takes
+// long over each, and answers at once afterwards.
+//
 // "MoriteldaTaskHangOnTop" posted to a window makes its thread sleep wParam
 // milliseconds the next time the window is put always on top, inside its
 // WM_WINDOWPOSCHANGED: the window is in the band always on top by then, and
@@ -233,8 +238,7 @@ LRESULT CALLBACK TaskWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         ReleaseDC(nullptr, screen);
         return dpi;
     }
-    if (message == WM_WINDOWPOSCHANGED &&
-        (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_SHOWWINDOW) != 0) {
+    if (message == WM_WINDOWPOSCHANGED && (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_SHOWWINDOW) != 0) {
         ++shows[window];
     }
     if (message == armMessage) {
@@ -260,6 +264,20 @@ LRESULT CALLBACK TaskWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         const DWORD ms = hang->second.ms;
         armed.erase(hang);
         Sleep(ms);
+    }
+    static const UINT slowMovesMessage = RegisterWindowMessageA("MoriteldaTaskSlowMoves");
+    static std::map<HWND, std::pair<DWORD, int>> slowMoves;  // ms, how many more
+    if (message == slowMovesMessage) {
+        slowMoves[window] = {static_cast<DWORD>(wParam), static_cast<int>(lParam)};
+        return 0;
+    }
+    if (message == WM_WINDOWPOSCHANGING && (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOZORDER) == 0) {
+        const auto slow = slowMoves.find(window);
+        if (slow != slowMoves.end()) {
+            const DWORD ms = slow->second.first;
+            if (--slow->second.second <= 0) slowMoves.erase(slow);
+            Sleep(ms);
+        }
     }
     static const UINT hangWhenShownMessage = RegisterWindowMessageA("MoriteldaTaskHangWhenShown");
     static DWORD hangWhenShownMs = 0;
@@ -296,9 +314,9 @@ COLORREF ColourOf(const char* title) {
     // One channel kept low so that no colour comes near grey.
     BYTE r = channel(0), g = channel(8), b = channel(16);
     switch ((hash >> 24) % 3) {
-        case 0: r = static_cast<BYTE>(r / 4); break;
-        case 1: g = static_cast<BYTE>(g / 4); break;
-        default: b = static_cast<BYTE>(b / 4); break;
+    case 0: r = static_cast<BYTE>(r / 4); break;
+    case 1: g = static_cast<BYTE>(g / 4); break;
+    default: b = static_cast<BYTE>(b / 4); break;
     }
     return RGB(r, g, b);
 }
@@ -315,7 +333,8 @@ void BecomeDpiAware() {
         return;
     }
     using SetAware = BOOL(WINAPI*)();
-    const auto setAware = reinterpret_cast<SetAware>(reinterpret_cast<void*>(GetProcAddress(user, "SetProcessDPIAware")));
+    const auto setAware =
+        reinterpret_cast<SetAware>(reinterpret_cast<void*>(GetProcAddress(user, "SetProcessDPIAware")));
     if (setAware != nullptr) setAware();
 }
 
@@ -366,10 +385,10 @@ int main(int argc, char** argv) {
         ShowWindow(window, SW_SHOWNOACTIVATE);
         if (ownsTool || ownsShown) {
             const std::string ownedTitle = std::string(title) + (ownsTool ? " tool" : " owned");
-            const HWND owned = CreateWindowExA(ownsTool ? WS_EX_TOOLWINDOW : 0, CLASS_NAME, ownedTitle.c_str(),
-                                               ownsTool ? WS_POPUP | WS_CAPTION | WS_SYSMENU : WS_OVERLAPPEDWINDOW,
-                                               140 + offset, 120 + offset, 240, 160, window, nullptr, instance,
-                                               nullptr);
+            const HWND owned =
+                CreateWindowExA(ownsTool ? WS_EX_TOOLWINDOW : 0, CLASS_NAME, ownedTitle.c_str(),
+                                ownsTool ? WS_POPUP | WS_CAPTION | WS_SYSMENU : WS_OVERLAPPEDWINDOW, 140 + offset,
+                                120 + offset, 240, 160, window, nullptr, instance, nullptr);
             if (ownsShown) ShowWindow(owned, SW_SHOWNOACTIVATE);
         }
     }
