@@ -31,41 +31,6 @@ void DesktopEngine::EndAtWindowLimit() {
     std::abort();
 }
 
-bool DesktopEngine::Responding(WindowHandle window) {
-    // Every request is queued for the window's thread, so a window that
-    // answered the last time needs no probe: asking never waits. The probe
-    // still saves the wait for a window known to have stopped answering.
-    if (unsettled_.count(window) == 0) return true;
-    const auto known = responding_.find(window);
-    if (known != responding_.end()) return known->second;
-    // A placement or activation still on its way may land after anything
-    // asked now: the window is not counted on until it has.
-    if (windows_.CallInFlight(window)) {
-        responding_.emplace(window, false);
-        return false;
-    }
-    // A thread that did not answer in this operation is not asked again, nor
-    // any once the operation's bound has passed: a probe of a thread that
-    // has just stopped answering waits for it. Such a window stays late.
-    const std::uint32_t thread = windows_.WindowThreadId(window);
-    if ((thread != 0 && lateThreads_.count(thread) != 0) || windows_.Microseconds() >= Deadline()) {
-        responding_.emplace(window, false);
-        return false;
-    }
-    ++lastSwitch.probes;
-    const bool answers = windows_.IsResponding(window);
-    responding_.emplace(window, answers);
-    if (!answers && thread != 0) lateThreads_.insert(thread);
-    if (answers) {
-        // Its thread answers, but what was queued for it may still be on its
-        // way: for the rest of this operation its state is not taken as the
-        // last word, and it is asked whatever it shows.
-        unsettled_.erase(window);
-        doubtful_.insert(window);
-    }
-    return answers;
-}
-
 namespace {
 
 WindowHandle WindowOf(WindowHandle window) { return window; }
@@ -86,7 +51,8 @@ void EraseGone(WindowSystem& windows, Container& container) {
 }  // namespace
 
 void DesktopEngine::ForgetGoneWindows() {
-    for (std::set<WindowHandle>* windows : {&unsettled_, &lateCalls_, &seenInState_, &hidItself_}) {
+    late_.ForgetGone();
+    for (std::set<WindowHandle>* windows : {&lateCalls_, &seenInState_, &hidItself_}) {
         EraseGone(windows_, *windows);
     }
     EraseGone(windows_, lastAsked_);
@@ -108,17 +74,15 @@ void DesktopEngine::AskShow(WindowHandle window, std::int32_t showCommand) {
 bool DesktopEngine::SeenInAskedState(WindowHandle window) {
     if (seenInState_.count(window) != 0) return true;
     const auto asked = lastAsked_.find(window);
-    if (asked == lastAsked_.end() || !InState(window, asked->second)) return false;
+    if (asked == lastAsked_.end() || !late_.InState(window, asked->second)) return false;
     seenInState_.insert(window);
     return true;
 }
 
-bool DesktopEngine::EngineAsked(WindowHandle window) {
-    return unsettled_.count(window) != 0 && !SeenInAskedState(window);
-}
+bool DesktopEngine::EngineAsked(WindowHandle window) { return late_.IsLate(window) && !SeenInAskedState(window); }
 
 void DesktopEngine::LookAtLateWindows() {
-    for (WindowHandle window : unsettled_) SeenInAskedState(window);
+    for (WindowHandle window : late_.Windows()) SeenInAskedState(window);
 }
 
 std::uint64_t DesktopEngine::HiddenAt(WindowHandle window) const {
@@ -140,7 +104,7 @@ CallFacts DesktopEngine::FactsOfCall(CallKind kind, WindowHandle window, std::ui
 
 void DesktopEngine::NoteCallOutcome(WindowHandle window, bool done, bool placement) {
     if (done || !windows_.CallInFlight(window)) return;
-    unsettled_.insert(window);
+    late_.MarkLate(window);
     // An activation that lands late raises and activates its window, as the
     // restore meant to; a placement may bring another desktop's place.
     if (placement) lateCalls_.insert(window);
@@ -149,90 +113,6 @@ void DesktopEngine::NoteCallOutcome(WindowHandle window, bool done, bool placeme
 bool DesktopEngine::HiddenByThisRun(const TaskRecord& record) const {
     const std::int32_t applied = state_.previousDesktop;
     return applied >= 1 && applied < DESKTOP_SLOTS && record.show[applied] == SHOW_HIDE;
-}
-
-bool DesktopEngine::InState(WindowHandle window, std::int32_t showCommand) {
-    const bool visible = windows_.IsWindowVisible(window);
-    switch (showCommand) {
-    case SHOW_HIDE: return !visible;
-    case SHOW_MAXIMIZED: return visible && windows_.IsZoomed(window);
-    case SHOW_NOACTIVATE: return visible && !windows_.IsIconic(window);
-    case SHOW_MINNOACTIVE: return visible && windows_.IsIconic(window);
-    default: return visible;
-    }
-}
-
-std::uint64_t DesktopEngine::Deadline() {
-    if (deadline_ == 0) deadline_ = windows_.Microseconds() + SETTLE_BOUND_US;
-    return deadline_;
-}
-
-void DesktopEngine::NoteProgress() { deadline_ = std::max(Deadline(), windows_.Microseconds() + SETTLE_BOUND_US); }
-
-void DesktopEngine::AwaitStates(std::vector<Asked>& asked) {
-    // Nothing asked takes none of the operation's bound.
-    if (asked.empty()) return;
-    Deadline();
-    const std::uint64_t start = windows_.Microseconds();
-    for (;;) {
-        const std::size_t before = asked.size();
-        asked.erase(std::remove_if(asked.begin(), asked.end(),
-                                   [this](const Asked& one) {
-                                       return !windows_.IsWindow(one.window) || InState(one.window, one.showCommand);
-                                   }),
-                    asked.end());
-        if (asked.empty()) return;
-        const std::uint64_t now = windows_.Microseconds();
-        // The bound is for windows that make no progress: as long as windows
-        // keep reaching their states (a slow machine, many windows), the wait
-        // goes on; it ends a bound after the last one did.
-        if (asked.size() < before) NoteProgress();
-        if (now >= deadline_) break;
-        // The first moments only yield: most threads take their requests
-        // within a millisecond.
-        windows_.Pause(now - start < 2000 ? 0 : 1);
-    }
-    // A window that made no progress for a whole bound has a thread that
-    // does not answer: every window of it is late with it, and nobody waits
-    // for it again in this operation once the bound has passed.
-    for (const Asked& late : asked) NoteThreadLate(late.window, windows_.WindowThreadId(late.window));
-    lastSwitch.unsettled += static_cast<int>(asked.size());
-}
-
-void DesktopEngine::NoteThreadLate(WindowHandle window, std::uint32_t thread) {
-    if (thread != 0) lateThreads_.insert(thread);
-    if (windows_.IsWindow(window)) unsettled_.insert(window);
-}
-
-void DesktopEngine::AwaitThreads(const std::vector<WindowHandle>& windows) {
-    // A window may have the state asked of it while its thread is still at
-    // work on that request (its place in the order, its activation): the
-    // next phase starts once the thread is back in its message loop. A
-    // program may serve its windows from several threads, each with its own
-    // queue: each thread is waited for once, within the operation's bound.
-    std::set<std::uint32_t> threads;
-    std::vector<std::pair<WindowHandle, std::uint32_t>> others;
-    for (WindowHandle window : windows) {
-        if (unsettled_.count(window) != 0) continue;
-        const std::uint32_t thread = windows_.WindowThreadId(window);
-        if (thread == 0) continue;
-        if (!threads.insert(thread).second || lateThreads_.count(thread) != 0) {
-            others.emplace_back(window, thread);
-            continue;
-        }
-        // Past the operation's bound nobody is waited for any more: the
-        // windows have their states, and their threads finish on their own.
-        if (windows_.Microseconds() >= Deadline()) continue;
-        // A thread that does not come back is late like a window that does
-        // not reach its state: nobody waits for it again in this operation.
-        // A window destroyed meanwhile is waited for by nobody.
-        if (windows_.AwaitThread(window)) NoteProgress();
-        else NoteThreadLate(window, thread);
-    }
-    // Every window of a late thread is late with it.
-    for (const auto& [window, thread] : others) {
-        if (lateThreads_.count(thread) != 0) NoteThreadLate(window, thread);
-    }
 }
 
 bool DesktopEngine::InStackingOrder(const std::vector<WindowHandle>& order) {
@@ -296,7 +176,7 @@ void DesktopEngine::ShowLeftovers(LeftoverPass pass) {
             asked.push_back({window, SHOW_SHOW});
         }
     }
-    AwaitStates(asked);
+    late_.AwaitStates(asked);
     adoptedLate_.clear();
     leftovers_.clear();
     std::set<std::uint32_t> threadsBack;
@@ -315,17 +195,17 @@ void DesktopEngine::ShowLeftovers(LeftoverPass pass) {
                 // Within an operation a thread late already is not waited for
                 // again, nor any once the operation's bound has passed.
                 bool back = false;
-                for (int attempt = 0; attempt < LEFTOVER_THREAD_TRIES && !back && lateThreads_.count(thread) == 0;
+                for (int attempt = 0; attempt < LEFTOVER_THREAD_TRIES && !back && !late_.ThreadLate(thread);
                      ++attempt) {
                     if (attempt > 0) windows_.Pause(LEFTOVER_THREAD_PAUSE_MS);
-                    if (pass != LeftoverPass::Adopt && windows_.Microseconds() >= Deadline()) break;
+                    if (pass != LeftoverPass::Adopt && late_.PastDeadline()) break;
                     back = windows_.AwaitThread(window);
                 }
                 if (back) {
-                    NoteProgress();
+                    late_.NoteProgress();
                     threadsBack.insert(thread);
                 } else {
-                    if (thread != 0) lateThreads_.insert(thread);
+                    late_.MarkThreadLate(thread);
                     shown = false;
                 }
             }
@@ -338,7 +218,7 @@ void DesktopEngine::ShowLeftovers(LeftoverPass pass) {
     std::set<WindowHandle> shown;
     for (const HiddenWindowEntry& entry : kept) shown.insert(static_cast<WindowHandle>(entry.handle));
     for (const HiddenWindowEntry& entry : leftovers_) {
-        unsettled_.erase(static_cast<WindowHandle>(entry.handle));
+        late_.Forget(static_cast<WindowHandle>(entry.handle));
         shown.erase(static_cast<WindowHandle>(entry.handle));
     }
     // The tasks this run has hidden stay in the journal beside the leftovers:

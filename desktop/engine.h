@@ -13,6 +13,8 @@
 #include "desktop/calls.h"
 #include "desktop/desktop_state.h"
 #include "desktop/engine_options.h"
+#include "desktop/late_windows.h"
+#include "desktop/switch_phases.h"
 #include "platform/window_system.h"
 #include "storage/hidden_journal.h"
 #include "storage/rules.h"
@@ -33,51 +35,6 @@ struct ShellLinks {
     // is folded.
     std::function<std::int32_t(std::int32_t)> foldQueuedSwitches;
 };
-
-// How long an operation waits for the windows of other programs to reach
-// the states it asked of them once none of them makes progress any more. A
-// window still on its way then is left to its thread: it stays in the table
-// and in the journal, and a later operation puts it right.
-constexpr std::uint64_t SETTLE_BOUND_US = 1000000;
-
-// Where the time of the last switch went, in microseconds, and how many hang
-// probes it sent; for the benchmark.
-struct SwitchPhases {
-    std::uint64_t walk = 0;        // the taskbar walk and the new records
-    std::uint64_t prune = 0;       // the prune with the capture of the desktop left
-    std::uint64_t journal = 0;     // both records of the journal
-    std::uint64_t ask = 0;         // asking each window for its show command
-    std::uint64_t settle = 0;      // waiting until the windows have their states
-    std::uint64_t restack = 0;     // the stacking order, with its wait
-    std::uint64_t placements = 0;  // placements and topmost states
-    std::uint64_t activation = 0;  // the desktop's active window
-    std::uint64_t total = 0;
-    int probes = 0;
-    int asked = 0;      // show commands asked of windows
-    int unsettled = 0;  // windows that had not reached their state in time
-    // After the answer, outside the total: the switcher's new picture and the
-    // tray icon's, which the next request waits for.
-    std::uint64_t told = 0;
-};
-
-// One figure of the account by its number, in the order of the fields above
-// (0 walk ... 8 total, 9 probes, 10 asked, 11 unsettled, 12 told); 0 for any
-// other.
-inline std::uint64_t SwitchPhaseFigure(const SwitchPhases& phases, std::uintptr_t index) {
-    const std::uint64_t figures[] = {phases.walk,
-                                     phases.prune,
-                                     phases.journal,
-                                     phases.ask,
-                                     phases.settle,
-                                     phases.restack,
-                                     phases.placements,
-                                     phases.activation,
-                                     phases.total,
-                                     static_cast<std::uint64_t>(phases.probes),
-                                     static_cast<std::uint64_t>(phases.asked),
-                                     static_cast<std::uint64_t>(phases.unsettled), phases.told};
-    return index < sizeof figures / sizeof figures[0] ? figures[index] : 0;
-}
 
 // One item of an old shell's taskbar control, as read from the shell.
 struct ShellItemRead {
@@ -140,7 +97,7 @@ public:
     // The leftovers not shown yet.
     const std::vector<HiddenWindowEntry>& Leftovers() const { return leftovers_; }
     // Windows asked for a state that they had not reached in time.
-    const std::set<WindowHandle>& Unsettled() const { return unsettled_; }
+    const std::set<WindowHandle>& Unsettled() const { return late_.Windows(); }
     // What the call watch asks of a window it hears from. Asked by the
     // engine: still on its way to the state asked of it last, but only until
     // it has been seen in that state (what it does afterwards is its own).
@@ -196,11 +153,8 @@ private:
     public:
         explicit OperationScope(DesktopEngine& engine) : engine_(engine) {
             if (engine_.state_.operationDepth++ == 0) {
-                engine_.responding_.clear();
                 engine_.ForgetGoneWindows();
-                engine_.doubtful_ = engine_.unsettled_;
-                engine_.deadline_ = 0;
-                engine_.lateThreads_.clear();
+                engine_.late_.BeginOperation();
                 engine_.leaving_ = false;
                 engine_.askedShows_ = false;
                 engine_.walkLooksFresh_ = false;
@@ -214,21 +168,6 @@ private:
         DesktopEngine& engine_;
     };
 
-    // True unless the window is one that did not reach its state in time
-    // earlier and whose thread still does not answer; such a window is asked
-    // once per operation. It stays in the table all the while.
-    bool Responding(WindowHandle window);
-    // True when the window's state is the one the show command gives.
-    bool InState(WindowHandle window, std::int32_t showCommand);
-    // A show command asked of a window, as the waits check it.
-    struct Asked {
-        WindowHandle window;
-        std::int32_t showCommand;
-    };
-    // Waits until each window has the state of its show command, is gone, or
-    // the operation's bound has passed; those still on their way are
-    // unsettled from then on.
-    void AwaitStates(std::vector<Asked>& asked);
     // Asks the window for the show command, and remembers it for the call
     // watch.
     void AskShow(WindowHandle window, std::int32_t showCommand);
@@ -239,12 +178,6 @@ private:
     // program hangs is asked too: its thread hides it (or, at the end, shows
     // it) when it answers again.
     void HideEveryTask();
-    // The operation's deadline for its waits, set at its first wait. It is
-    // for windows that make no progress: each window that reaches its state
-    // and each thread that comes back moves it on (NoteProgress), so that a
-    // busy machine is waited for and a hung program costs one bound.
-    std::uint64_t Deadline();
-    void NoteProgress();
     // What ShowLeftovers is run for.
     enum class LeftoverPass {
         Adopt,      // the start: every leftover is asked, hung or not
@@ -257,9 +190,6 @@ private:
     // Takes the leftovers that the journal could read only now as leftovers
     // of the start: each is asked to show whatever it shows.
     void AdoptLateLeftovers();
-    // Waits for the threads of these windows (each thread once) to have
-    // taken what was asked of them; hung ones are not waited for.
-    void AwaitThreads(const std::vector<WindowHandle>& windows);
     // Windows destroyed since are no longer late: nothing waits for them.
     void ForgetGoneWindows();
     // After a SetPlacement or SwitchToThisWindow that did not answer in time:
@@ -273,17 +203,6 @@ private:
     TaskRecord* FindTask(WindowHandle window) const;
     // A task of this run that the last apply left hidden.
     bool HiddenByThisRun(const TaskRecord& record) const;
-    // What one restack has spent waiting for one thread.
-    struct ThreadWait {
-        std::size_t requests = 0;  // asked of the thread in this round
-        std::size_t missed = 0;    // waits that ran out
-        std::uint64_t start = 0;
-        bool started = false;
-        bool late = false;
-    };
-    // Waits for the thread of a window until it has taken the request just
-    // asked of it: false when it did not come back in time.
-    bool AwaitRequest(WindowHandle window, std::uint32_t thread, ThreadWait& wait);
     // The second half of a switch, once the task table is up to date: the
     // journal, the show commands of `desktop`, its arrangement.
     void ShowDesktop(int desktop, WindowHandle activate);
@@ -326,8 +245,9 @@ private:
 
     WindowSystem& windows_;
     DesktopState& state_;
-    std::map<WindowHandle, bool> responding_;
-    std::set<WindowHandle> unsettled_;
+    // Which windows and threads are late, and how long the operation still
+    // waits for them.
+    LateWindows late_{windows_, lastSwitch};
     // The show command each window was asked last, those late windows seen
     // in it since, and when each was asked to hide last.
     std::map<WindowHandle, std::int32_t> lastAsked_;
@@ -339,22 +259,9 @@ private:
     // landed on another desktop than the one it was for, so what they show
     // is not the user's doing until a restore has put them right.
     std::set<WindowHandle> lateCalls_;
-    // The windows unsettled when the operation began: requests of earlier
-    // operations may still wait in their threads' queues, so their state now
-    // says nothing about the state they will end in.
-    std::set<WindowHandle> doubtful_;
-    std::uint64_t deadline_ = 0;
-    // The threads that did not come back in time in this operation: none of
-    // them is waited for again before it ends, and every window of theirs
-    // counts as late. One hung program costs the operation one bound, not
-    // one per wait.
-    std::set<std::uint32_t> lateThreads_;
     // This operation is a switch that leaves the desktop shown: the user's
     // visit there is over, and is captured if it can be.
     bool leaving_ = false;
-    // Marks the thread of the window late for the rest of the operation, and
-    // the window with it.
-    void NoteThreadLate(WindowHandle window, std::uint32_t thread);
     // A show command was asked in this operation: a window that has its state
     // may not have taken its place in the order yet.
     bool askedShows_ = false;

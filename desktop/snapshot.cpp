@@ -98,7 +98,7 @@ void DesktopEngine::RestoreSnapshot() {
     std::vector<std::int32_t> entryOf;
     for (std::int32_t i = 0; i < n; ++i) {
         const WindowHandle window = snapshot.windows[i];
-        skip[i] = HiddenOnCurrentDesktop(window) || !Responding(window) || unsettled_.count(window) != 0 ||
+        skip[i] = HiddenOnCurrentDesktop(window) || !late_.Responding(window) || late_.IsLate(window) ||
                   !windows_.IsWindow(window);
         if (skip[i]) continue;
         // Restored now: whatever a late call left on it is put right here.
@@ -179,13 +179,13 @@ void DesktopEngine::RestoreSnapshot() {
                 const std::uint32_t thread = threadOf[window];
                 // A window late in this operation, or of a thread late in it,
                 // gets the plain queued request: nobody waits for it again.
-                if (unsettled_.count(window) != 0 || lateThreads_.count(thread) != 0) {
+                if (late_.IsLate(window) || late_.ThreadLate(thread)) {
                     windows_.QueueWindowPos(window, insertAfter, RESTORE_FLAGS);
                     return;
                 }
                 windows_.SetWindowPos(window, insertAfter, RESTORE_FLAGS);
-                if (!AwaitRequest(window, thread, waits[thread]) && windows_.IsWindow(window)) {
-                    unsettled_.insert(window);
+                if (!late_.AwaitRequest(window, thread, waits[thread]) && windows_.IsWindow(window)) {
+                    late_.MarkLate(window);
                 }
             };
             // Below the anchor, from the top down: each window goes after one
@@ -242,7 +242,7 @@ void DesktopEngine::RestoreSnapshot() {
     const bool activeInPlace =
         active != NO_WINDOW && windows_.ForegroundWindow() == active && !order.empty() && order.front() == active;
     if (!activeInPlace && (active == NO_WINDOW ||
-                           (Responding(active) && unsettled_.count(active) == 0 && !HiddenOnCurrentDesktop(active)))) {
+                           (late_.Responding(active) && !late_.IsLate(active) && !HiddenOnCurrentDesktop(active)))) {
         NoteCallOutcome(active, windows_.SwitchToThisWindow(active, true), false);
         // The activation raises the active window and may move other windows
         // of the desktop (under Wine it sometimes does): the others keep
@@ -260,46 +260,16 @@ void DesktopEngine::RestoreSnapshot() {
             std::rotate(place, at, at + 1);
             std::rotate(entryOf.begin() + first, entryOf.begin() + index, entryOf.begin() + index + 1);
         }
-        AwaitThreads(order);
+        late_.AwaitThreads(order);
         restack(false);
     }
     lastSwitch.activation += windows_.Microseconds() - phaseStart;
     bool finished = true;
     for (std::int32_t i = 0; i < n; ++i) {
         const WindowHandle window = snapshot.windows[i];
-        if (unsettled_.count(window) != 0 && !HiddenOnCurrentDesktop(window)) finished = false;
+        if (late_.IsLate(window) && !HiddenOnCurrentDesktop(window)) finished = false;
     }
     unfinishedRestore_ = finished ? 0 : state_.currentDesktop;
-}
-
-bool DesktopEngine::AwaitRequest(WindowHandle window, std::uint32_t thread, ThreadWait& wait) {
-    // A thread with a long run of requests (a program with many windows, each
-    // raised and drawn again) is busy, not hung: it may miss one wait for
-    // every ten requests, within the bound of a round. One that misses more,
-    // or hangs, costs no more than that bound and is late from then on: the
-    // rest of the operation queues its requests without waiting for it, so
-    // that a hung program costs one wait, not one per round or per restack.
-    constexpr std::size_t REQUESTS_PER_MISS = 10;
-    if (wait.late) return false;
-    if (!wait.started) {
-        wait.started = true;
-        wait.start = windows_.Microseconds();
-    }
-    for (;;) {
-        if (windows_.AwaitThread(window)) {
-            NoteProgress();
-            return true;
-        }
-        // A window destroyed meanwhile says nothing of its thread.
-        if (!windows_.IsWindow(window)) return false;
-        ++wait.missed;
-        if (wait.missed * REQUESTS_PER_MISS >= wait.requests ||
-            windows_.Microseconds() - wait.start >= SETTLE_BOUND_US) {
-            wait.late = true;
-            if (thread != 0) lateThreads_.insert(thread);
-            return false;
-        }
-    }
 }
 
 bool DesktopEngine::BringShownWindowsIntoReach() {
@@ -317,7 +287,7 @@ bool DesktopEngine::BringShownWindowsIntoReach() {
         const WindowHandle window = state_.tasks[i]->hwnd;
         if (state_.tasks[i]->show[state_.currentDesktop] == SHOW_HIDE) continue;
         // A window still on its way to its state is left to its thread.
-        if (unsettled_.count(window) != 0) continue;
+        if (late_.IsLate(window)) continue;
         PlacementRecord placement{};
         placement.length = PLACEMENT_LENGTH;
         if (!windows_.GetPlacement(window, placement)) continue;
@@ -352,7 +322,7 @@ bool DesktopEngine::BringShownWindowsIntoReach() {
         windows_.MoveWindowAsync(window, *NearestUsableArea(*reach, monitors));
         moved.push_back(window);
     }
-    AwaitThreads(moved);
+    late_.AwaitThreads(moved);
     return placed;
 }
 

@@ -28,7 +28,7 @@ void DesktopEngine::JournalWindows(const std::function<bool(const TaskRecord&)>&
     for (std::int32_t i = 0; i < state_.taskCount; ++i) {
         TaskRecord& record = *state_.tasks[i];
         // A window still on its way to a state asked earlier may yet hide.
-        if (!hidden(record) && unsettled_.count(record.hwnd) == 0) continue;
+        if (!hidden(record) && !late_.IsLate(record.hwnd)) continue;
         // A window that is gone needs nobody to show it again.
         if (!windows_.IsWindow(record.hwnd)) continue;
         if (!record.identityKnown) {
@@ -142,15 +142,13 @@ bool DesktopEngine::MoveTask(WindowHandle window, int target, bool follow) {
     }
     // It leaves the screen as any window does in a switch: journaled first,
     // minimized, then hidden.
-    JournalWindows([current](const TaskRecord& task) { return task.show[current] == SHOW_HIDE; },
-                   JournalChange::Widen);
+    JournalWindows([current](const TaskRecord& task) { return task.show[current] == SHOW_HIDE; }, JournalChange::Widen);
     if (options_.minimizeBeforeHide && !windows_.IsIconic(window)) windows_.ShowWindowAsync(window, SHOW_FORCEMINIMIZE);
     AskShow(window, SHOW_HIDE);
     std::vector<Asked> asked;
-    if (Responding(window)) asked.push_back({window, SHOW_HIDE});
-    AwaitStates(asked);
-    JournalWindows([current](const TaskRecord& task) { return task.show[current] == SHOW_HIDE; },
-                   JournalChange::Widen);
+    if (late_.Responding(window)) asked.push_back({window, SHOW_HIDE});
+    late_.AwaitStates(asked);
+    JournalWindows([current](const TaskRecord& task) { return task.show[current] == SHOW_HIDE; }, JournalChange::Widen);
     return true;
 }
 
@@ -208,8 +206,8 @@ void DesktopEngine::ApplyShowCommands() {
         // state of this desktop once it answers again, but nobody waits for
         // it. A window with requests of earlier operations still queued is
         // asked whatever its state now.
-        const bool answers = Responding(window);
-        const bool doubtful = !answers || doubtful_.count(window) != 0;
+        const bool answers = late_.Responding(window);
+        const bool doubtful = !answers || late_.Doubtful(window);
         // A window that leaves the screen is minimized before it is hidden,
         // so that it comes back through a restore; one that was already
         // hidden stays as it was.
@@ -220,7 +218,7 @@ void DesktopEngine::ApplyShowCommands() {
             minimized = true;
         }
         // A window already in the state of its command is left alone.
-        if (!minimized && !doubtful && InState(window, command)) continue;
+        if (!minimized && !doubtful && late_.InState(window, command)) continue;
         AskShow(window, command);
         ++lastSwitch.asked;
         askedShows_ = true;
@@ -230,8 +228,8 @@ void DesktopEngine::ApplyShowCommands() {
     lastSwitch.ask += askedAll - start;
     std::vector<WindowHandle> askedWindows;
     for (const Asked& one : asked) askedWindows.push_back(one.window);
-    AwaitStates(asked);
-    AwaitThreads(askedWindows);
+    late_.AwaitStates(asked);
+    late_.AwaitThreads(askedWindows);
     lastSwitch.settle += windows_.Microseconds() - askedAll;
     state_.lastDeactivated = NO_WINDOW;
     state_.previousDesktop = current;
@@ -257,9 +255,9 @@ void DesktopEngine::HideEveryTask() {
     for (std::int32_t i = 0; i < state_.taskCount; ++i) {
         const WindowHandle window = state_.tasks[i]->hwnd;
         AskShow(window, SHOW_HIDE);
-        if (Responding(window)) asked.push_back({window, SHOW_HIDE});
+        if (late_.Responding(window)) asked.push_back({window, SHOW_HIDE});
     }
-    AwaitStates(asked);
+    late_.AwaitStates(asked);
 }
 
 void DesktopEngine::ShowAllTasks() {
@@ -278,28 +276,28 @@ void DesktopEngine::ShowAllTasks() {
     for (std::int32_t i = 0; i < state_.taskCount; ++i) {
         const WindowHandle window = state_.tasks[i]->hwnd;
         AskShow(window, SHOW_SHOW);
-        if (Responding(window) && unsettled_.count(window) == 0) {
+        if (late_.Responding(window) && !late_.IsLate(window)) {
             asked.push_back({window, SHOW_SHOW});
             askedWindows.push_back(window);
         }
     }
-    AwaitStates(asked);
+    late_.AwaitStates(asked);
     // Shown is sure only once each thread has come back: a request of this
     // run may still be ahead of the show in its queue. A thread that does
     // not come back leaves its windows in the journal.
-    AwaitThreads(askedWindows);
+    late_.AwaitThreads(askedWindows);
     ShowLeftovers(LeftoverPass::Operation);
     // Every window is on screen again but those whose program hangs; the
     // journal keeps them, so that the next start shows them if they are
     // still hidden then.
     JournalWindows(
         [this](const TaskRecord& record) {
-            return !windows_.IsWindowVisible(record.hwnd) || !Responding(record.hwnd) ||
-                   unsettled_.count(record.hwnd) != 0;
+            return !windows_.IsWindowVisible(record.hwnd) || !late_.Responding(record.hwnd) ||
+                   late_.IsLate(record.hwnd);
         },
         JournalChange::Record);
     const DesktopSnapshot& last = state_.snapshots[state_.previousDesktop];
-    if (last.count != 0 && Responding(last.windows[0]) && unsettled_.count(last.windows[0]) == 0) {
+    if (last.count != 0 && late_.Responding(last.windows[0]) && !late_.IsLate(last.windows[0])) {
         NoteCallOutcome(last.windows[0], windows_.SwitchToThisWindow(last.windows[0], true), false);
     }
 }

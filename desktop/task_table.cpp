@@ -95,7 +95,7 @@ void DesktopEngine::PruneTasks() {
             // program put it away, to its tray icon or for later), and is
             // not shown again at the next return.
             record.show[current] = WindowShowState(record.hwnd);
-            if (record.show[current] == SHOW_HIDE && unsettled_.count(record.hwnd) == 0) {
+            if (record.show[current] == SHOW_HIDE && !late_.IsLate(record.hwnd)) {
                 hidItself_.insert(record.hwnd);
             }
         } else if (hidItself_.count(record.hwnd) != 0) {
@@ -159,8 +159,9 @@ bool DesktopEngine::RestoreStillLate(std::int32_t desktop) {
         // restore asked: what the desktop shows since is the user's, who has
         // worked with it, and is captured. One slow answer must not throw
         // away the whole visit.
-        if (doubtful_.count(window) != 0) {
-            late = !leaving_ || windows_.CallInFlight(window) || !Responding(window) || !windows_.AwaitThread(window);
+        if (late_.Doubtful(window)) {
+            late = !leaving_ || windows_.CallInFlight(window) || !late_.Responding(window) ||
+                   !windows_.AwaitThread(window);
         }
     }
     return late;
