@@ -66,9 +66,9 @@ public:
             return;
         }
         DWORD type = 0, size = sizeof old_;
-        hadOld_ = RegQueryValueExA(key, DPI_VALUE, nullptr, &type, reinterpret_cast<BYTE*>(&old_), &size) ==
-                      ERROR_SUCCESS &&
-                  type == REG_DWORD;
+        hadOld_ =
+            RegQueryValueExA(key, DPI_VALUE, nullptr, &type, reinterpret_cast<BYTE*>(&old_), &size) == ERROR_SUCCESS &&
+            type == REG_DWORD;
         set_ = RegSetValueExA(key, DPI_VALUE, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi) ==
                ERROR_SUCCESS;
         RegCloseKey(key);
@@ -204,19 +204,21 @@ TEST(At144Dpi, TheSwitchIndicatorIsAsLargeAsAt100Percent) {
                                     WAIT_MS, &answer));
     ASSERT_EQ(answer, 2u);
     HWND indicator = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-        indicator = nullptr;
-        EnumWindows(
-            [](HWND window, LPARAM found) {
-                if ((GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_LAYERED) != 0 && IsWindowVisible(window) &&
-                    (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TRANSPARENT) != 0) {
-                    *reinterpret_cast<HWND*>(found) = window;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&indicator));
-        return indicator != nullptr;
-    }, 5000));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            indicator = nullptr;
+            EnumWindows(
+                [](HWND window, LPARAM found) {
+                    if ((GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_LAYERED) != 0 && IsWindowVisible(window) &&
+                        (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TRANSPARENT) != 0) {
+                        *reinterpret_cast<HWND*>(found) = window;
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&indicator));
+            return indicator != nullptr;
+        },
+        5000));
     RECT place{};
     GetWindowRect(indicator, &place);
     EXPECT_EQ(place.right - place.left, 660);
@@ -383,21 +385,22 @@ Pixels MenuTextOf(HWND ruler, HWND titled, bool heading = false) {
     const COLORREF cleared = GetSysColor(COLOR_MENU);
     DWORD_PTR size = 0;
     if (!SendMessageTimeoutA(ruler, drawMessage, 0, 1, SMTO_ABORTIFHUNG, WAIT_MS, &size) ||
-        !WaitUntil([&] { return AllOf(ScreenArea(origin.x, origin.y, client.right, client.bottom), cleared); },
-                   3000)) {
+        !WaitUntil([&] { return AllOf(ScreenArea(origin.x, origin.y, client.right, client.bottom), cleared); }, 3000)) {
         return {};
     }
-    if (!SendMessageTimeoutA(ruler, drawMessage, reinterpret_cast<WPARAM>(titled), heading ? 2 : 0,
-                             SMTO_ABORTIFHUNG, WAIT_MS, &size)) {
+    if (!SendMessageTimeoutA(ruler, drawMessage, reinterpret_cast<WPARAM>(titled), heading ? 2 : 0, SMTO_ABORTIFHUNG,
+                             WAIT_MS, &size)) {
         return {};
     }
     Pixels text;
-    const bool came = WaitUntil([&] {
-        text = ScreenArea(origin.x, origin.y, LOWORD(size), HIWORD(size));
-        if (AllOf(text, cleared)) return false;
-        Sleep(100);
-        return ScreenArea(origin.x, origin.y, LOWORD(size), HIWORD(size)).colours == text.colours;
-    }, 3000);
+    const bool came = WaitUntil(
+        [&] {
+            text = ScreenArea(origin.x, origin.y, LOWORD(size), HIWORD(size));
+            if (AllOf(text, cleared)) return false;
+            Sleep(100);
+            return ScreenArea(origin.x, origin.y, LOWORD(size), HIWORD(size)).colours == text.colours;
+        },
+        3000);
     return came ? text : Pixels{};
 }
 
@@ -634,12 +637,6 @@ bool TellDpiChanged(HWND window, UINT dpi, const RECT& suggested) {
 RECT GrownFor(const RECT& rect, UINT dpi) {
     return {rect.left, rect.top, rect.left + MulDiv(rect.right - rect.left, static_cast<int>(dpi), 96),
             rect.top + MulDiv(rect.bottom - rect.top, static_cast<int>(dpi), 96)};
-}
-
-RECT WindowRect(HWND window) {
-    RECT rect{};
-    GetWindowRect(window, &rect);
-    return rect;
 }
 
 // Every descendant's place in the window, in the order of the windows.

@@ -12,14 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <shellapi.h>
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <atomic>
 #include <cstdio>
 #include <memory>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "harness.h"
@@ -36,29 +36,10 @@ constexpr COLORREF LIGHT_GREY = RGB(192, 192, 192);
 constexpr COLORREF WHITE = RGB(255, 255, 255);
 constexpr COLORREF BLACK = RGB(0, 0, 0);
 
-// The pixels of a screen area as the user sees them, read in one copy.
-class ScreenPixels {
-public:
-    ScreenPixels(int left, int top, int width, int height) {
-        const HDC screen = GetDC(nullptr);
-        pixels_ = Capture(screen, left, top, width, height);
-        ReleaseDC(nullptr, screen);
-    }
-    // At (x, y) relative to the area's top-left corner.
-    COLORREF At(int x, int y) const { return pixels_.At(x, y); }
-    int Count(int x0, int y0, int x1, int y1, COLORREF colour) const {
-        int count = 0;
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) count += At(x, y) == colour;
-        return count;
-    }
-
-private:
-    Pixels pixels_;
-};
-
 // The cells of a skin in picture coordinates, corners included.
-struct CellBox { int x0, y0, x1, y1; };
+struct CellBox {
+    int x0, y0, x1, y1;
+};
 struct SkinLayout {
     int frameLeft, middleX;
     CellBox cells[4];
@@ -93,38 +74,11 @@ int MarkedCell(HWND switcher, const SkinLayout& skin, bool star) {
     return marked;
 }
 
-bool HostCommand(const std::string& command) { return RunHostCommand(command); }
-
 // The point of a cell to click, in the switcher's client coordinates.
 POINT CellCentre(const SkinLayout& skin, int n) {
     const CellBox& c = skin.cells[n - 1];
     return POINT{(c.x0 + c.x1) / 2, (c.y0 + c.y1) / 2};
 }
-
-// moritelda.exe from a fresh directory.
-class Moritelda {
-public:
-    explicit Moritelda(const std::string& settings) : dir_("frontend") {
-        dir_.AddProgram("moritelda.exe");
-        dir_.Write("moritelda.ini", settings);
-    }
-    void Start() {
-        AwaitTheLastRunsEnd();
-        program_ = std::make_unique<Program>(dir_.File("moritelda.exe"));
-    }
-    bool Ready() { return WaitForWindow(Id(), "moritelda_keycom", nullptr, WAIT_MS, false) != nullptr; }
-    DWORD Quit() {
-        EXPECT_TRUE(program_->PostQuit());
-        return program_->WaitForExit();
-    }
-    DWORD Id() const { return program_->ProcessId(); }
-    Program& Process() { return *program_; }
-    CaseDir& Dir() { return dir_; }
-
-private:
-    CaseDir dir_;
-    std::unique_ptr<Program> program_;
-};
 
 HWND FindTray() { return FindWindowA("Shell_TrayWnd", ""); }
 
@@ -187,19 +141,6 @@ private:
     Program program_;
 };
 
-// A window of another program on the first desktop, to see the switches.
-class Witness {
-public:
-    Witness() : windows_({"frontend witness"}) { EXPECT_TRUE(windows_.AllFound()); }
-    bool Shown() const { return IsWindowVisible(windows_[0]) != FALSE; }
-    bool BecomesShown(bool shown) const {
-        return WaitUntil([&] { return Shown() == shown; }, 5000);
-    }
-
-private:
-    TaskWindows windows_;
-};
-
 struct StartPlaceCase {
     const char* settings;
     const SkinLayout* skin;
@@ -221,8 +162,7 @@ TEST(SkinSwitcher, InPlaceOfTheStartButtonSwitchesByClicksOnEachCell) {
         Witness witness;
 
         Moritelda app(c.settings);
-        app.Start();
-        ASSERT_TRUE(app.Ready());
+        ASSERT_TRUE(app.StartReady());
         const HWND switcher = SwitcherIn(shell.Tray());
         ASSERT_NE(nullptr, switcher);
         EXPECT_EQ("moritelda", WindowTextA(switcher));
@@ -248,8 +188,7 @@ TEST(SkinSwitcher, UnderTheStartButtonOfATallTaskbar) {
     ASSERT_TRUE(shell.Ready());
     Witness witness;
     Moritelda app("SetSkin 1,0\r\n");
-    app.Start();
-    ASSERT_TRUE(app.Ready());
+    ASSERT_TRUE(app.StartReady());
     const HWND switcher = SwitcherIn(shell.Tray());
     ASSERT_NE(nullptr, switcher);
     // A 60-pixel taskbar with a 22-pixel button whose right edge is at 60.
@@ -279,17 +218,10 @@ TEST(SkinSwitcher, UnderTheStartButtonRefusesWinesLowTaskbar) {
     EXPECT_EQ(0u, app.Quit());
 }
 
-RECT WindowRect(HWND window) {
-    RECT rect = {};
-    GetWindowRect(window, &rect);
-    return rect;
-}
-
 TEST(SkinSwitcher, FloatingComesBackWhereItWasDraggedAndOntoTheScreen) {
     Moritelda app("SetSkin 2,0\r\n");
-    app.Start();
-    ASSERT_TRUE(app.Ready());
-    HWND switcher = WaitForWindow(app.Id(), "moritelda");
+    ASSERT_TRUE(app.StartReady());
+    HWND switcher = app.Switcher();
     ASSERT_NE(nullptr, switcher);
     const LONG exStyle = GetWindowLongA(switcher, GWL_EXSTYLE);
     EXPECT_EQ(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
@@ -300,9 +232,8 @@ TEST(SkinSwitcher, FloatingComesBackWhereItWasDraggedAndOntoTheScreen) {
     BYTE alpha = 0;
     DWORD flags = 0;
     typedef BOOL(WINAPI * GetLayered)(HWND, COLORREF*, BYTE*, DWORD*);
-    const GetLayered getLayered =
-        reinterpret_cast<GetLayered>(reinterpret_cast<void*>(
-            GetProcAddress(GetModuleHandleA("user32.dll"), "GetLayeredWindowAttributes")));
+    const GetLayered getLayered = reinterpret_cast<GetLayered>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "GetLayeredWindowAttributes")));
     ASSERT_NE(nullptr, getLayered);
     ASSERT_TRUE(getLayered(switcher, nullptr, &alpha, &flags));
     EXPECT_EQ(200, alpha);
@@ -319,7 +250,7 @@ TEST(SkinSwitcher, FloatingComesBackWhereItWasDraggedAndOntoTheScreen) {
                   "xdotool mousemove %d %d mousedown 1 sleep 0.2 mousemove %d %d sleep 0.2 mousemove %d %d "
                   "sleep 0.2 mouseup 1",
                   grabX, grabY, grabX + 100, grabY + 80, grabX + 200, grabY + 150);
-    ASSERT_TRUE(HostCommand(drag));
+    ASSERT_TRUE(RunHostCommand(drag));
     ASSERT_TRUE(WaitUntil([&] { return WindowRect(switcher).left == first.left + 200; }, 3000));
     const RECT moved = WindowRect(switcher);
     EXPECT_EQ(first.top + 150, moved.top);
@@ -329,9 +260,8 @@ TEST(SkinSwitcher, FloatingComesBackWhereItWasDraggedAndOntoTheScreen) {
     ASSERT_TRUE(app.Dir().Read("defskin2.set", saved));
     EXPECT_EQ(16u, saved.size());
 
-    app.Start();
-    ASSERT_TRUE(app.Ready());
-    switcher = WaitForWindow(app.Id(), "moritelda");
+    ASSERT_TRUE(app.StartReady());
+    switcher = app.Switcher();
     ASSERT_NE(nullptr, switcher);
     const RECT again = WindowRect(switcher);
     EXPECT_EQ(moved.left, again.left);
@@ -341,9 +271,8 @@ TEST(SkinSwitcher, FloatingComesBackWhereItWasDraggedAndOntoTheScreen) {
     // Saved on a monitor that is not there any more: back in the work area.
     const LONG farAway[4] = {4000, 3000, 4070, 3060};
     app.Dir().Write("defskin2.set", std::string(reinterpret_cast<const char*>(farAway), sizeof farAway));
-    app.Start();
-    ASSERT_TRUE(app.Ready());
-    switcher = WaitForWindow(app.Id(), "moritelda");
+    ASSERT_TRUE(app.StartReady());
+    switcher = app.Switcher();
     ASSERT_NE(nullptr, switcher);
     RECT work = {};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
@@ -357,8 +286,7 @@ TEST(SkinSwitcher, ComesBackInTheTaskbarOfARestartedShell) {
     auto shell = std::make_unique<StandInShell>();
     ASSERT_TRUE(shell->Ready());
     Moritelda app("SetSkin 5,0\r\n");
-    app.Start();
-    ASSERT_TRUE(app.Ready());
+    ASSERT_TRUE(app.StartReady());
     const HWND first = SwitcherIn(shell->Tray());
     ASSERT_NE(nullptr, first);
 
@@ -380,60 +308,11 @@ TEST(SkinSwitcher, ComesBackInTheTaskbarOfARestartedShell) {
 
 // --- the notification icon ---------------------------------------------------
 
-// The icon of the tray window exists when the shell accepts a change to it.
-bool IconPresent(HWND trayWindow) {
-    NOTIFYICONDATAA data = {};
-    data.cbSize = NOTIFYICONDATAA_V1_SIZE;
-    data.hWnd = trayWindow;
-    data.uID = 1;
-    return Shell_NotifyIconA(NIM_MODIFY, &data) != FALSE;
-}
-
-// The desktop the icon shows, by the colour of its digit.
-int IconDesktop() {
-    const POINT p = IconPoint();
-    const ScreenPixels icon(p.x - 14, p.y - 14, 24, 24);
-    struct Digit { COLORREF colour; int desktop; };
-    const Digit digits[] = {{RGB(255, 0, 0), 1}, {RGB(0, 255, 0), 2}, {RGB(128, 0, 128), 3}, {RGB(255, 255, 0), 4}};
-    int found = 0;
-    for (const Digit& d : digits) {
-        if (icon.Count(0, 0, 23, 23, d.colour) > 0) {
-            if (found != 0) return -1;
-            found = d.desktop;
-        }
-    }
-    return found;
-}
-
-// A popup menu is open; closed menus may stay as hidden windows.
-HWND ShownMenu() {
-    for (HWND menu = FindWindowExA(nullptr, nullptr, "#32768", nullptr); menu != nullptr;
-         menu = FindWindowExA(nullptr, menu, "#32768", nullptr)) {
-        if (IsWindowVisible(menu)) return menu;
-    }
-    return nullptr;
-}
-
-bool ChooseFromMenu(const char* keys) {
-    // From elsewhere, so that the icon sees the pointer arrive. On a busy
-    // machine Wine's tray sometimes drops a press that comes right after the
-    // last menu closed; the user would press again, and so does the test.
-    for (int attempt = 0; attempt < 3 && ShownMenu() == nullptr; ++attempt) {
-        if (!HostCommand("xdotool mousemove 640 400 sleep 0.2 mousemove " + std::to_string(IconPoint().x) + " " +
-                         std::to_string(IconPoint().y) + " click 3"))
-            return false;
-        WaitUntil([] { return ShownMenu() != nullptr; }, 3000);
-    }
-    if (ShownMenu() == nullptr) return false;
-    return HostCommand(std::string("xdotool key ") + keys);
-}
-
 TEST(TrayIcon, ShowsTheDesktopAndSwitchesFromItsMenu) {
     Witness witness;
     Moritelda app("SetSkin 3,0\r\n");
-    app.Start();
-    ASSERT_TRUE(app.Ready());
-    const HWND trayWindow = WaitForWindow(app.Id(), "DumyWnd", "Dummy!!", WAIT_MS, false);
+    ASSERT_TRUE(app.StartReady());
+    const HWND trayWindow = app.TrayWindow();
     ASSERT_NE(nullptr, trayWindow);
     EXPECT_TRUE(WaitUntil([&] { return IconPresent(trayWindow); }));
     EXPECT_TRUE(WaitUntil([] { return IconDesktop() == 1; }, 3000));
@@ -463,7 +342,6 @@ TEST(TrayIcon, ShowsTheDesktopAndSwitchesFromItsMenu) {
     EXPECT_TRUE(witness.Shown());
     EXPECT_FALSE(IconPresent(trayWindow));
 }
-
 
 // --- display types on every form of taskbar ------------------------------------
 
@@ -506,9 +384,8 @@ bool LivesInTaskbar(int type) { return type == 1 || type == 4 || type == 5; }
 // windows of the other desktops here, in their states.
 TEST(TrayIcon, GathersEveryWindowHereOnceTheUserSaysYes) {
     Moritelda app("SetSkin 3,0\r\n");
-    app.Start();
-    ASSERT_TRUE(app.Ready());
-    const HWND trayWindow = WaitForWindow(app.Id(), "DumyWnd", "Dummy!!", WAIT_MS, false);
+    ASSERT_TRUE(app.StartReady());
+    const HWND trayWindow = app.TrayWindow();
     ASSERT_NE(nullptr, trayWindow);
     EXPECT_TRUE(WaitUntil([&] { return IconPresent(trayWindow); }));
     TaskWindows tasks({"Tray Here", "Tray Away"});
@@ -568,10 +445,10 @@ TEST(DisplayTypes, EachTypeOnEachTaskbarWorksOrIsRefusedAndTouchesNoWindowOutsid
             ASSERT_TRUE(app.Ready());
             if (refused || type == 2) {
                 // The floating switcher stands in for a type that cannot be.
-                EXPECT_NE(nullptr, WaitForWindow(app.Id(), "moritelda"));
+                EXPECT_NE(nullptr, app.Switcher());
                 EXPECT_EQ(nullptr, FindWindowExA(shell.Tray(), nullptr, "moritelda", nullptr));
             } else if (type == 3) {
-                EXPECT_NE(nullptr, WaitForWindow(app.Id(), "DumyWnd", "Dummy!!", WAIT_MS, false));
+                EXPECT_NE(nullptr, app.TrayWindow());
             } else {
                 EXPECT_NE(nullptr, SwitcherIn(shell.Tray()));
             }
@@ -598,62 +475,42 @@ TEST(DisplayTypes, AStartButtonHiddenForASwitcherThatCouldNotBeMadeIsShownAgain)
     const HWND startButton = shell.StartButton();
     const HWND tray = shell.Tray();
     Moritelda app("SetSkin 4,0\r\n");
-    app.Start();
-    ASSERT_TRUE(app.Ready());
+    ASSERT_TRUE(app.StartReady());
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(tray); }));
     EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(startButton) != FALSE; }, 3000));
-    EXPECT_NE(nullptr, WaitForWindow(app.Id(), "moritelda"));
+    EXPECT_NE(nullptr, app.Switcher());
     EXPECT_EQ(0u, app.Quit());
 }
-
 
 // --- the tray icon's double-click, its settings command, a lost icon ---------
 
 bool DoubleClickIcon() {
     const POINT p = IconPoint();
-    return HostCommand("xdotool mousemove 640 400 sleep 0.2 mousemove " + std::to_string(p.x) + " " +
-                       std::to_string(p.y) + " sleep 0.2 click --repeat 2 --delay 80 1");
+    return RunHostCommand("xdotool mousemove 640 400 sleep 0.2 mousemove " + std::to_string(p.x) + " " +
+                          std::to_string(p.y) + " sleep 0.2 click --repeat 2 --delay 80 1");
 }
 
 constexpr const char* SETTINGS_CLASS = "MORITELDA_SETUP";
 
-bool SettingsShown(DWORD processId, DWORD timeoutMs = WAIT_MS) {
-    return WaitForWindow(processId, SETTINGS_CLASS, nullptr, timeoutMs) != nullptr;
-}
-
-bool HideSettings(DWORD processId) {
-    const HWND settings = WaitForWindow(processId, SETTINGS_CLASS);
-    if (settings == nullptr) return false;
-    // A click that Wine drops on a loaded machine (as it drops keys typed
-    // into a menu) is made again, as a user would, where the close box is
-    // now; only while the window is still shown.
-    for (const DWORD waitMs : {3000, 5000}) {
-        if (!ClickCloseBox(settings)) return false;
-        if (WaitUntil([&] { return IsWindowVisible(settings) == FALSE; }, waitMs)) return true;
-    }
-    return false;
-}
-
 TEST(TrayIcon, OpensTheSettingsByDoubleClickAndMenuAndComesBackWhenTheAreaForgotIt) {
     Moritelda app("SetSkin 3,0\r\n");
-    app.Start();
-    ASSERT_TRUE(app.Ready());
-    const HWND trayWindow = WaitForWindow(app.Id(), "DumyWnd", "Dummy!!", WAIT_MS, false);
+    ASSERT_TRUE(app.StartReady());
+    const HWND trayWindow = app.TrayWindow();
     ASSERT_NE(nullptr, trayWindow);
     ASSERT_TRUE(WaitUntil([&] { return IconPresent(trayWindow); }));
 
     ASSERT_TRUE(DoubleClickIcon());
-    EXPECT_TRUE(SettingsShown(app.Id()));
-    ASSERT_TRUE(HideSettings(app.Id()));
+    EXPECT_TRUE(app.SettingsShown());
+    ASSERT_TRUE(app.HideSettings());
 
     // "設定画面" is the second item from the top. On a loaded machine Wine's
     // menu sometimes loses the keys typed into it; a user would choose again.
     ASSERT_TRUE(ChooseFromMenu("Down Down Return"));
-    if (!SettingsShown(app.Id(), 3000)) {
+    if (!app.SettingsShown(3000)) {
         ASSERT_TRUE(ChooseFromMenu("Down Down Return"));
     }
-    EXPECT_TRUE(SettingsShown(app.Id()));
-    ASSERT_TRUE(HideSettings(app.Id()));
+    EXPECT_TRUE(app.SettingsShown());
+    ASSERT_TRUE(app.HideSettings());
 
     // The notification area lost the icon, and the shell says it made a new
     // taskbar: the icon is added again.
@@ -675,9 +532,8 @@ TEST(TrayIcon, IsOfferedAgainUntilTheNotificationAreaTakesIt) {
     auto shell = std::make_unique<StandInShell>();
     ASSERT_TRUE(shell->Ready());
     Moritelda app("SetSkin 3,0\r\n");
-    app.Start();
-    ASSERT_TRUE(app.Ready());
-    const HWND trayWindow = WaitForWindow(app.Id(), "DumyWnd", "Dummy!!", WAIT_MS, false);
+    ASSERT_TRUE(app.StartReady());
+    const HWND trayWindow = app.TrayWindow();
     ASSERT_NE(nullptr, trayWindow);
     EXPECT_FALSE(IconPresent(trayWindow));
     PostMessageA(shell->Tray(), WM_CLOSE, 0, 0);
@@ -689,29 +545,21 @@ TEST(TrayIcon, IsOfferedAgainUntilTheNotificationAreaTakesIt) {
 
 // --- clicks on the switcher ----------------------------------------------------
 
-// A position file that puts the floating switcher at (left, top).
-std::string PositionBytes(LONG left, LONG top) {
-    const LONG rect[4] = {left, top, left + 70, top + 60};
-    return std::string(reinterpret_cast<const char*>(rect), sizeof rect);
-}
-
 const char* const SWITCH_REFUSED_TEXT = "設定画面表示時はデスクトップを変更できません。";
 
 TEST(SkinSwitcher, ADoubleClickSwitchesAndOpensTheSettingsWhereOnlyTheCurrentCellIsQuiet) {
     Witness witness;
     Moritelda app("SetSkin 2,0\r\n");
     // Away from where the settings window opens.
-    app.Dir().Write("defskin2.set", PositionBytes(1000, 500));
-    app.Start();
-    ASSERT_TRUE(app.Ready());
-    const HWND switcher = WaitForWindow(app.Id(), "moritelda");
+    ASSERT_TRUE(app.StartFloatingAt(1000, 500));
+    const HWND switcher = app.Switcher();
     ASSERT_NE(nullptr, switcher);
     POINT cell = CellCentre(SKIN1, 2);
     ClientToScreen(switcher, &cell);
-    ASSERT_TRUE(HostCommand("xdotool mousemove " + std::to_string(cell.x) + " " + std::to_string(cell.y) +
-                            " sleep 0.2 click --repeat 2 --delay 80 1"));
+    ASSERT_TRUE(RunHostCommand("xdotool mousemove " + std::to_string(cell.x) + " " + std::to_string(cell.y) +
+                               " sleep 0.2 click --repeat 2 --delay 80 1"));
     EXPECT_TRUE(witness.BecomesShown(false));
-    EXPECT_TRUE(SettingsShown(app.Id()));
+    EXPECT_TRUE(app.SettingsShown());
 
     // While the settings are shown a switch is refused; a click on the
     // current cell asks for none. (Past the double-click time first.)
@@ -729,27 +577,14 @@ TEST(SkinSwitcher, ADoubleClickSwitchesAndOpensTheSettingsWhereOnlyTheCurrentCel
     EXPECT_EQ(0u, app.Quit());
 }
 
-// Notches of the real wheel (X button 4 up, 5 down) at the middle of a
-// window, the pointer brought there first.
-bool TurnWheelOver(HWND over, int button, int notches) {
-    RECT rect = {};
-    GetWindowRect(over, &rect);
-    const int x = (rect.left + rect.right) / 2, y = (rect.top + rect.bottom) / 2;
-    return HostCommand("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
-                       " sleep 0.3 click --repeat " + std::to_string(notches) + " --delay 150 " +
-                       std::to_string(button));
-}
-
 // Real wheel turns (X buttons 4 and 5) over the floating switcher, whose
 // window never has the keyboard focus: down goes to the next desktop, up to
 // the previous one, wrapping as the hotkeys do; the user's window keeps the
 // activation. Over another window the wheel switches nothing.
 TEST(SkinSwitcher, TheWheelOverTheFloatingSwitcherSwitchesAndWraps) {
     Moritelda app("SetSkin 2,0\r\n");
-    app.Dir().Write("defskin2.set", PositionBytes(1000, 500));
-    app.Start();
-    ASSERT_TRUE(app.Ready());
-    const HWND switcher = WaitForWindow(app.Id(), "moritelda");
+    ASSERT_TRUE(app.StartFloatingAt(1000, 500));
+    const HWND switcher = app.Switcher();
     ASSERT_NE(nullptr, switcher);
     TaskWindows tasks({"Wheel Focus"});
     ASSERT_TRUE(tasks.AllFound());
@@ -772,7 +607,7 @@ TEST(SkinSwitcher, TheWheelOverTheFloatingSwitcherSwitchesAndWraps) {
     ASSERT_TRUE(TurnWheelOver(switcher, 4, 1));
     EXPECT_TRUE(WaitUntil([&] { return current() == 3; })) << "on desktop " << current();
     // Over the desktop's own window, away from the switcher: nothing.
-    ASSERT_TRUE(HostCommand("xdotool mousemove 640 700 sleep 0.3 click 5"));
+    ASSERT_TRUE(RunHostCommand("xdotool mousemove 640 700 sleep 0.3 click 5"));
     Sleep(500);
     EXPECT_EQ(current(), 3);
     EXPECT_TRUE(NoMessageBoxFor(app.Id(), 100));
@@ -853,10 +688,8 @@ MoveWitness* MoveWitness::witness_ = nullptr;
 // afterwards.
 TEST(SkinSwitcher, TheMouseGoesOnWhileAWheelSwitchWaitsForAProgramThatHangs) {
     Moritelda app("SetSkin 2,0\r\n");
-    app.Dir().Write("defskin2.set", PositionBytes(1000, 500));
-    app.Start();
-    ASSERT_TRUE(app.Ready());
-    const HWND switcher = WaitForWindow(app.Id(), "moritelda");
+    ASSERT_TRUE(app.StartFloatingAt(1000, 500));
+    const HWND switcher = app.Switcher();
     ASSERT_NE(nullptr, switcher);
     const HWND changeWindow = FindWindowA("moritelda_keycom", nullptr);
     const auto current = [&] {
@@ -873,7 +706,7 @@ TEST(SkinSwitcher, TheMouseGoesOnWhileAWheelSwitchWaitsForAProgramThatHangs) {
     GetWindowRect(switcher, &rect);
     const std::string over =
         std::to_string((rect.left + rect.right) / 2) + " " + std::to_string((rect.top + rect.bottom) / 2);
-    ASSERT_TRUE(HostCommand("xdotool mousemove " + over + " sleep 0.3"));
+    ASSERT_TRUE(RunHostCommand("xdotool mousemove " + over + " sleep 0.3"));
 
     // Its thread sleeps inside WM_SHOWWINDOW when the switch hides it.
     constexpr DWORD HANG_MS = 3000;
@@ -882,17 +715,18 @@ TEST(SkinSwitcher, TheMouseGoesOnWhileAWheelSwitchWaitsForAProgramThatHangs) {
     ASSERT_TRUE(SendMessageTimeoutA(late[0], WM_NULL, 0, 0, SMTO_NORMAL, 1000, &ignored));
     witness.Arm(changeWindow);
     const DWORD start = GetTickCount();
-    ASSERT_TRUE(HostCommand("xdotool click 5 sleep 0.2 mousemove 850 350"));
+    ASSERT_TRUE(RunHostCommand("xdotool click 5 sleep 0.2 mousemove 850 350"));
     EXPECT_TRUE(WaitUntil([&] { return witness.seen.load(); }, 5000)) << "the move never reached the window";
     EXPECT_EQ(2, current());
     const DWORD switchEnded = GetTickCount();
-    std::printf("from the start of the input: the move reached the window after %lu ms, the switch was over after %lu ms\n",
-                static_cast<unsigned long>(witness.seenAt - start), static_cast<unsigned long>(switchEnded - start));
+    std::printf(
+        "from the start of the input: the move reached the window after %lu ms, the switch was over after %lu ms\n",
+        static_cast<unsigned long>(witness.seenAt - start), static_cast<unsigned long>(switchEnded - start));
     EXPECT_FALSE(witness.moriteldaAnswered) << "the move reached the window only once the switch was over";
 
     ASSERT_TRUE(WaitUntil([&] { return SendMessageTimeoutA(late[0], WM_NULL, 0, 0, SMTO_NORMAL, 100, &ignored); },
                           HANG_MS + 2000));
-    ASSERT_TRUE(HostCommand("xdotool mousemove " + over + " sleep 0.3 click 4"));
+    ASSERT_TRUE(RunHostCommand("xdotool mousemove " + over + " sleep 0.3 click 4"));
     EXPECT_TRUE(WaitUntil([&] { return current() == 1; })) << "on desktop " << current();
     EXPECT_EQ(0u, app.Quit());
     EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(late[0]) != FALSE; }, 2000));
@@ -941,8 +775,7 @@ TEST(SkinSwitcher, TheStarButtonPressesAndReleasesTheWindowsKey) {
     StandInShell shell;
     ASSERT_TRUE(shell.Ready());
     Moritelda app("SetSkin 5,0\r\n");
-    app.Start();
-    ASSERT_TRUE(app.Ready());
+    ASSERT_TRUE(app.StartReady());
     const HWND switcher = SwitcherIn(shell.Tray());
     ASSERT_NE(nullptr, switcher);
     WindowsKeyWatch keys;
@@ -961,9 +794,8 @@ TEST(SkinSwitcher, APositionThatCannotBeSavedIsReported) {
     Moritelda app("SetSkin 2,0\r\n");
     // The new copy of the file is written first, where a directory stands.
     ASSERT_TRUE(CreateDirectoryA(app.Dir().File("defskin2.set.new").c_str(), nullptr));
-    app.Start();
-    ASSERT_TRUE(app.Ready());
-    ASSERT_NE(nullptr, WaitForWindow(app.Id(), "moritelda"));
+    ASSERT_TRUE(app.StartReady());
+    ASSERT_NE(nullptr, app.Switcher());
     ASSERT_TRUE(app.Process().PostQuit());
     MessageBoxView box;
     ASSERT_TRUE(WaitForMessageBox(app.Id(), box));
@@ -975,7 +807,6 @@ TEST(SkinSwitcher, APositionThatCannotBeSavedIsReported) {
     EXPECT_FALSE(app.Dir().Exists("defskin2.set"));
     RemoveDirectoryA(app.Dir().File("defskin2.set.new").c_str());
 }
-
 
 // --- live changes on the display page ---------------------------------------
 
@@ -1016,8 +847,7 @@ TEST(LiveDisplayChange, FromThePlaceOfTheStartButtonToBelowItGivesTheButtonBack)
     StandInShell shell;
     ASSERT_TRUE(shell.Ready());
     Moritelda app("SetSkin 4,0\r\n");
-    app.Start();
-    ASSERT_TRUE(app.Ready());
+    ASSERT_TRUE(app.StartReady());
     const HWND first = SwitcherIn(shell.Tray());
     ASSERT_NE(nullptr, first);
     EXPECT_FALSE(IsWindowVisible(shell.StartButton()));
@@ -1039,10 +869,8 @@ TEST(LiveDisplayChange, FromThePlaceOfTheStartButtonToBelowItGivesTheButtonBack)
 
 TEST(LiveDisplayChange, FloatingToTrayAndBackKeepsThePositionAndTheSettingsWindowsActivation) {
     Moritelda app("SetSkin 2,0\r\n");
-    app.Dir().Write("defskin2.set", PositionBytes(1000, 500));
-    app.Start();
-    ASSERT_TRUE(app.Ready());
-    const HWND floating = WaitForWindow(app.Id(), "moritelda");
+    ASSERT_TRUE(app.StartFloatingAt(1000, 500));
+    const HWND floating = app.Switcher();
     ASSERT_NE(nullptr, floating);
     const HWND settings = OpenSettingsFrom(app.Id(), floating);
     ASSERT_NE(nullptr, settings);
@@ -1056,7 +884,7 @@ TEST(LiveDisplayChange, FloatingToTrayAndBackKeepsThePositionAndTheSettingsWindo
     std::string saved;
     ASSERT_TRUE(app.Dir().Read("defskin2.set", saved));
     EXPECT_EQ(PositionBytes(1000, 500), saved);
-    const HWND trayWindow = WaitForWindow(app.Id(), "DumyWnd", "Dummy!!", WAIT_MS, false);
+    const HWND trayWindow = app.TrayWindow();
     ASSERT_NE(nullptr, trayWindow);
     EXPECT_TRUE(WaitUntil([&] { return IconPresent(trayWindow); }));
     EXPECT_FALSE(IsWindowVisible(trayWindow));
@@ -1067,7 +895,7 @@ TEST(LiveDisplayChange, FloatingToTrayAndBackKeepsThePositionAndTheSettingsWindo
     EXPECT_EQ(Cp932(APPLIED_TEXT), ExpectBox(app.Id(), "Message"));
     EXPECT_FALSE(IsWindow(trayWindow));
     EXPECT_FALSE(IconPresent(trayWindow));
-    const HWND again = WaitForWindow(app.Id(), "moritelda");
+    const HWND again = app.Switcher();
     ASSERT_NE(nullptr, again);
     EXPECT_EQ(1000, WindowRect(again).left);
     EXPECT_EQ(500, WindowRect(again).top);
@@ -1075,8 +903,7 @@ TEST(LiveDisplayChange, FloatingToTrayAndBackKeepsThePositionAndTheSettingsWindo
     // Windows hidden without minimizing: one more line in the file.
     ASSERT_TRUE(SendMessageA(page.minimizeOnHide, BM_GETCHECK, 0, 0) == BST_CHECKED);
     ASSERT_TRUE(ClickCentre(page.minimizeOnHide));
-    ASSERT_TRUE(WaitUntil([&] { return SendMessageA(page.minimizeOnHide, BM_GETCHECK, 0, 0) == BST_UNCHECKED; },
-                          3000));
+    ASSERT_TRUE(WaitUntil([&] { return SendMessageA(page.minimizeOnHide, BM_GETCHECK, 0, 0) == BST_UNCHECKED; }, 3000));
     ASSERT_TRUE(ClickCentre(page.apply));
     EXPECT_EQ(Cp932(APPLIED_TEXT), ExpectBox(app.Id(), "Message"));
     std::string file;
@@ -1090,7 +917,7 @@ TEST(LiveDisplayChange, FloatingToTrayAndBackKeepsThePositionAndTheSettingsWindo
     EXPECT_EQ(Cp932("タスクバーの高さが足りないので表示できません。スキンを変えてください。"),
               ExpectBox(app.Id(), "ERROR"));
     EXPECT_TRUE(NoMessageBoxFor(app.Id(), 500));
-    EXPECT_NE(nullptr, WaitForWindow(app.Id(), "moritelda"));
+    EXPECT_NE(nullptr, app.Switcher());
     EXPECT_EQ(2, page.TypeInList());
     EXPECT_EQ(0u, app.Quit());
 }
@@ -1130,9 +957,8 @@ private:
 TEST(LiveDisplayChange, AStartupModeThatCouldNotBeSetLeavesTheModeInForceSelected) {
     UserRunKeyLocked locked;
     Moritelda app("SetSkin 2,0\r\nStart=3\r\n");
-    app.Start();
-    ASSERT_TRUE(app.Ready());
-    const HWND floating = WaitForWindow(app.Id(), "moritelda");
+    ASSERT_TRUE(app.StartReady());
+    const HWND floating = app.Switcher();
     ASSERT_NE(nullptr, floating);
     const HWND settings = OpenSettingsFrom(app.Id(), floating);
     ASSERT_NE(nullptr, settings);
@@ -1170,10 +996,8 @@ bool IndicatorTells(DWORD processId, int desktop) {
 // back over it is checked for every return by StackingOfManyPrograms.)
 TEST(EveryDoor, TheWheelAndACellShowTheIndicatorAndLeaveTheSwitcherOnTop) {
     Moritelda app("SetSkin 2,0\r\nSwitchIndicator=1\r\n");
-    app.Dir().Write("defskin2.set", PositionBytes(1000, 500));
-    app.Start();
-    ASSERT_TRUE(app.Ready());
-    const HWND switcher = WaitForWindow(app.Id(), "moritelda");
+    ASSERT_TRUE(app.StartFloatingAt(1000, 500));
+    const HWND switcher = app.Switcher();
     ASSERT_NE(nullptr, switcher);
     // The task lies away from the switcher: under Wine a window drawn over it
     // would take the pointer's input.
@@ -1210,9 +1034,8 @@ TEST(EveryDoor, TheWheelAndACellShowTheIndicatorAndLeaveTheSwitcherOnTop) {
 // follow.
 TEST(EveryDoor, TheTrayMenuShowsTheIndicator) {
     Moritelda app("SetSkin 3,0\r\nSwitchIndicator=1\r\n");
-    app.Start();
-    ASSERT_TRUE(app.Ready());
-    const HWND trayWindow = WaitForWindow(app.Id(), "DumyWnd", "Dummy!!", WAIT_MS, false);
+    ASSERT_TRUE(app.StartReady());
+    const HWND trayWindow = app.TrayWindow();
     ASSERT_NE(nullptr, trayWindow);
     ASSERT_TRUE(WaitUntil([&] { return IconPresent(trayWindow); }));
     // From the bottom of the menu: "1", then "2".
