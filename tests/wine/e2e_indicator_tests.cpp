@@ -20,8 +20,6 @@ using namespace harness;
 
 namespace {
 
-constexpr const char* CHANGE_CLASS = "moritelda_keycom";
-constexpr const char* SETTINGS_CLASS = "MORITELDA_SETUP";
 constexpr const char* INDICATOR_CLASS = "moritelda_indicator";
 constexpr int TAB_SETTINGS = 2;
 const char FIVE_LINES[] = "SetSkin 2,0\r\nStart=3\r\nHKCHG=0,0,0,0\r\nHKNEXT=0,0,0,0\r\nHKPREV=0,0,0,0\r\n";

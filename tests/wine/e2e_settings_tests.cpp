@@ -19,7 +19,6 @@ using namespace harness;
 
 namespace {
 
-constexpr const char* SETTINGS_CLASS = "MORITELDA_SETUP";
 constexpr const char* RUN_KEY = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr int TAB_SETTINGS = 2;
 
