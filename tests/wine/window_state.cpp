@@ -57,6 +57,8 @@ std::string ClassNameA(HWND window) {
     return std::string(name, length > 0 ? length : 0);
 }
 
+bool OfClass(HWND window, const char* className) { return lstrcmpiA(ClassNameA(window).c_str(), className) == 0; }
+
 WindowState StateOf(HWND window) {
     WindowState state;
     state.exists = IsWindow(window) != FALSE;

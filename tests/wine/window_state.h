@@ -19,6 +19,8 @@ std::vector<HWND> WindowsOfProcess(DWORD processId, const char* className = null
 
 std::string WindowTextA(HWND window);
 std::string ClassNameA(HWND window);
+// Whether the window is of that class, its name compared without case.
+bool OfClass(HWND window, const char* className);
 
 // What the user sees of a window.
 struct WindowState {
