@@ -27,8 +27,10 @@
 #include <vector>
 
 #include "harness.h"
+#include "text_fit.h"
 
 using namespace harness;
+using namespace text_fit;
 
 namespace {
 
@@ -66,9 +68,9 @@ public:
             return;
         }
         DWORD type = 0, size = sizeof old_;
-        hadOld_ = RegQueryValueExA(key, DPI_VALUE, nullptr, &type, reinterpret_cast<BYTE*>(&old_), &size) ==
-                      ERROR_SUCCESS &&
-                  type == REG_DWORD;
+        hadOld_ =
+            RegQueryValueExA(key, DPI_VALUE, nullptr, &type, reinterpret_cast<BYTE*>(&old_), &size) == ERROR_SUCCESS &&
+            type == REG_DWORD;
         set_ = RegSetValueExA(key, DPI_VALUE, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi) ==
                ERROR_SUCCESS;
         RegCloseKey(key);
@@ -204,19 +206,21 @@ TEST(At144Dpi, TheSwitchIndicatorIsAsLargeAsAt100Percent) {
                                     WAIT_MS, &answer));
     ASSERT_EQ(answer, 2u);
     HWND indicator = nullptr;
-    ASSERT_TRUE(WaitUntil([&] {
-        indicator = nullptr;
-        EnumWindows(
-            [](HWND window, LPARAM found) {
-                if ((GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_LAYERED) != 0 && IsWindowVisible(window) &&
-                    (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TRANSPARENT) != 0) {
-                    *reinterpret_cast<HWND*>(found) = window;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&indicator));
-        return indicator != nullptr;
-    }, 5000));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            indicator = nullptr;
+            EnumWindows(
+                [](HWND window, LPARAM found) {
+                    if ((GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_LAYERED) != 0 && IsWindowVisible(window) &&
+                        (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TRANSPARENT) != 0) {
+                        *reinterpret_cast<HWND*>(found) = window;
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&indicator));
+            return indicator != nullptr;
+        },
+        5000));
     RECT place{};
     GetWindowRect(indicator, &place);
     EXPECT_EQ(place.right - place.left, 660);
@@ -234,75 +238,6 @@ TEST(At144Dpi, TheSwitchIndicatorIsAsLargeAsAt100Percent) {
     EXPECT_TRUE(NoMessageBoxFor(app.ProcessId(), 100));
     EXPECT_TRUE(app.PostQuit());
     EXPECT_EQ(0u, app.WaitForExit());
-}
-
-// The size of the control's text as a task program (started at the same DPI
-// as the control's program) draws it in the system's font: wrapped at that
-// width, or on one line for 0. With a layout DPI other than 0, in the
-// system's font made for that DPI, as a window laid out again for a monitor
-// of another scale gives it its controls.
-SIZE TextSize(HWND ruler, HWND control, int wrapWidth, UINT layoutDpi = 0) {
-    static const UINT measureMessage = RegisterWindowMessageA("MoriteldaTaskMeasure");
-    static const UINT measureForDpiMessage = RegisterWindowMessageA("MoriteldaTaskMeasureForDpi");
-    DWORD_PTR size = 0;
-    if (layoutDpi == 0) {
-        SendMessageTimeoutA(ruler, measureMessage, reinterpret_cast<WPARAM>(control), wrapWidth, SMTO_ABORTIFHUNG,
-                            WAIT_MS, &size);
-    } else {
-        SendMessageTimeoutA(ruler, measureForDpiMessage, reinterpret_cast<WPARAM>(control),
-                            MAKELPARAM(wrapWidth, layoutDpi), SMTO_ABORTIFHUNG, WAIT_MS, &size);
-    }
-    return {LOWORD(size), HIWORD(size)};
-}
-
-bool OfClass(HWND window, const char* className) { return lstrcmpiA(ClassNameA(window).c_str(), className) == 0; }
-
-// Every static text, push button and check box shown on the page, whose text
-// does not fit the control: each with what it needs and what it has. The
-// window is laid out for the DPI; the ruler is a program started at the same
-// DPI as the window's program, and measures in the system's font, or, where
-// the window's DPI is another (layoutDpi), in that font made for it.
-std::string TextsThatDoNotFit(HWND settings, HWND ruler, UINT dpi, UINT layoutDpi = 0) {
-    std::vector<HWND> controls;
-    EnumChildWindows(
-        settings,
-        [](HWND child, LPARAM list) {
-            reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&controls));
-    std::string misfits;
-    for (HWND control : controls) {
-        const std::string text = WindowTextA(control);
-        if (!IsWindowVisible(control) || text.empty()) continue;
-        const bool isStatic = OfClass(control, "Static");
-        if (!isStatic && !OfClass(control, "Button")) continue;
-        // A control with a font of its own would be measured with another.
-        // (Under Wine another process is always told of none: the font of
-        // a window laid out again for another DPI is not seen here.)
-        if (layoutDpi == 0 && SendMessageA(control, WM_GETFONT, 0, 0) != 0) {
-            misfits += "'" + text + "' has a font of its own; ";
-            continue;
-        }
-        RECT client{};
-        GetClientRect(control, &client);
-        const LONG type = GetWindowLongA(control, GWL_STYLE) & BS_TYPEMASK;
-        const bool checkBox = !isStatic && (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX);
-        // A static text wraps at its width; a button's text stands on one
-        // line inside its 2-px edges; a check box's beside its box, 13 px
-        // and a gap of 3 at 100 %.
-        const SIZE need = TextSize(ruler, control, isStatic ? client.right : 0, layoutDpi);
-        const LONG room = isStatic ? client.right : checkBox ? client.right - MulDiv(16, dpi, 96) : client.right - 4;
-        const LONG height = isStatic || checkBox ? client.bottom : client.bottom - 4;
-        if (need.cx == 0 || need.cx > room || need.cy > height) {
-            char line[128];
-            std::snprintf(line, sizeof line, " (id %d) needs %ldx%ld in %ldx%ld; ", GetDlgCtrlID(control),
-                          static_cast<long>(need.cx), static_cast<long>(need.cy), static_cast<long>(room),
-                          static_cast<long>(height));
-            misfits += "'" + text + "'" + line;
-        }
-    }
-    return misfits;
 }
 
 class SettingsAtDpi : public ::testing::TestWithParam<UINT> {};
@@ -352,53 +287,6 @@ POINT Find(const Pixels& picture, const Pixels& pattern) {
         }
     }
     return {-1, -1};
-}
-
-Pixels ScreenArea(int left, int top, int width, int height) {
-    const HDC screen = GetDC(nullptr);
-    const Pixels pixels = Capture(screen, left, top, width, height);
-    ReleaseDC(nullptr, screen);
-    return pixels;
-}
-
-bool AllOf(const Pixels& pixels, COLORREF colour) {
-    for (COLORREF each : pixels.colours) {
-        if (each != colour) return false;
-    }
-    return true;
-}
-
-// The title of the window as a menu item of a program at the ruler's DPI
-// draws it (in the colours of a heading of the window list, or of a task's
-// line): drawn by the ruler in its own window and read from the screen once
-// it is there. A window's drawing reaches the screen a moment later, so the
-// ruler's window is cleared first and the text read once it has come and
-// stays. Empty when the ruler did not answer or nothing came.
-Pixels MenuTextOf(HWND ruler, HWND titled, bool heading = false) {
-    static const UINT drawMessage = RegisterWindowMessageA("MoriteldaTaskDrawMenuText");
-    RECT client = {};
-    GetClientRect(ruler, &client);
-    POINT origin = {0, 0};
-    ClientToScreen(ruler, &origin);
-    const COLORREF cleared = GetSysColor(COLOR_MENU);
-    DWORD_PTR size = 0;
-    if (!SendMessageTimeoutA(ruler, drawMessage, 0, 1, SMTO_ABORTIFHUNG, WAIT_MS, &size) ||
-        !WaitUntil([&] { return AllOf(ScreenArea(origin.x, origin.y, client.right, client.bottom), cleared); },
-                   3000)) {
-        return {};
-    }
-    if (!SendMessageTimeoutA(ruler, drawMessage, reinterpret_cast<WPARAM>(titled), heading ? 2 : 0,
-                             SMTO_ABORTIFHUNG, WAIT_MS, &size)) {
-        return {};
-    }
-    Pixels text;
-    const bool came = WaitUntil([&] {
-        text = ScreenArea(origin.x, origin.y, LOWORD(size), HIWORD(size));
-        if (AllOf(text, cleared)) return false;
-        Sleep(100);
-        return ScreenArea(origin.x, origin.y, LOWORD(size), HIWORD(size)).colours == text.colours;
-    }, 3000);
-    return came ? text : Pixels{};
 }
 
 // The size of a small icon at the ruler's DPI.
@@ -515,42 +403,6 @@ INSTANTIATE_TEST_SUITE_P(Screens, WindowListAtDpi, ::testing::Values(96u, 144u, 
 
 // --- the notices ------------------------------------------------------------
 
-// The text controls of a message box whose text does not fit them as the
-// system's message font draws it at the ruler's DPI (the message box's own
-// font), wrapped at the control's width: each with what it needs and has.
-// A box without a text control is a misfit too.
-std::string NoticeMisfits(const MessageBoxView& box, HWND ruler) {
-    static const UINT measureMessage = RegisterWindowMessageA("MoriteldaTaskMeasureMessageFont");
-    std::vector<HWND> controls;
-    EnumChildWindows(
-        box.window,
-        [](HWND child, LPARAM list) {
-            reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&controls));
-    std::string misfits;
-    int texts = 0;
-    for (HWND control : controls) {
-        if (!OfClass(control, "Static") || WindowTextA(control).empty() || !IsWindowVisible(control)) continue;
-        ++texts;
-        RECT client{};
-        GetClientRect(control, &client);
-        DWORD_PTR size = 0;
-        SendMessageTimeoutA(ruler, measureMessage, reinterpret_cast<WPARAM>(control), client.right, SMTO_ABORTIFHUNG,
-                            WAIT_MS, &size);
-        const LONG width = LOWORD(size), height = HIWORD(size);
-        if (width == 0 || width > client.right || height > client.bottom) {
-            char line[96];
-            std::snprintf(line, sizeof line, "needs %ldx%ld in %ldx%ld; ", static_cast<long>(width),
-                          static_cast<long>(height), static_cast<long>(client.right), static_cast<long>(client.bottom));
-            misfits += line;
-        }
-    }
-    if (texts == 0) misfits += "no text control; ";
-    return misfits;
-}
-
 class NoticesAtDpi : public ::testing::TestWithParam<UINT> {};
 
 // The refusal of the display type under the Start button in Wine's low
@@ -634,12 +486,6 @@ bool TellDpiChanged(HWND window, UINT dpi, const RECT& suggested) {
 RECT GrownFor(const RECT& rect, UINT dpi) {
     return {rect.left, rect.top, rect.left + MulDiv(rect.right - rect.left, static_cast<int>(dpi), 96),
             rect.top + MulDiv(rect.bottom - rect.top, static_cast<int>(dpi), 96)};
-}
-
-RECT WindowRect(HWND window) {
-    RECT rect{};
-    GetWindowRect(window, &rect);
-    return rect;
 }
 
 // Every descendant's place in the window, in the order of the windows.

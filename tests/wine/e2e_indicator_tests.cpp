@@ -20,8 +20,6 @@ using namespace harness;
 
 namespace {
 
-constexpr const char* CHANGE_CLASS = "moritelda_keycom";
-constexpr const char* SETTINGS_CLASS = "MORITELDA_SETUP";
 constexpr const char* INDICATOR_CLASS = "moritelda_indicator";
 constexpr int TAB_SETTINGS = 2;
 const char FIVE_LINES[] = "SetSkin 2,0\r\nStart=3\r\nHKCHG=0,0,0,0\r\nHKNEXT=0,0,0,0\r\nHKPREV=0,0,0,0\r\n";
@@ -100,43 +98,6 @@ private:
     std::atomic<int> keys_{0};
 };
 
-class Moritelda {
-public:
-    explicit Moritelda(const std::string& settings) : dir_("indicator") {
-        dir_.AddProgram("moritelda.exe");
-        dir_.Write("moritelda.ini", settings);
-        program_ = std::make_unique<Program>(dir_.File("moritelda.exe"));
-        requests_ = WaitForWindow(program_->ProcessId(), CHANGE_CLASS, nullptr, WAIT_MS, false);
-    }
-    bool Ready() const { return requests_ != nullptr; }
-    DWORD Id() const { return program_->ProcessId(); }
-    std::string File() const {
-        std::string bytes;
-        return dir_.Read("moritelda.ini", bytes) ? bytes : "(no file)";
-    }
-    // As a script asks: the desktop shown afterwards, 0 when refused.
-    LRESULT Goto(int desktop) const {
-        DWORD_PTR answer = 0;
-        SendMessageTimeoutA(requests_, RegisterWindowMessageA("WM_MORITELDA_GOTO"), 0, desktop, SMTO_NORMAL, WAIT_MS,
-                            &answer);
-        return static_cast<LRESULT>(answer);
-    }
-    HWND OpenSettings() const {
-        const HWND switcher = WaitForWindow(Id(), "moritelda");
-        if (switcher == nullptr || !ClickInWindow(switcher, 15, 8, 3)) return nullptr;
-        return WaitForWindow(Id(), SETTINGS_CLASS);
-    }
-    DWORD Quit() {
-        program_->PostQuit();
-        return program_->WaitForExit();
-    }
-
-private:
-    CaseDir dir_;
-    std::unique_ptr<Program> program_;
-    HWND requests_ = nullptr;
-};
-
 HWND ShownIndicator(DWORD processId, DWORD timeoutMs) {
     return WaitForWindow(processId, INDICATOR_CLASS, nullptr, timeoutMs);
 }
@@ -163,7 +124,7 @@ int TaskbarButtons() {
 
 TEST(SwitchIndicator, TellsTheDesktopAndLeavesTheKeyboardAndTheMouseToTheActiveWindow) {
     Moritelda app(std::string(FIVE_LINES) + "SwitchIndicator=1\r\nDesktopName2=Mail, chat\r\n");
-    ASSERT_TRUE(app.Ready());
+    ASSERT_TRUE(app.StartReady());
     TypingPad pad;
     ASSERT_NE(nullptr, pad.Window());
     SwitchToThisWindow(pad.Window(), TRUE);
@@ -225,7 +186,7 @@ TEST(SwitchIndicator, TellsTheDesktopAndLeavesTheKeyboardAndTheMouseToTheActiveW
 TEST(SwitchIndicator, OffByDefaultAndTurnedOnInTheSettingsWindowAndTheFile) {
     const std::string name = "DesktopName3=" + Cp932("仕事・予定") + "\r\n";
     Moritelda app(FIVE_LINES + name);
-    ASSERT_TRUE(app.Ready());
+    ASSERT_TRUE(app.StartReady());
     ASSERT_EQ(2, app.Goto(2));
     EXPECT_EQ(nullptr, ShownIndicator(app.Id(), 1500));
 

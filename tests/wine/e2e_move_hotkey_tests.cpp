@@ -46,7 +46,8 @@ bool PressCtrlAlt(char key) {
                 "; sleep 0.1; xdotool keyup alt keyup ctrl");
 }
 bool PressWithWindowsKey(char key) {
-    return Host(std::string("xdotool keydown super; sleep 0.3; xdotool key ") + key + "; sleep 0.1; xdotool keyup super");
+    return Host(std::string("xdotool keydown super; sleep 0.3; xdotool key ") + key +
+                "; sleep 0.1; xdotool keyup super");
 }
 
 void Activate(HWND window) {
@@ -55,47 +56,6 @@ void Activate(HWND window) {
 }
 
 bool Checked(HWND box) { return SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
-
-// moritelda.exe from a fresh directory with the settings file given.
-class Moritelda {
-public:
-    explicit Moritelda(const std::string& settings) : dir_("move hotkeys") {
-        dir_.AddProgram("moritelda.exe");
-        dir_.Write("moritelda.ini", settings);
-        program_ = std::make_unique<Program>(dir_.File("moritelda.exe"));
-        requests_ = WaitForWindow(program_->ProcessId(), CHANGE_CLASS, nullptr, WAIT_MS, false);
-    }
-    bool Ready() const { return requests_ != nullptr; }
-    DWORD Id() const { return program_->ProcessId(); }
-    std::string File(const char* name) const {
-        std::string bytes;
-        return dir_.Read(name, bytes) ? bytes : "(no file)";
-    }
-    // The current desktop, or with a window the desktops of its task as a
-    // mask (bit 0 desktop 1).
-    LRESULT Query(HWND window = nullptr) const {
-        DWORD_PTR answer = 0;
-        SendMessageTimeoutA(requests_, RegisterWindowMessageA("WM_MORITELDA_QUERY"), reinterpret_cast<WPARAM>(window),
-                            0, SMTO_NORMAL, WAIT_MS, &answer);
-        return static_cast<LRESULT>(answer);
-    }
-    bool DesktopBecomes(LRESULT desktop) const { return WaitUntil([&] { return Query() == desktop; }, 5000); }
-    DWORD Quit() {
-        program_->PostQuit();
-        return program_->WaitForExit();
-    }
-    // A right press on the floating switcher opens the settings window.
-    HWND OpenSettings() const {
-        const HWND switcher = WaitForWindow(Id(), "moritelda");
-        if (switcher == nullptr || !ClickInWindow(switcher, 15, 8, 3)) return nullptr;
-        return WaitForWindow(Id(), SETTINGS_CLASS);
-    }
-
-private:
-    CaseDir dir_;
-    std::unique_ptr<Program> program_;
-    HWND requests_ = nullptr;
-};
 
 // Clicks the hotkey control and presses the combination on it.
 bool TypeHotkey(HWND control, const char* keys, LRESULT expected) {
@@ -108,7 +68,8 @@ bool TypeHotkey(HWND control, const char* keys, LRESULT expected) {
 // order of creation.
 std::string StaticTexts(HWND control) {
     std::string texts;
-    for (HWND child = GetWindow(GetParent(control), GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    for (HWND child = GetWindow(GetParent(control), GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
         if (lstrcmpiA(ClassNameA(child).c_str(), "Static") == 0) texts += WindowTextA(child) + "|";
     }
     return texts;
@@ -117,14 +78,11 @@ std::string StaticTexts(HWND control) {
 const char FIVE_LINES[] = "SetSkin 2,0\r\nStart=3\r\nHKCHG=0,0,0,0\r\nHKNEXT=0,0,0,0\r\nHKPREV=0,0,0,0\r\n";
 
 TEST(MoveHotkeys, EachSendsTakesOrGoesAsPressed) {
-    const std::string settings = std::string("SetSkin 3,0\r\n") +
-                                 "HKSEND3=" + CtrlAlt('3') + "\r\n" +
-                                 "HKSENDPREV=" + CtrlAlt('P') + "\r\n" +
-                                 "HKTAKENEXT=" + CtrlAlt('T') + "\r\n" +
-                                 "HKGO1=" + WithWindowsKey('1') + "\r\n" +
-                                 "HKGO3=" + CtrlAlt('G') + "\r\n";
+    const std::string settings = std::string("SetSkin 3,0\r\n") + "HKSEND3=" + CtrlAlt('3') + "\r\n" +
+                                 "HKSENDPREV=" + CtrlAlt('P') + "\r\n" + "HKTAKENEXT=" + CtrlAlt('T') + "\r\n" +
+                                 "HKGO1=" + WithWindowsKey('1') + "\r\n" + "HKGO3=" + CtrlAlt('G') + "\r\n";
     Moritelda app(settings);
-    ASSERT_TRUE(app.Ready());
+    ASSERT_TRUE(app.StartReady());
     TaskWindows tasks({"Hotkey A", "Hotkey B"});
     ASSERT_TRUE(tasks.AllFound());
     const HWND a = tasks[0], b = tasks[1];
@@ -174,7 +132,7 @@ TEST(MoveHotkeys, EachSendsTakesOrGoesAsPressed) {
 // window is closed the same key sends.
 TEST(MoveHotkeys, ASendWhileTheSettingsAreShownIsRefusedAloudAndMovesNothing) {
     Moritelda app(std::string("SetSkin 2,0\r\nHKSEND3=") + CtrlAlt('3') + "\r\n");
-    ASSERT_TRUE(app.Ready());
+    ASSERT_TRUE(app.StartReady());
     TaskWindows tasks({"Hotkey refused"});
     ASSERT_TRUE(tasks.AllFound());
     const HWND task = tasks[0];
@@ -203,7 +161,7 @@ TEST(MoveHotkeys, ASendWhileTheSettingsAreShownIsRefusedAloudAndMovesNothing) {
 // all the same.
 TEST(MoveHotkeys, OneSetOnThePageIsSavedAndWorksAndOneHeldElsewhereIsTold) {
     Moritelda app(FIVE_LINES);
-    ASSERT_TRUE(app.Ready());
+    ASSERT_TRUE(app.StartReady());
     TaskWindows tasks({"Page A"});
     ASSERT_TRUE(tasks.AllFound());
     const HWND settings = app.OpenSettings();
@@ -225,10 +183,11 @@ TEST(MoveHotkeys, OneSetOnThePageIsSavedAndWorksAndOneHeldElsewhereIsTold) {
                            (HOTKEYF_CONTROL | HOTKEYF_ALT) << 8 | 'Y'));
     ASSERT_TRUE(RegisterHotKey(nullptr, 1, MOD_CONTROL | MOD_ALT, 'Y'));
     ASSERT_TRUE(ClickCentre(FindControl(settings, moritelda::ID_HOTKEY_SAVE)));
-    EXPECT_EQ(Cp932("次のホットキーは登録できませんでした。ほかのソフトが使っているか、同じ組み合わせが二つあります：") +
-                  "\r\n\r\n" + Cp932("デスクトップ2へ：") + "\r\n\r\n" +
-                  Cp932("設定は保存されました。組み合わせを変えて、もう一度「変更反映」を押してください。"),
-              ExpectBox(app.Id(), "Message"));
+    EXPECT_EQ(
+        Cp932("次のホットキーは登録できませんでした。ほかのソフトが使っているか、同じ組み合わせが二つあります：") +
+            "\r\n\r\n" + Cp932("デスクトップ2へ：") + "\r\n\r\n" +
+            Cp932("設定は保存されました。組み合わせを変えて、もう一度「変更反映」を押してください。"),
+        ExpectBox(app.Id(), "Message"));
     EXPECT_NE(std::string::npos, app.File("moritelda.ini").find("\r\nHKGO2=" + CtrlAlt('Y') + "\r\n"));
     ASSERT_TRUE(UnregisterHotKey(nullptr, 1));
     ASSERT_TRUE(ClickCloseBox(settings));
@@ -262,7 +221,8 @@ TEST(MoveHotkeys, TheNewRowsReadInEitherLanguage) {
          "Win"},
         {"ja_JP.UTF-8", true,
          "切り替える|ウインドウを送る|ウインドウと移動|次のデスクトップへ：|前のデスクトップへ：|"
-         "デスクトップ1へ：|デスクトップ2へ：|デスクトップ3へ：|デスクトップ4へ：|デスクトップ切り替え：|ウインドウ一覧：|",
+         "デスクトップ1へ：|デスクトップ2へ：|デスクトップ3へ：|デスクトップ4へ：|デスクトップ切り替え：|"
+         "ウインドウ一覧：|",
          "Win"},
     };
     for (const RowTexts& language : languages) {

@@ -25,9 +25,7 @@ constexpr int TAB_ASSIGNMENT = 1;
 constexpr int TAB_HOTKEYS = 3;
 constexpr int TAB_ABOUT = 4;
 
-
 bool Host(const std::string& command) { return RunHostCommand(command); }
-
 
 // A control of a page by its class and its place in the page.
 HWND ControlAt(HWND page, const char* className, int x, int y) {
@@ -67,39 +65,6 @@ std::string ItemText(HWND control, UINT lengthMessage, UINT textMessage, int ite
 std::string ListLine(HWND list, int line) { return ItemText(list, LB_GETTEXTLEN, LB_GETTEXT, line); }
 std::string ComboItem(HWND combo, int item) { return ItemText(combo, CB_GETLBTEXTLEN, CB_GETLBTEXT, item); }
 
-// moritelda.exe from a fresh directory with the settings file given.
-class Moritelda {
-public:
-    explicit Moritelda(const std::string& settings) : dir_("pages") {
-        dir_.AddProgram("moritelda.exe");
-        dir_.Write("moritelda.ini", settings);
-    }
-    void Start() { program_ = std::make_unique<Program>(dir_.File("moritelda.exe")); }
-    bool Ready() { return WaitForWindow(Id(), "moritelda_keycom", nullptr, WAIT_MS, false) != nullptr; }
-    DWORD Id() const { return program_->ProcessId(); }
-    Program& Process() { return *program_; }
-    CaseDir& Dir() { return dir_; }
-    std::string File(const char* name) {
-        std::string bytes;
-        return dir_.Read(name, bytes) ? bytes : "(no file)";
-    }
-
-    // A right press on the floating switcher opens the settings window.
-    HWND OpenSettings() {
-        const HWND switcher = WaitForWindow(Id(), "moritelda");
-        if (switcher == nullptr || !ClickInWindow(switcher, 15, 8, 3)) return nullptr;
-        return WaitForWindow(Id(), SETTINGS_CLASS);
-    }
-    // The close box hides it; only then may the desktops switch again.
-    bool CloseSettings(HWND settings) {
-        return ClickCloseBox(settings) && WaitUntil([&] { return !IsWindowVisible(settings); });
-    }
-
-private:
-    CaseDir dir_;
-    std::unique_ptr<Program> program_;
-};
-
 const char LAYERED_SWITCHER[] = "SetSkin 2,0\r\n";
 
 // --- the automatic assignment page -------------------------------------------
@@ -121,8 +86,8 @@ struct AssignmentPage {
           mode(FindControl(page, moritelda::ID_RULE_MODE, "ComboBox")),
           down(FindControl(page, moritelda::ID_MOVE_DOWN)) {}
     bool Complete() const {
-        for (HWND control : {copyClass, page, tasks, kind, pattern, ignore, desktop2, add, rules, up, remove, copyTitle,
-                             mode, down}) {
+        for (HWND control :
+             {copyClass, page, tasks, kind, pattern, ignore, desktop2, add, rules, up, remove, copyTitle, mode, down}) {
             if (control == nullptr) return false;
         }
         return true;
@@ -155,8 +120,7 @@ TEST(AssignmentPage, ARuleFromARunningWindowsClassPlacesTheNextWindowOfThatClass
     TaskWindows first({"assignment first"});
     ASSERT_TRUE(first.AllFound());
     Moritelda app(LAYERED_SWITCHER);
-    app.Start();
-    ASSERT_TRUE(app.Ready());
+    ASSERT_TRUE(app.StartReady());
     const HWND settings = app.OpenSettings();
     ASSERT_NE(nullptr, settings);
     ASSERT_TRUE(ClickTab(settings, TAB_ASSIGNMENT));
@@ -321,8 +285,7 @@ TEST(AssignmentPage, TabReachesEveryControlAndAFullTableRefusesARuleAloud) {
     for (int i = 0; i < 255; ++i) file += "AddTitle rule " + std::to_string(i) + ",1,2\r\n";
     Moritelda app(LAYERED_SWITCHER);
     app.Dir().Write("wndrule.ini", file);
-    app.Start();
-    ASSERT_TRUE(app.Ready());
+    ASSERT_TRUE(app.StartReady());
     const HWND settings = app.OpenSettings();
     ASSERT_NE(nullptr, settings);
     ASSERT_TRUE(ClickTab(settings, TAB_ASSIGNMENT));
@@ -348,7 +311,8 @@ TEST(AssignmentPage, TabReachesEveryControlAndAFullTableRefusesARuleAloud) {
 
     // The table is full: the next rule is refused, and the user is told.
     ASSERT_TRUE(ClickCentre(page.add));
-    EXPECT_EQ(Cp932("ルールは256個までです。このルールは追加されませんでした。ほかのルールを削除してから、もう一度追加してください。"),
+    EXPECT_EQ(Cp932("ルールは256個までです。このルールは追加されませんでした。ほかのルールを削除してから、もう一度追加"
+                    "してください。"),
               ExpectBox(app.Id(), "Message"));
     EXPECT_EQ(256, page.RuleLines());
 
@@ -411,8 +375,7 @@ TEST(HotkeyPage, CtrlAltDTypedIntoTheFirstRowSwitchesAfterSaving) {
     TaskWindows witness({"hotkey witness"});
     ASSERT_TRUE(witness.AllFound());
     Moritelda app(FIRST_RUN_HOTKEYS);
-    app.Start();
-    ASSERT_TRUE(app.Ready());
+    ASSERT_TRUE(app.StartReady());
     const HWND settings = app.OpenSettings();
     ASSERT_NE(nullptr, settings);
     ASSERT_TRUE(ClickTab(settings, TAB_HOTKEYS));
@@ -439,7 +402,8 @@ TEST(HotkeyPage, CtrlAltDTypedIntoTheFirstRowSwitchesAfterSaving) {
     ASSERT_TRUE(app.CloseSettings(settings));
 
     // The keys, pressed with the X focus on a Wine window, reach the program.
-    ASSERT_TRUE(Host("xdotool keydown ctrl keydown alt; sleep 0.3; xdotool key d; sleep 0.1; xdotool keyup alt keyup ctrl"));
+    ASSERT_TRUE(
+        Host("xdotool keydown ctrl keydown alt; sleep 0.3; xdotool key d; sleep 0.1; xdotool keyup alt keyup ctrl"));
     EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(witness[0]); }, 5000));
 
     ASSERT_TRUE(app.Process().PostQuit());
@@ -449,15 +413,15 @@ TEST(HotkeyPage, CtrlAltDTypedIntoTheFirstRowSwitchesAfterSaving) {
 
 TEST(HotkeyPage, TheSaveTellsWhichHotkeysAreHeldElsewhereAndWhenTheFileCannotBeWritten) {
     Moritelda app(FIRST_RUN_HOTKEYS);
-    app.Start();
-    ASSERT_TRUE(app.Ready());
+    ASSERT_TRUE(app.StartReady());
     const HWND settings = app.OpenSettings();
     ASSERT_NE(nullptr, settings);
     ASSERT_TRUE(ClickTab(settings, TAB_HOTKEYS));
     const HWND save = FindControl(settings, moritelda::ID_HOTKEY_SAVE);
     ASSERT_NE(nullptr, save);
 
-    ASSERT_TRUE(TypeHotkey(FindControl(settings, moritelda::ID_HOTKEY_PREV, HOTKEY_CLASSA), "ctrl+alt+e", CTRL_ALT | 'E'));
+    ASSERT_TRUE(
+        TypeHotkey(FindControl(settings, moritelda::ID_HOTKEY_PREV, HOTKEY_CLASSA), "ctrl+alt+e", CTRL_ALT | 'E'));
     const HWND winKeyBox = FindControl(settings, moritelda::ID_WINKEY_PREV);
     ASSERT_TRUE(ClickCentre(winKeyBox));
     ASSERT_TRUE(WaitUntil([&] { return !Checked(winKeyBox); }));
@@ -477,8 +441,8 @@ TEST(HotkeyPage, TheSaveTellsWhichHotkeysAreHeldElsewhereAndWhenTheFileCannotBeW
     // that it was saved.
     ASSERT_TRUE(CreateDirectoryA(app.Dir().File("moritelda.ini.new").c_str(), nullptr));
     ASSERT_TRUE(ClickCentre(save));
-    const std::string notSaved = Cp932("ホットキーの設定を「") + app.Dir().File("moritelda.ini") +
-                                 Cp932("」に保存できませんでした。");
+    const std::string notSaved =
+        Cp932("ホットキーの設定を「") + app.Dir().File("moritelda.ini") + Cp932("」に保存できませんでした。");
     EXPECT_EQ(notRegistered + notSaved, ExpectBox(app.Id(), "ERROR"));
 
     // The combination is free again: it is registered, and nothing is said
@@ -500,8 +464,7 @@ TEST(AboutPage, TheQuitButtonEndsWithZeroAndEveryWindowShown) {
     TaskWindows witness({"about witness"});
     ASSERT_TRUE(witness.AllFound());
     Moritelda app(LAYERED_SWITCHER);
-    app.Start();
-    ASSERT_TRUE(app.Ready());
+    ASSERT_TRUE(app.StartReady());
     ASSERT_TRUE(SendChange(app.Id(), -1));
     ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(witness[0]); }, 5000));
 

@@ -19,7 +19,6 @@ using namespace harness;
 
 namespace {
 
-constexpr const char* SETTINGS_CLASS = "MORITELDA_SETUP";
 constexpr const char* RUN_KEY = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr int TAB_SETTINGS = 2;
 
@@ -27,7 +26,6 @@ constexpr int TAB_SETTINGS = 2;
 // the two values the page saves.
 const std::string LAYERED_THIS_USER_FILE =
     "SetSkin 2,0\r\nStart=2\r\nHKCHG=0,0,0,0\r\nHKNEXT=2087,1,8,0\r\nHKPREV=2085,1,8,0\r\n";
-
 
 // A control is on the page shown when it and every window up to the
 // settings window are visible.
@@ -52,28 +50,6 @@ void DeleteRunValue(HKEY root) {
     RegDeleteValueA(key, "moritelda");
     RegCloseKey(key);
 }
-
-// moritelda.exe from a fresh directory, with the settings file given (none
-// for a first run).
-class Moritelda {
-public:
-    Moritelda() : dir_("settings") { dir_.AddProgram("moritelda.exe"); }
-    void Start() { program_ = std::make_unique<Program>(dir_.File("moritelda.exe")); }
-    bool Ready() { return WaitForWindow(Id(), "moritelda_keycom", nullptr, WAIT_MS, false) != nullptr; }
-    DWORD Quit() {
-        EXPECT_TRUE(program_->PostQuit());
-        return program_->WaitForExit();
-    }
-    DWORD Id() const { return program_->ProcessId(); }
-    CaseDir& Dir() { return dir_; }
-    // The settings window, once it is shown.
-    HWND Settings(DWORD timeoutMs = WAIT_MS) { return WaitForWindow(Id(), SETTINGS_CLASS, nullptr, timeoutMs); }
-    HWND Switcher() { return WaitForWindow(Id(), "moritelda"); }
-
-private:
-    CaseDir dir_;
-    std::unique_ptr<Program> program_;
-};
 
 // The display and startup page's controls.
 struct DisplayPage {
@@ -100,7 +76,8 @@ struct DisplayPage {
 bool SettingsPageShown(HWND settings) {
     const HWND tabs = FindControl(settings, 0, WC_TABCONTROLA);
     return SendMessageA(tabs, TCM_GETCURSEL, 0, 0) == TAB_SETTINGS &&
-           OnShownPage(FindControl(settings, moritelda::ID_TYPE_LIST)) && !OnShownPage(FindControl(settings, moritelda::ID_TASK_LIST));
+           OnShownPage(FindControl(settings, moritelda::ID_TYPE_LIST)) &&
+           !OnShownPage(FindControl(settings, moritelda::ID_TASK_LIST));
 }
 
 TEST(SettingsWindow, AFirstRunEndsOnTheSettingsPageWithTheLayeredSwitcherAndTheUsersAutostart) {
@@ -125,7 +102,9 @@ TEST(SettingsWindow, AFirstRunEndsOnTheSettingsPageWithTheLayeredSwitcherAndTheU
     EXPECT_EQ(LB_ERR, SendMessageA(page.typeList, LB_GETCURSEL, 0, 0));
     EXPECT_EQ("", WindowTextA(page.description));
     ASSERT_TRUE(ClickListLine(page.typeList, 1));
-    EXPECT_TRUE(WaitUntil([&] { return WindowTextA(page.description) == Cp932("新たに小さなウインドウをつくり、そこで切り替えます。"); }));
+    EXPECT_TRUE(WaitUntil([&] {
+        return WindowTextA(page.description) == Cp932("新たに小さなウインドウをつくり、そこで切り替えます。");
+    }));
     ASSERT_TRUE(ClickListLine(page.startList, 1));
     EXPECT_TRUE(WaitUntil([&] { return SendMessageA(page.startList, LB_GETCURSEL, 0, 0) == 1; }));
     ASSERT_TRUE(ClickCentre(page.apply));
@@ -156,8 +135,7 @@ TEST(SettingsWindow, SwitchingWaitsForTheCloseAndAnUncheckedTaskLeavesAtOnce) {
     ASSERT_TRUE(witnesses.AllFound());
     Moritelda app;
     app.Dir().Write("moritelda.ini", "SetSkin 2,0\r\n");
-    app.Start();
-    ASSERT_TRUE(app.Ready());
+    ASSERT_TRUE(app.StartReady());
     const HWND switcher = app.Switcher();
     ASSERT_NE(nullptr, switcher);
 
@@ -331,8 +309,7 @@ TEST(TaskPage, OnlyAPressOnACheckCellTogglesItNeitherEnterNorAPressOnTheTitle) {
     ASSERT_TRUE(witness.AllFound());
     Moritelda app;
     app.Dir().Write("moritelda.ini", "SetSkin 2,0\r\n");
-    app.Start();
-    ASSERT_TRUE(app.Ready());
+    ASSERT_TRUE(app.StartReady());
     const HWND list = OpenTaskPage(app, {"toggle witness"});
     ASSERT_NE(nullptr, list);
     const int row = RowOf(list, "toggle witness");
@@ -369,8 +346,7 @@ TEST(TaskPage, OnlyAPressOnACheckCellTogglesItNeitherEnterNorAPressOnTheTitle) {
 TEST(TaskPage, WithoutASelectedRowEveryMoveButtonAsksForOne) {
     Moritelda app;
     app.Dir().Write("moritelda.ini", "SetSkin 2,0\r\n");
-    app.Start();
-    ASSERT_TRUE(app.Ready());
+    ASSERT_TRUE(app.StartReady());
     const HWND list = OpenTaskPage(app, {});
     ASSERT_NE(nullptr, list);
     const HWND settings = app.Settings();
@@ -397,8 +373,7 @@ TEST(TaskPage, TheMoveButtonsExchangeRowsTheApplyKeepsTheirOrderAndTheRefetchDro
     ASSERT_TRUE(witnesses.AllMade());
     Moritelda app;
     app.Dir().Write("moritelda.ini", "SetSkin 2,0\r\n");
-    app.Start();
-    ASSERT_TRUE(app.Ready());
+    ASSERT_TRUE(app.StartReady());
     const HWND list = OpenTaskPage(app, titles);
     ASSERT_NE(nullptr, list);
     const HWND settings = app.Settings();
@@ -418,8 +393,9 @@ TEST(TaskPage, TheMoveButtonsExchangeRowsTheApplyKeepsTheirOrderAndTheRefetchDro
         int selected;
     };
     std::vector<std::string> expected = table;
-    for (const Step& step : {Step{moritelda::ID_ROW_TOP, 0, 2, 0}, Step{moritelda::ID_ROW_DOWN, 0, 1, 1}, Step{moritelda::ID_ROW_BOTTOM, 1, n - 1, n - 1},
-                             Step{moritelda::ID_ROW_UP, n - 2, n - 1, n - 2}}) {
+    for (const Step& step :
+         {Step{moritelda::ID_ROW_TOP, 0, 2, 0}, Step{moritelda::ID_ROW_DOWN, 0, 1, 1},
+          Step{moritelda::ID_ROW_BOTTOM, 1, n - 1, n - 1}, Step{moritelda::ID_ROW_UP, n - 2, n - 1, n - 2}}) {
         expected = Exchanged(expected, step.a, step.b);
         ASSERT_TRUE(press(step.id));
         EXPECT_TRUE(WaitUntil([&] { return SelectedRow(list) == step.selected; }, 5000)) << step.id;
@@ -464,7 +440,8 @@ TEST(TaskPage, TheMoveButtonsExchangeRowsTheApplyKeepsTheirOrderAndTheRefetchDro
 SIZE_T PrivateBytes(HANDLE process) {
     PROCESS_MEMORY_COUNTERS_EX counters = {};
     counters.cb = sizeof counters;
-    if (!GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters)) return 0;
+    if (!GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters))
+        return 0;
     return counters.PrivateUsage != 0 ? counters.PrivateUsage : counters.PagefileUsage;
 }
 
@@ -477,8 +454,7 @@ TEST(TaskPage, OpeningTheWindowAgainAndAgainKeepsNothingPerTask) {
     ASSERT_TRUE(witnesses.AllFound());
     Moritelda app;
     app.Dir().Write("moritelda.ini", "SetSkin 2,0\r\n");
-    app.Start();
-    ASSERT_TRUE(app.Ready());
+    ASSERT_TRUE(app.StartReady());
     const HWND switcher = app.Switcher();
     ASSERT_NE(nullptr, switcher);
     HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, app.Id());

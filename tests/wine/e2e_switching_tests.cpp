@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <set>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,31 +29,6 @@ constexpr UINT ARRANGE = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
 const char QUIET_SETTINGS[] = "SetSkin 3,0\r\n";
 // The floating switcher, always on top, without a first-run notice.
 const char FLOATING_SWITCHER[] = "SetSkin 2,0\r\nStart=3\r\n";
-
-// moritelda.exe started from a fresh directory with these files.
-class Moritelda {
-public:
-    explicit Moritelda(const std::string& settings, const std::string& rules = "") : dir_("switching") {
-        dir_.AddProgram("moritelda.exe");
-        dir_.Write("moritelda.ini", settings);
-        if (!rules.empty()) dir_.Write("wndrule.ini", rules);
-        program_ = std::make_unique<Program>(dir_.File("moritelda.exe"));
-    }
-    // True once its message loop runs.
-    bool Ready() { return WaitForWindow(Id(), "moritelda_keycom", nullptr, WAIT_MS, false) != nullptr; }
-    // A change request; true when it was handled, i.e. the switch is done.
-    bool Change(LPARAM lParam) { return SendChange(Id(), lParam); }
-    DWORD Quit() {
-        EXPECT_TRUE(program_->PostQuit());
-        return program_->WaitForExit();
-    }
-    DWORD Id() const { return program_->ProcessId(); }
-    Program& Process() { return *program_; }
-
-private:
-    CaseDir dir_;
-    std::unique_ptr<Program> program_;
-};
 
 std::vector<std::string> Numbered(const std::string& prefix, int count) {
     std::vector<std::string> titles;
@@ -198,6 +173,7 @@ protected:
 
     Moritelda& StartApp(const std::string& settings, const std::string& rules = "") {
         app_ = std::make_unique<Moritelda>(settings, rules);
+        app_->Start();
         return *app_;
     }
 
@@ -380,7 +356,7 @@ TEST(SwitchingOnWineDesktop, WindowsLeaveAndComeBackWithTheirStates) {
         return tray != nullptr && FindWindowExA(tray, nullptr, "ReBarWindow32", nullptr) == nullptr;
     })) << "needs Wine's desktop with its own taskbar";
     Moritelda app(QUIET_SETTINGS);
-    ASSERT_TRUE(app.Ready());
+    ASSERT_TRUE(app.StartReady());
     TaskWindows one({"Plain A", "Plain B"});
     ASSERT_TRUE(one.AllFound());
     ShowWindow(one[1], SW_SHOWMAXIMIZED);
@@ -420,7 +396,7 @@ TEST_P(StackingOfManyPrograms, EachReturnGivesBackTheOrderLeftAsReportedAndAsDra
     constexpr int WINDOWS_EACH = 3;
     constexpr int ROUNDS = 4;
     Moritelda app(GetParam());
-    ASSERT_TRUE(app.Ready());
+    ASSERT_TRUE(app.StartReady());
     std::vector<std::unique_ptr<TaskWindows>> programs;
     std::vector<HWND> all;
     for (int p = 0; p < PROGRAMS; ++p) {
@@ -515,7 +491,7 @@ INSTANTIATE_TEST_SUITE_P(DisplayTypes, StackingOfManyPrograms, ::testing::Values
 // are; a burst that comes while a switch runs is served by one more switch.
 TEST(Bursts, ThreeQuickNextRequestsShowDesktopFourInOneSwitch) {
     Moritelda app(QUIET_SETTINGS);
-    ASSERT_TRUE(app.Ready());
+    ASSERT_TRUE(app.StartReady());
     const UINT showsMessage = RegisterWindowMessageA("MoriteldaTaskShows");
     const auto shows = [&](HWND window) {
         DWORD_PTR count = 0;
@@ -567,7 +543,7 @@ TEST(Bursts, ThreeQuickNextRequestsShowDesktopFourInOneSwitch) {
 // switch.
 TEST(Bursts, NextRequestsSentWhileASwitchRunsAllCount) {
     Moritelda app(QUIET_SETTINGS);
-    ASSERT_TRUE(app.Ready());
+    ASSERT_TRUE(app.StartReady());
     const HWND requests = FindWindowA("moritelda_keycom", nullptr);
     const auto current = [&] {
         DWORD_PTR desktop = 0;
@@ -610,7 +586,7 @@ TEST(Bursts, NextRequestsSentWhileASwitchRunsAllCount) {
 // The first-run hotkeys pressed on the virtual screen, as the user would.
 TEST(SwitchingByHotkey, WindowsRightAndWindowsLeftChangeTheDesktop) {
     Moritelda app("SetSkin 3,0\r\nHKNEXT=2087,1,8,0\r\nHKPREV=2085,1,8,0\r\n");
-    ASSERT_TRUE(app.Ready());
+    ASSERT_TRUE(app.StartReady());
     TaskWindows one({"Key A"});
     ASSERT_TRUE(one.AllFound());
     // Keys reach Wine only while the X focus is on one of its windows.
@@ -628,7 +604,7 @@ TEST(SwitchingByHotkey, WindowsRightAndWindowsLeftChangeTheDesktop) {
 // it; only the program's own identifiers ask for anything.
 TEST(SwitchingByHotkey, AHotkeyOfAnotherIdentifierChangesNothing) {
     Moritelda app(QUIET_SETTINGS);
-    ASSERT_TRUE(app.Ready());
+    ASSERT_TRUE(app.StartReady());
     TaskWindows one({"Hotkey A"});
     ASSERT_TRUE(one.AllFound());
     const HWND requests = WaitForWindow(app.Id(), "moritelda_keycom", nullptr, WAIT_MS, false);
