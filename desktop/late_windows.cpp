@@ -36,14 +36,14 @@ bool LateWindows::Responding(WindowHandle window) {
     // any once the operation's bound has passed: a probe of a thread that
     // has just stopped answering waits for it. Such a window stays late.
     const std::uint32_t thread = windows_.WindowThreadId(window);
-    if ((thread != 0 && lateThreads_.count(thread) != 0) || windows_.Microseconds() >= Deadline()) {
+    if (ThreadLate(thread) || PastDeadline()) {
         responding_.emplace(window, false);
         return false;
     }
     ++phases_.probes;
     const bool answers = windows_.IsResponding(window);
     responding_.emplace(window, answers);
-    if (!answers && thread != 0) lateThreads_.insert(thread);
+    if (!answers) MarkThreadLate(thread);
     if (answers) {
         // Its thread answers, but what was queued for it may still be on its
         // way: for the rest of this operation its state is not taken as the
@@ -103,7 +103,7 @@ void LateWindows::AwaitStates(std::vector<Asked>& asked) {
 }
 
 void LateWindows::NoteThreadLate(WindowHandle window, std::uint32_t thread) {
-    if (thread != 0) lateThreads_.insert(thread);
+    MarkThreadLate(thread);
     if (windows_.IsWindow(window)) late_.insert(window);
 }
 
@@ -119,7 +119,7 @@ void LateWindows::AwaitThreads(const std::vector<WindowHandle>& windows) {
         if (late_.count(window) != 0) continue;
         const std::uint32_t thread = windows_.WindowThreadId(window);
         if (thread == 0) continue;
-        if (!threads.insert(thread).second || lateThreads_.count(thread) != 0) {
+        if (!threads.insert(thread).second || ThreadLate(thread)) {
             others.emplace_back(window, thread);
             continue;
         }
@@ -134,7 +134,7 @@ void LateWindows::AwaitThreads(const std::vector<WindowHandle>& windows) {
     }
     // Every window of a late thread is late with it.
     for (const auto& [window, thread] : others) {
-        if (lateThreads_.count(thread) != 0) NoteThreadLate(window, thread);
+        if (ThreadLate(thread)) NoteThreadLate(window, thread);
     }
 }
 
@@ -162,7 +162,7 @@ bool LateWindows::AwaitRequest(WindowHandle window, std::uint32_t thread, Thread
         if (wait.missed * REQUESTS_PER_MISS >= wait.requests ||
             windows_.Microseconds() - wait.start >= SETTLE_BOUND_US) {
             wait.late = true;
-            if (thread != 0) lateThreads_.insert(thread);
+            MarkThreadLate(thread);
             return false;
         }
     }
